@@ -1,0 +1,2 @@
+#pragma once
+void choose_dial_method();

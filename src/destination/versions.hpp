@@ -1,0 +1,3 @@
+#pragma once
+void ask_versions();
+void ask_optional_files();

@@ -1,0 +1,17 @@
+// The writing phase and the replaceable byte sink.
+#pragma once
+
+#include <cstdint>
+
+// Takes one byte (0 to 255); gives its value, or -1 for failure.
+using ByteSink = std::int16_t (*)(std::uint16_t byte);
+
+extern ByteSink byte_sink;
+extern char dest_path[40];
+
+// The 2048-byte far buffer every destination stream is given (allocated at start-up).
+constexpr int OUTPUT_BUFFER_SIZE = 2048;
+extern char* output_buffer;
+
+void write_phase();
+std::int16_t put_byte(std::uint16_t byte);

@@ -1,0 +1,3 @@
+#pragma once
+// Protected mode: DosExecPgm's return code. Real mode: ends the program with 0.
+int hand_off();

@@ -1,0 +1,51 @@
+// Everything that describes one emulated PC before it starts. The host fills
+// it from its options; tests fill it directly.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace machine {
+
+struct DiskConfig {
+    std::string host_dir;           // the disk's files
+    std::uint64_t format_bytes = 0; // capacity of the format (368640 for 360K); 0: host folder
+    bool readonly = false;
+};
+
+struct DriveConfig {
+    char letter = 'C';
+    bool removable = false;
+    // Fixed drive: its host folder, optional size and free space overrides.
+    std::string host_dir;
+    std::optional<std::uint64_t> size;
+    std::optional<std::uint64_t> free;
+    bool readonly = false;
+    // Removable drive: its disks, and which one is in the drive (-1: none).
+    std::vector<DiskConfig> disks;
+    int inserted = 0;
+};
+
+struct MachineConfig {
+    bool os2 = false;        // protected mode (OS/2) rather than real mode (DOS)
+    bool monochrome = false; // VioGetConfig reports a monochrome display
+    std::vector<DriveConfig> drives;
+    char start_drive = 'A';
+    std::uint32_t free_dos_memory = 560000; // largest free DOS block, bytes
+    std::uint64_t memory_limit = 0;         // far allocations in all; 0: unlimited
+    bool virtual_clock = true;
+    std::int64_t virtual_clock_start = 669027600; // 1991-03-15 09:00:00 UTC
+    // Serial hardware.
+    std::set<int> com_ports{1, 2};  // ports that exist (UART present / OS/2 device)
+    std::set<int> busy_com_ports;   // OS/2: the device exists but is in use
+    bool micro_channel = false;     // PS/2 with a Micro Channel bus
+    bool z404 = false;              // Zenith Z404 card at 270h
+    // Installed programs: DOS file name (upper case, e.g. "TL5OS2.EXE") to host command.
+    std::map<std::string, std::string> programs;
+};
+
+} // namespace machine

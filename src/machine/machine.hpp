@@ -1,0 +1,47 @@
+// One emulated PC: every piece of emulated state, in one object that tests
+// can build, drive and inspect. Nothing here knows about the installer.
+#pragma once
+
+#include "machine/clock.hpp"
+#include "machine/config.hpp"
+#include "machine/console.hpp"
+#include "machine/drives.hpp"
+#include "machine/frontend.hpp"
+#include "machine/keyboard.hpp"
+#include "machine/memory.hpp"
+#include "machine/programs.hpp"
+#include "machine/screen.hpp"
+#include "machine/serial.hpp"
+
+namespace machine {
+
+class Machine {
+  public:
+    explicit Machine(const MachineConfig& cfg);
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    const MachineConfig config;
+    Screen screen;
+    Keyboard keyboard;
+    Drives drives;
+    Clock clock;
+    Memory memory;
+    SerialHardware serial;
+    Programs programs;
+    Console console;
+
+    unsigned beeps = 0;
+    FrontEnd* frontend = nullptr;
+
+    bool protected_mode() const { return config.os2; }
+    // Blocks (through the front end) until a key is there, then takes it.
+    KeyStroke read_key();
+    // Takes a key if one is there.
+    bool poll_key(KeyStroke& out);
+    void beep();
+    // Lets the front end show changes and take input without blocking.
+    void poll();
+};
+
+} // namespace machine

@@ -1,0 +1,41 @@
+#include "platform/process.hpp"
+
+#include "machine/machine.hpp"
+#include "platform/rtl.hpp"
+
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+machine::Machine* bound = nullptr;
+}
+
+void bind_machine(machine::Machine* m) { bound = m; }
+
+bool has_machine() { return bound != nullptr; }
+
+machine::Machine& current_machine() {
+    if (bound == nullptr) {
+        std::fputs("tl5: platform call without a machine\n", stderr);
+        std::abort();
+    }
+    return *bound;
+}
+
+int run_program(const std::function<int()>& entry) {
+    int status;
+    try {
+        status = entry();
+    } catch (const ProgramExit& e) {
+        status = e.status;
+    }
+    close_all_files();
+    machine::Machine& m = current_machine();
+    if (m.frontend != nullptr) m.frontend->program_exited(m, status);
+    return status;
+}
+
+} // namespace platform
+
+void rt_exit(int status) { throw platform::ProgramExit{status}; }

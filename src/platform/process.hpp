@@ -1,0 +1,30 @@
+// Programs on the emulated machine: which machine the platform calls act
+// on, and how a program's end reaches whoever started it.
+#pragma once
+
+#include <functional>
+
+namespace machine {
+class Machine;
+}
+
+namespace platform {
+
+// Thrown by rt_exit; caught only by run_program.
+struct ProgramExit {
+    int status;
+};
+
+void bind_machine(machine::Machine* m);
+machine::Machine& current_machine();
+bool has_machine();
+
+// Runs a program's entry point on the bound machine: its exit status,
+// whether it returns or calls rt_exit. Files it left open are flushed and
+// closed; the front end hears of the end.
+int run_program(const std::function<int()>& entry);
+
+// Flushes and closes every stream and handle still open (the process end).
+void close_all_files();
+
+} // namespace platform

@@ -1,0 +1,2 @@
+#include <cstdio>
+int main() { std::puts("tl5prog: not built yet"); return 1; }
