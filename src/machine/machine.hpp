@@ -32,6 +32,7 @@ class Machine {
     Console console;
 
     unsigned beeps = 0;
+    bool break_ignored = false; // SIGINT ignored: Ctrl+C / Ctrl+Break are plain keys
     FrontEnd* frontend = nullptr;
 
     bool protected_mode() const { return config.os2; }
