@@ -69,7 +69,7 @@ constexpr char DoubleBottomRight = '\xBC';
 constexpr char Divide = '\xF6';
 } // namespace Cp437
 
-extern const char ESC_HINT[];       // " To cancel installation program, press ESC "
+extern const char ESC_HINT[]; // " To cancel installation program, press ESC "
 constexpr int ESC_HINT_ROW = 24;
 constexpr int ESC_HINT_COL = 18;
 constexpr int ESC_HINT_LEN = 43;

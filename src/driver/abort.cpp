@@ -1,0 +1,23 @@
+#include "driver/abort.hpp"
+
+#include "console/screen.hpp"
+#include "driver/settings.hpp"
+#include "platform/os2.hpp"
+#include "platform/rtl.hpp"
+
+void abort_install(std::int16_t code) {
+    clear_screen();
+    VioSetCurType(&cursor_shapes.normal, 0);
+    VioSetCurPos(2, 1, 0);
+    if (code >= 0 && code < 8) {
+        rt_printf("\nThank you for using TelvoraLink/5\n\n");
+    } else if (code == 119) {
+        const auto shortfall =
+            static_cast<std::int32_t>(settings.bytes_required - settings.bytes_free);
+        rt_printf("Insufficient disk space.  Approximately %ld bytes short\n",
+                  static_cast<long>(shortfall));
+    } else {
+        rt_printf("Error %d:%s:TelvoraLink/5 installation aborted\n", code, settings.error_subject);
+    }
+    rt_exit(255);
+}

@@ -1,0 +1,9 @@
+// Start-up: the probes, the splash screen and the long-lived memory.
+#pragma once
+
+#include <cstdint>
+
+void start_up();
+// Bytes the buffer pool may take: 10 chunks under OS/2, the largest free DOS
+// block less 20,000 bytes under DOS (0 when the block is smaller than that).
+std::uint32_t pool_memory_limit();
