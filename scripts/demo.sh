@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the installer and runs it in this terminal on the default machine:
+# DOS, drive A: holding the sample distribution set, drive C: on ./drive-c.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTL5_BENCH=OFF >/dev/null
+cmake --build build --target tl5ins tl5prog sample_dist >/dev/null
+exec ./build/tl5ins "$@"
