@@ -46,6 +46,9 @@ struct MachineConfig {
     bool z404 = false;              // Zenith Z404 card at 270h
     // Installed programs: DOS file name (upper case, e.g. "TL5OS2.EXE") to host command.
     std::map<std::string, std::string> programs;
+    // Fault injection for tests: platform calls by name (e.g. "DosQFileInfo")
+    // that fail with a general error whatever their arguments.
+    std::set<std::string> failing_calls;
 };
 
 } // namespace machine

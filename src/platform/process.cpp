@@ -23,6 +23,10 @@ machine::Machine& current_machine() {
     return *bound;
 }
 
+bool injected_failure(const char* call) {
+    return bound != nullptr && bound->config.failing_calls.count(call) != 0;
+}
+
 int run_program(const std::function<int()>& entry) {
     int status;
     try {

@@ -24,6 +24,9 @@ bool has_machine();
 // closed; the front end hears of the end.
 int run_program(const std::function<int()>& entry);
 
+// True when the machine's configuration makes this call fail (tests only).
+bool injected_failure(const char* call);
+
 // Flushes and closes every stream and handle still open (the process end).
 void close_all_files();
 
