@@ -1,0 +1,85 @@
+// Run-time library services besides files: standard output, the calendar
+// clock, the break signal and far memory.
+#include "machine/machine.hpp"
+#include "platform/process.hpp"
+#include "platform/rtl.hpp"
+
+#include <csignal>
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Standard output is a text-mode stream: each '\n' reaches the console as
+// CR LF.
+std::string text_mode(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+int rt_printf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    if (n < 0) {
+        va_end(again);
+        return -1;
+    }
+    std::string text(static_cast<std::size_t>(n) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, again);
+    va_end(again);
+    text.resize(static_cast<std::size_t>(n));
+
+    if (!platform::has_machine()) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return n;
+    }
+    machine::Machine& m = platform::current_machine();
+    const std::string shown = text_mode(text);
+    m.console.write(shown.data(), shown.size());
+    // The front end gets the program's own text; a host copies it to its
+    // stdout with its own line ends.
+    if (m.frontend != nullptr) m.frontend->console_output(m, text.data(), text.size());
+    return n;
+}
+
+std::time_t rt_time() {
+    if (!platform::has_machine()) return std::time(nullptr);
+    machine::Machine& m = platform::current_machine();
+    m.poll();
+    return static_cast<std::time_t>(m.clock.now());
+}
+
+void rt_ignore_break() {
+    if (platform::has_machine())
+        platform::current_machine().break_ignored = true;
+    else
+        std::signal(SIGINT, SIG_IGN);
+}
+
+void* rt_farmalloc(std::uint32_t bytes) {
+    if (platform::injected_failure("rt_farmalloc")) return nullptr;
+    if (platform::has_machine()) return platform::current_machine().memory.far_alloc(bytes);
+    // Tools without a machine: host memory that lives until the process ends.
+    static std::vector<std::unique_ptr<std::uint8_t[]>> blocks;
+    auto block =
+        std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[bytes ? bytes : 1]());
+    if (!block) return nullptr;
+    blocks.push_back(std::move(block));
+    return blocks.back().get();
+}
