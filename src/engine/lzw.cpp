@@ -1,0 +1,175 @@
+#include "engine/lzw.hpp"
+
+#include "platform/rtl.hpp"
+
+#include <cstring>
+
+namespace {
+
+struct LzwEntry {
+    LzwEntry* parent; // this entry's string without its last character
+    LzwEntry* link;   // the next entry to write while a string is emitted
+    std::uint8_t ch;  // the last character of the string
+};
+
+constexpr int LITERALS = 256;
+constexpr std::uint16_t MIN_WIDTH = 9;
+constexpr std::uint16_t MAX_WIDTH = 12;
+
+// Codes 0 to 4095, then the scratch entry for code = next_code.
+LzwEntry* table = nullptr;
+LzwEntry* scratch = nullptr;
+LzwEntry* literal_end = nullptr;
+
+std::uint32_t bit_buffer = 0;
+std::uint16_t bit_count = 0;
+std::uint16_t code_width = MIN_WIDTH;
+std::uint16_t width_limit = 512;
+std::uint16_t code_mask = 511;
+std::uint16_t next_code = CODE_FIRST_FREE;
+std::uint16_t prev_code = 0;
+std::uint16_t first_char = 0;
+ByteSink* hooked_sink = nullptr;
+ByteSink downstream = nullptr;
+
+void restart_widths() {
+    code_width = MIN_WIDTH;
+    width_limit = 512;
+    code_mask = 511;
+    next_code = CODE_FIRST_FREE;
+}
+
+void fail() {
+    lzw_failed = 1;
+    lzw_unhook();
+}
+
+// Adds byte to the bit buffer; true and the code when one is complete.
+inline bool take_code(std::uint16_t byte, std::uint16_t& code) {
+    bit_buffer |= static_cast<std::uint32_t>(byte) << bit_count;
+    bit_count = static_cast<std::uint16_t>(bit_count + 8);
+    if (bit_count < code_width) return false;
+    code = static_cast<std::uint16_t>(bit_buffer & 0xFFFF) & code_mask;
+    bit_buffer >>= code_width;
+    bit_count = static_cast<std::uint16_t>(bit_count - code_width);
+    return true;
+}
+
+} // namespace
+
+std::uint16_t lzw_failed = 0;
+
+std::uint16_t lzw_reserve_table() {
+    if (table != nullptr) return 1;
+    const std::uint32_t bytes = (LZW_MAX_CODES + 1) * sizeof(LzwEntry);
+    void* block = rt_farmalloc(bytes);
+    if (block == nullptr) return 0;
+    // Stale entries are reached only through parent chains; keep them defined.
+    std::memset(block, 0, bytes);
+    table = static_cast<LzwEntry*>(block);
+    scratch = table + LZW_MAX_CODES;
+    literal_end = table + LITERALS;
+    return 1;
+}
+
+std::uint16_t lzw_begin(ByteSink* hooked) {
+    if (lzw_reserve_table() == 0) return 0;
+    scratch->link = nullptr;
+    for (int code = 0; code < LITERALS; ++code) table[code].ch = static_cast<std::uint8_t>(code);
+    bit_buffer = 0;
+    bit_count = 0;
+    restart_widths();
+    lzw_failed = 0;
+    hooked_sink = hooked;
+    downstream = *hooked;
+    *hooked = lzw_push;
+    return 1;
+}
+
+void lzw_unhook() {
+    if (hooked_sink == nullptr) return;
+    *hooked_sink = downstream;
+    hooked_sink = nullptr;
+}
+
+bool lzw_hooked() {
+    return hooked_sink != nullptr;
+}
+
+std::int16_t lzw_push_first(std::uint16_t byte) {
+    std::uint16_t code;
+    if (!take_code(byte, code)) return static_cast<std::int16_t>(byte);
+    if (code >= LITERALS) {
+        fail();
+        return -1;
+    }
+    prev_code = code;
+    const std::int16_t result = downstream(code);
+    first_char = code;
+    *hooked_sink = lzw_push;
+    return result;
+}
+
+std::int16_t lzw_push(std::uint16_t byte) {
+    std::uint16_t code;
+    if (!take_code(byte, code)) return static_cast<std::int16_t>(byte);
+    if (code == CODE_END) {
+        lzw_unhook();
+        return static_cast<std::int16_t>(byte);
+    }
+    if (code == CODE_CLEAR) {
+        restart_widths();
+        *hooked_sink = lzw_push_first;
+        return static_cast<std::int16_t>(byte);
+    }
+    if (code > next_code) {
+        fail();
+        return -1;
+    }
+
+    std::int16_t result = static_cast<std::int16_t>(byte);
+    LzwEntry* entry;
+    if (code == next_code) {
+        entry = table + prev_code;
+        scratch->ch = static_cast<std::uint8_t>(first_char);
+        entry->link = scratch;
+    } else {
+        entry = table + code;
+        entry->link = nullptr;
+    }
+
+    // Turn the parent chain into a forward chain of links. A chain can only
+    // be longer than the table when entries left from an earlier stream form
+    // a loop (a stream that did not start with a clear code): invalid.
+    int steps = 0;
+    while (entry >= literal_end) {
+        if (++steps > LZW_MAX_CODES) {
+            fail();
+            return -1;
+        }
+        entry->parent->link = entry;
+        entry = entry->parent;
+    }
+    first_char = entry->ch;
+
+    for (; entry != nullptr; entry = entry->link) {
+        if (downstream(entry->ch) == -1) {
+            result = -1;
+            break;
+        }
+    }
+
+    if (next_code < LZW_MAX_CODES) {
+        LzwEntry& added = table[next_code];
+        added.ch = static_cast<std::uint8_t>(first_char);
+        added.parent = table + prev_code;
+        ++next_code;
+    }
+    prev_code = code;
+    if (next_code >= width_limit && code_width < MAX_WIDTH) {
+        ++code_width;
+        code_mask = static_cast<std::uint16_t>((1U << code_width) - 1);
+        width_limit = static_cast<std::uint16_t>(width_limit * 2);
+    }
+    return result;
+}
