@@ -1,0 +1,196 @@
+#include "machine/drives.hpp"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace machine {
+
+namespace {
+
+char upper_letter(char c) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+bool valid_letter(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+
+} // namespace
+
+Drives::Drives(const MachineConfig& cfg) {
+    for (DriveConfig dc : cfg.drives) {
+        dc.letter = upper_letter(dc.letter);
+        if (!valid_letter(dc.letter) || find(dc.letter) != nullptr) continue;
+        if (!dc.removable) dc.disks.clear();
+        if (dc.inserted < 0 || dc.inserted >= static_cast<int>(dc.disks.size())) dc.inserted = -1;
+        drives_.push_back(Drive{dc, {}, 0});
+    }
+    for (Drive& d : drives_) {
+        const VolumeId v{d.cfg.letter, -1};
+        if (!d.cfg.removable && d.cfg.free) {
+            // Free space given in the options shrinks by what is written later.
+            std::string host;
+            VolumeId vol;
+            bool ro = false;
+            if (medium(d, host, vol, ro) == 0) d.baseline_used = used_bytes(v, host);
+        }
+    }
+    const char start = upper_letter(cfg.start_drive);
+    if (find(start) != nullptr) {
+        current_ = start;
+    } else {
+        current_ = 0;
+        for (const Drive& d : drives_)
+            if (d.cfg.removable) {
+                current_ = d.cfg.letter;
+                break;
+            }
+        if (current_ == 0) current_ = drives_.empty() ? 'A' : drives_.front().cfg.letter;
+    }
+}
+
+const Drives::Drive* Drives::find(char letter) const {
+    letter = upper_letter(letter);
+    for (const Drive& d : drives_)
+        if (d.cfg.letter == letter) return &d;
+    return nullptr;
+}
+
+Drives::Drive* Drives::find(char letter) {
+    return const_cast<Drive*>(static_cast<const Drives*>(this)->find(letter));
+}
+
+std::vector<char> Drives::letters() const {
+    std::vector<char> out;
+    for (const Drive& d : drives_) out.push_back(d.cfg.letter);
+    return out;
+}
+
+bool Drives::exists(char letter) const {
+    return find(letter) != nullptr;
+}
+
+bool Drives::is_removable(char letter) const {
+    const Drive* d = find(letter);
+    return d != nullptr && d->cfg.removable;
+}
+
+int Drives::disk_count(char letter) const {
+    const Drive* d = find(letter);
+    return d == nullptr ? 0 : static_cast<int>(d->cfg.disks.size());
+}
+
+int Drives::inserted(char letter) const {
+    const Drive* d = find(letter);
+    return (d == nullptr || !d->cfg.removable) ? -1 : d->cfg.inserted;
+}
+
+void Drives::insert(char letter, int index) {
+    Drive* d = find(letter);
+    if (d == nullptr || !d->cfg.removable) return;
+    if (index < 0 || index >= static_cast<int>(d->cfg.disks.size())) index = -1;
+    d->cfg.inserted = index;
+    // A new disk starts in its root directory; its files may have changed
+    // while it was out.
+    d->cwd.clear();
+    if (index >= 0) changed(VolumeId{d->cfg.letter, index});
+}
+
+std::string Drives::status_line() const {
+    std::string out;
+    for (const Drive& d : drives_) {
+        if (!d.cfg.removable) continue;
+        if (!out.empty()) out += "   ";
+        out += d.cfg.letter;
+        out += ": ";
+        if (d.cfg.inserted < 0)
+            out += "empty";
+        else
+            out += "disk " + std::to_string(d.cfg.inserted + 1) + " of " +
+                   std::to_string(d.cfg.disks.size());
+    }
+    return out;
+}
+
+bool Drives::select_drive(char letter) {
+    if (find(letter) == nullptr) return false;
+    current_ = upper_letter(letter);
+    return true;
+}
+
+std::string Drives::current_dir(char letter) const {
+    const Drive* d = find(letter);
+    if (d == nullptr) return "";
+    std::string out;
+    for (const DosName& p : d->cwd) out += '\\' + p.upper;
+    return out.empty() ? "\\" : out;
+}
+
+int Drives::change_dir(const std::string& dos_path) {
+    const Resolved r = resolve(dos_path);
+    if (r.error != 0) return r.error;
+    if (!r.exists || !r.is_dir) return dos_error::path_not_found;
+    find(r.volume.letter)->cwd = r.parts;
+    return 0;
+}
+
+std::string Drives::current_host_dir() const {
+    const Resolved r = resolve(".");
+    return (r.error == 0 && r.exists && r.is_dir) ? r.host : std::string{};
+}
+
+bool Drives::present(VolumeId v) const {
+    const Drive* d = find(v.letter);
+    if (d == nullptr) return false;
+    return d->cfg.removable ? d->cfg.inserted == v.disk && v.disk >= 0 : v.disk == -1;
+}
+
+int Drives::readable(VolumeId v) const {
+    if (present(v)) return 0;
+    const Drive* d = find(v.letter);
+    if (d == nullptr) return dos_error::invalid_drive;
+    return d->cfg.inserted < 0 ? dos_error::not_ready : dos_error::wrong_disk;
+}
+
+int Drives::medium(const Drive& d, std::string& host_dir, VolumeId& v, bool& readonly) const {
+    std::string dir;
+    v = VolumeId{d.cfg.letter, -1};
+    if (d.cfg.removable) {
+        if (d.cfg.inserted < 0) return dos_error::not_ready;
+        const DiskConfig& disk = d.cfg.disks[static_cast<std::size_t>(d.cfg.inserted)];
+        dir = disk.host_dir;
+        readonly = disk.readonly || d.cfg.readonly;
+        v.disk = d.cfg.inserted;
+    } else {
+        dir = d.cfg.host_dir;
+        readonly = d.cfg.readonly;
+    }
+    // A folder that is not there is a drive without a medium.
+    char* real = ::realpath(dir.c_str(), nullptr);
+    if (real == nullptr) return dos_error::not_ready;
+    host_dir = real;
+    std::free(real);
+    return 0;
+}
+
+DriveConfig fixed_drive(char letter, const std::string& host_dir) {
+    DriveConfig d;
+    d.letter = letter;
+    d.host_dir = host_dir;
+    return d;
+}
+
+DriveConfig removable_drive(char letter, std::vector<DiskConfig> disks, int inserted) {
+    DriveConfig d;
+    d.letter = letter;
+    d.removable = true;
+    d.disks = std::move(disks);
+    d.inserted = inserted;
+    return d;
+}
+
+DiskConfig disk(const std::string& host_dir, std::uint64_t format_bytes, bool readonly) {
+    return DiskConfig{host_dir, format_bytes, readonly};
+}
+
+} // namespace machine

@@ -1,0 +1,121 @@
+#include "machine/drives.hpp"
+#include "machine_drives/temp_tree.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace machine;
+
+namespace {
+
+std::uint64_t total_bytes(const DriveSpace& s) {
+    return std::uint64_t{s.bytes_per_sector} * s.sectors_per_unit * s.units;
+}
+std::uint64_t free_bytes(const DriveSpace& s) {
+    return std::uint64_t{s.bytes_per_sector} * s.sectors_per_unit * s.free_units;
+}
+
+} // namespace
+
+TEST(DiskSpace, FormattedDiskCountsWholeClusters) {
+    TempTree tree;
+    tree.dir("disk");
+    MachineConfig cfg;
+    cfg.drives.push_back(removable_drive('A', {disk(tree.path("disk"), 368640)}));
+    Drives drives(cfg);
+    DriveSpace s;
+    ASSERT_EQ(drives.space('A', s), 0);
+    EXPECT_EQ(s.bytes_per_sector, 512u);
+    EXPECT_EQ(s.sectors_per_unit, 2u);
+    EXPECT_EQ(s.units, 354u);
+    EXPECT_EQ(s.free_units, 354u);
+
+    struct Step {
+        const char* file;
+        std::size_t size;
+        std::uint32_t free_after;
+    };
+    const Step steps[] = {
+        {"one.txt", 1, 353},         // one byte takes a cluster
+        {"two.txt", 1024, 352},      // exactly one cluster
+        {"three.txt", 1025, 350},    // a byte over takes a second
+        {"empty.txt", 0, 350},       // an empty file takes none
+        {"sub/inner.txt", 100, 348}, // a subdirectory takes a cluster of its own
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.file);
+        tree.file(std::string("disk/") + st.file, std::string(st.size, 'x'));
+        ASSERT_EQ(drives.space(0, s), 0); // 0: the current drive
+        EXPECT_EQ(s.free_units, st.free_after);
+    }
+}
+
+TEST(DiskSpace, GrowthStopsAtTheFormatsCapacity) {
+    TempTree tree;
+    tree.dir("disk");
+    MachineConfig cfg;
+    cfg.drives.push_back(removable_drive('A', {disk(tree.path("disk"), 368640)}));
+    Drives drives(cfg);
+    const VolumeId v{'A', 0};
+    const std::uint64_t capacity = 354 * 1024;
+    EXPECT_EQ(drives.grow(v, 0, 2048), 2048u);
+    // A second file can take only what is left, in whole clusters.
+    EXPECT_EQ(drives.grow(v, 0, capacity), capacity - 2048);
+    EXPECT_EQ(drives.grow(v, 100, 200), 200u); // within its own cluster
+    EXPECT_EQ(drives.grow(v, 1024, 1025), 1024u);
+    // Not the disk in the drive: nothing may grow.
+    EXPECT_EQ(drives.grow(VolumeId{'A', 1}, 10, 20), 10u);
+}
+
+TEST(DiskSpace, HostFolderDrives) {
+    TempTree tree;
+    tree.file("c/old.bin", std::string(10000, 'o'));
+    MachineConfig cfg;
+    DriveConfig plain = fixed_drive('C', tree.path("c"));
+    DriveConfig given_free = fixed_drive('D', tree.path("c"));
+    given_free.free = 1000000;
+    DriveConfig given_size = fixed_drive('E', tree.path("c"));
+    given_size.size = 100000;
+    DriveConfig huge = fixed_drive('F', tree.path("c"));
+    huge.size = std::uint64_t{1} << 40;
+    huge.free = std::uint64_t{1} << 36;
+    cfg.drives = {plain, given_free, given_size, huge};
+    cfg.start_drive = 'C';
+    Drives drives(cfg);
+
+    DriveSpace s;
+    ASSERT_EQ(drives.space('C', s), 0);
+    EXPECT_LT(total_bytes(s), std::uint64_t{1} << 31);
+    EXPECT_LE(s.free_units, s.units);
+
+    ASSERT_EQ(drives.space('D', s), 0);
+    EXPECT_EQ(free_bytes(s), 1000000u / 4096 * 4096);
+    tree.file("c/new.bin", std::string(8192, 'n'));
+    drives.changed(VolumeId{'C', -1});
+    ASSERT_EQ(drives.space('D', s), 0);
+    EXPECT_EQ(free_bytes(s), (1000000u - 8192) / 4096 * 4096); // shrinks as files are added
+
+    ASSERT_EQ(drives.space('E', s), 0);
+    EXPECT_EQ(total_bytes(s), 100000u / 4096 * 4096);
+    EXPECT_EQ(free_bytes(s), (100000u - 12288 - 8192) / 4096 * 4096);
+    EXPECT_LT(drives.grow(VolumeId{'E', -1}, 0, 200000), 200000u);
+
+    // Clamped so that no 32-bit product wraps.
+    ASSERT_EQ(drives.space('F', s), 0);
+    EXPECT_LT(total_bytes(s), std::uint64_t{1} << 31);
+    EXPECT_LT(free_bytes(s), std::uint64_t{1} << 31);
+    EXPECT_GT(free_bytes(s), (std::uint64_t{1} << 31) - 8192);
+    EXPECT_EQ(drives.space('Q', s), dos_error::invalid_drive);
+}
+
+TEST(DiskSpace, FullDiskRefusesDirectories) {
+    TempTree tree;
+    tree.file("disk/big.bin", std::string(354 * 1024, 'b'));
+    MachineConfig cfg;
+    cfg.drives.push_back(removable_drive('A', {disk(tree.path("disk"), 368640)}));
+    Drives drives(cfg);
+    DriveSpace s;
+    ASSERT_EQ(drives.space('A', s), 0);
+    EXPECT_EQ(s.free_units, 0u);
+    EXPECT_EQ(drives.make_dir("A:\\TL5").dos, dos_error::access_denied);
+    EXPECT_FALSE(tree.has("disk/TL5"));
+}

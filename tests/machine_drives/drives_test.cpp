@@ -1,0 +1,252 @@
+#include "machine/drives.hpp"
+#include "machine_drives/temp_tree.hpp"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace machine;
+
+namespace {
+
+class DrivesTest : public ::testing::Test {
+  protected:
+    DrivesTest() {
+        tree.file("a1/tl5.mdm", "modems");
+        tree.file("a1/Install.BAT", "echo off\r\n");
+        tree.file("a1/sub/x.txt", "x");
+        tree.file("a1/longfilename.txt", "long");
+        tree.file("a2/disk2.mrk");
+        tree.dir("c");
+        tree.file("outside/secret.txt", "secret");
+        namespace fs = std::filesystem;
+        fs::create_directory_symlink("../outside", tree.path("a1/link_out"));
+        fs::create_symlink("../outside/secret.txt", tree.path("a1/fileout"));
+        fs::create_symlink("../outside/nothing", tree.path("a1/dangling"));
+        fs::create_directory_symlink("sub", tree.path("a1/link_in"));
+        cfg.drives.push_back(
+            removable_drive('A', {disk(tree.path("a1"), 1228800), disk(tree.path("a2"), 368640)}));
+        cfg.drives.push_back(fixed_drive('C', tree.path("c")));
+        cfg.start_drive = 'A';
+    }
+
+    TempTree tree;
+    MachineConfig cfg;
+};
+
+} // namespace
+
+TEST_F(DrivesTest, ResolvesConfinedToTheDrive) {
+    Drives drives(cfg);
+    struct Case {
+        const char* path;
+        int error;
+        bool exists;
+        const char* host; // below the temporary root; nullptr: not checked
+    };
+    const Case cases[] = {
+        {"A:tl5.mdm", 0, true, "a1/tl5.mdm"},
+        {"a:/TL5.MDM", 0, true, "a1/tl5.mdm"},
+        {"tl5.mdm", 0, true, "a1/tl5.mdm"},
+        {"A:\\sub\\..\\install.bat", 0, true, "a1/Install.BAT"},
+        {"A:\\LONGFILE.TXT", 0, true, "a1/longfilename.txt"},
+        {"A:\\sub\\X.TXT", 0, true, "a1/sub/x.txt"},
+        {"A:\\link_in\\x.txt", 0, true, "a1/sub/x.txt"},
+        {"A:\\New.Txt", 0, false, "a1/New.Txt"},
+        {"A:\\..", dos_error::path_not_found, false, nullptr},
+        {"A:sub\\..\\..\\outside\\secret.txt", dos_error::path_not_found, false, nullptr},
+        {"A:\\nodir\\x", dos_error::path_not_found, false, nullptr},
+        {"A:\\tl5.mdm\\x", dos_error::path_not_found, false, nullptr},
+        {"A:\\link_out\\secret.txt", dos_error::access_denied, false, nullptr},
+        {"A:\\fileout", dos_error::access_denied, false, nullptr},
+        {"A:\\dangling", dos_error::access_denied, false, nullptr},
+        {"Q:\\x", dos_error::invalid_drive, false, nullptr},
+        {"", dos_error::path_not_found, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Resolved r = drives.resolve(c.path);
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.exists, c.exists);
+        if (c.host != nullptr) {
+            EXPECT_EQ(std::filesystem::weakly_canonical(r.host),
+                      std::filesystem::weakly_canonical(tree.path(c.host)));
+        }
+    }
+}
+
+TEST_F(DrivesTest, AbsoluteHostPathsStayOnTheDrive) {
+    Drives drives(cfg);
+    const std::string outside = tree.path("outside/secret.txt");
+    const Resolved r = drives.resolve(outside);
+    // Taken as a DOS path from the root of the current drive.
+    EXPECT_NE(r.error, 0);
+    EXPECT_FALSE(r.exists);
+    const Resolved dir = drives.resolve(tree.path("outside") + "/new.txt");
+    EXPECT_EQ(dir.error, dos_error::path_not_found);
+}
+
+TEST_F(DrivesTest, NamesDifferingInCaseAreOneFile) {
+    tree.file("c/readme.txt", "lower");
+    tree.file("c/README.TXT", "upper");
+    Drives drives(cfg);
+    const Resolved a = drives.resolve("C:\\Readme.Txt");
+    const Resolved b = drives.resolve("c:\\readme.TXT");
+    EXPECT_TRUE(a.exists);
+    EXPECT_EQ(a.host, b.host);
+    std::vector<DirEntry> list;
+    ASSERT_TRUE(drives.list_dir("C:\\", list).ok());
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].name, "README.TXT");
+    EXPECT_EQ(list[0].host, a.host);
+}
+
+TEST_F(DrivesTest, ListingShowsDosNamesAndHidesLinksOut) {
+    Drives drives(cfg);
+    std::vector<DirEntry> list;
+    ASSERT_TRUE(drives.list_dir("A:", list).ok());
+    std::vector<std::string> names;
+    for (const DirEntry& e : list) names.push_back(e.name + (e.is_dir ? "\\" : ""));
+    EXPECT_EQ(names, (std::vector<std::string>{"INSTALL.BAT", "LINK_IN\\", "LONGFILE.TXT", "SUB\\",
+                                               "TL5.MDM"}));
+    EXPECT_EQ(drives.list_dir("A:\\tl5.mdm", list).dos, dos_error::path_not_found);
+}
+
+TEST_F(DrivesTest, CurrentDirectoriesPerDrive) {
+    tree.file("c/tl5/inner/f.txt", "f");
+    Drives drives(cfg);
+    EXPECT_EQ(drives.current_drive(), 'A');
+    EXPECT_EQ(drives.change_dir("C:\\tl5"), 0);
+    EXPECT_EQ(drives.current_dir('C'), "\\TL5");
+    EXPECT_EQ(drives.current_dir('A'), "\\");
+    EXPECT_TRUE(drives.resolve("C:inner\\f.txt").exists);
+    EXPECT_FALSE(drives.resolve("inner\\f.txt").exists); // still on A:
+    EXPECT_EQ(drives.change_dir("A:sub"), 0);
+    EXPECT_TRUE(drives.resolve("x.txt").exists);
+    ASSERT_TRUE(drives.select_drive('c'));
+    EXPECT_EQ(drives.current_drive(), 'C');
+    EXPECT_TRUE(drives.resolve("inner\\f.txt").exists);
+    EXPECT_EQ(drives.current_host_dir(), std::filesystem::canonical(tree.path("c/tl5")).string());
+    EXPECT_FALSE(drives.select_drive('Q'));
+    EXPECT_EQ(drives.current_drive(), 'C');
+    EXPECT_EQ(drives.change_dir("C:\\tl5\\inner\\f.txt"), dos_error::path_not_found);
+    EXPECT_EQ(drives.change_dir("C:\\none"), dos_error::path_not_found);
+    EXPECT_EQ(drives.change_dir("C:\\.."), dos_error::path_not_found);
+    EXPECT_EQ(drives.current_dir('C'), "\\TL5");
+    EXPECT_EQ(drives.change_dir("\\"), 0);
+    EXPECT_EQ(drives.current_dir('C'), "\\");
+}
+
+TEST_F(DrivesTest, RemovableDisksAndNotReady) {
+    Drives drives(cfg);
+    EXPECT_EQ(drives.letters(), (std::vector<char>{'A', 'C'}));
+    EXPECT_TRUE(drives.is_removable('A'));
+    EXPECT_FALSE(drives.is_removable('C'));
+    EXPECT_EQ(drives.disk_count('A'), 2);
+    EXPECT_EQ(drives.status_line(), "A: disk 1 of 2");
+    ASSERT_EQ(drives.change_dir("A:\\sub"), 0);
+
+    drives.insert('A', 1);
+    EXPECT_EQ(drives.inserted('A'), 1);
+    EXPECT_EQ(drives.current_dir('A'), "\\"); // a new disk starts at its root
+    EXPECT_TRUE(drives.resolve("A:disk2.mrk").exists);
+    EXPECT_FALSE(drives.resolve("A:tl5.mdm").exists);
+    EXPECT_FALSE(drives.present(VolumeId{'A', 0}));
+    EXPECT_EQ(drives.readable(VolumeId{'A', 0}), dos_error::wrong_disk);
+
+    drives.insert('A', -1);
+    EXPECT_EQ(drives.status_line(), "A: empty");
+    EXPECT_EQ(drives.resolve("A:tl5.mdm").error, dos_error::not_ready);
+    EXPECT_EQ(drives.change_dir("A:\\"), dos_error::not_ready);
+    DriveSpace s;
+    EXPECT_EQ(drives.space('A', s), dos_error::not_ready);
+    EXPECT_EQ(drives.make_dir("A:\\new").dos, dos_error::not_ready);
+    EXPECT_EQ(drives.readable(VolumeId{'A', 1}), dos_error::not_ready);
+
+    drives.insert('A', 7); // no such disk: the drive stays empty
+    EXPECT_EQ(drives.inserted('A'), -1);
+    drives.insert('A', 0);
+    EXPECT_TRUE(drives.resolve("A:tl5.mdm").exists);
+    EXPECT_TRUE(drives.present(VolumeId{'A', 0}));
+}
+
+TEST_F(DrivesTest, ConfigurationEdges) {
+    cfg.drives.push_back(fixed_drive('c', tree.path("a1"))); // a second C: is ignored
+    cfg.drives.push_back(removable_drive('B', {disk(tree.path("a2"), 0)}, 3));
+    cfg.drives.push_back(fixed_drive('D', tree.path("missing")));
+    cfg.start_drive = 'Z';
+    Drives drives(cfg);
+    EXPECT_EQ(drives.letters(), (std::vector<char>{'A', 'C', 'B', 'D'}));
+    EXPECT_EQ(drives.current_drive(), 'A'); // the first removable drive
+    EXPECT_EQ(drives.inserted('B'), -1);
+    EXPECT_EQ(drives.status_line(), "A: disk 1 of 2   B: empty");
+    EXPECT_FALSE(drives.resolve("C:tl5.mdm").exists);
+    // A drive whose folder has gone is a drive without a medium.
+    EXPECT_EQ(drives.resolve("D:x").error, dos_error::not_ready);
+}
+
+TEST_F(DrivesTest, DirectoryServicesErrors) {
+    tree.file("c/full/f.txt", "f");
+    tree.dir("c/empty");
+    tree.file("c/ro.txt", "r");
+    std::filesystem::permissions(tree.path("c/ro.txt"), std::filesystem::perms::owner_read);
+    Drives drives(cfg);
+    struct Case {
+        const char* what;
+        FsResult (Drives::*op)(const std::string&);
+        const char* path;
+        int error;
+    };
+    const Case cases[] = {
+        {"mkdir new", &Drives::make_dir, "C:\\New", 0},
+        {"mkdir existing", &Drives::make_dir, "C:\\NEW", dos_error::access_denied},
+        {"mkdir over a file", &Drives::make_dir, "C:\\full\\f.txt", dos_error::access_denied},
+        {"mkdir root", &Drives::make_dir, "C:\\", dos_error::access_denied},
+        {"mkdir without parent", &Drives::make_dir, "C:\\no\\dir", dos_error::path_not_found},
+        {"mkdir bad drive", &Drives::make_dir, "Q:\\dir", dos_error::invalid_drive},
+        {"rmdir full", &Drives::remove_dir, "C:\\full", dos_error::access_denied},
+        {"rmdir file", &Drives::remove_dir, "C:\\ro.txt", dos_error::path_not_found},
+        {"rmdir missing", &Drives::remove_dir, "C:\\none", dos_error::path_not_found},
+        {"rmdir root", &Drives::remove_dir, "C:\\", dos_error::access_denied},
+        {"rmdir empty", &Drives::remove_dir, "c:\\EMPTY", 0},
+        {"del missing", &Drives::remove_file, "C:\\none.txt", dos_error::file_not_found},
+        {"del dir", &Drives::remove_file, "C:\\full", dos_error::access_denied},
+        {"del read-only file", &Drives::remove_file, "C:\\ro.txt", dos_error::access_denied},
+        {"del file", &Drives::remove_file, "C:\\FULL\\F.TXT", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FsResult r = (drives.*c.op)(c.path);
+        EXPECT_EQ(r.dos, c.error);
+        EXPECT_EQ(r.host_errno, 0);
+    }
+    EXPECT_TRUE(tree.has("c/New"));
+    EXPECT_FALSE(tree.has("c/empty"));
+    EXPECT_FALSE(tree.has("c/full/f.txt"));
+    ASSERT_EQ(drives.change_dir("C:\\full"), 0);
+    EXPECT_EQ(drives.remove_dir("C:\\FULL").dos, dos_error::current_directory);
+}
+
+TEST_F(DrivesTest, RemovingALinkLeavesItsTarget) {
+    Drives drives(cfg);
+    tree.file("a1/sub/target.txt", "t");
+    std::filesystem::create_symlink("sub/target.txt", tree.path("a1/alias.txt"));
+    EXPECT_TRUE(drives.remove_file("A:\\alias.txt").ok());
+    EXPECT_FALSE(tree.has("a1/alias.txt"));
+    EXPECT_TRUE(tree.has("a1/sub/target.txt"));
+}
+
+TEST_F(DrivesTest, ReadOnlyMediaRefuseChanges) {
+    cfg.drives[0].disks[0].readonly = true;
+    cfg.drives[1].readonly = true;
+    tree.dir("c/empty");
+    tree.file("c/f.txt");
+    Drives drives(cfg);
+    EXPECT_EQ(drives.make_dir("A:\\new").dos, dos_error::write_protect);
+    EXPECT_EQ(drives.make_dir("A:\\sub").dos, dos_error::access_denied); // exists first
+    EXPECT_EQ(drives.remove_file("A:\\tl5.mdm").dos, dos_error::write_protect);
+    EXPECT_EQ(drives.remove_dir("C:\\empty").dos, dos_error::write_protect);
+    EXPECT_EQ(drives.remove_file("C:\\f.txt").dos, dos_error::write_protect);
+    EXPECT_TRUE(drives.resolve("A:\\tl5.mdm").readonly);
+    EXPECT_TRUE(tree.has("a1/tl5.mdm"));
+    EXPECT_TRUE(tree.has("c/empty"));
+}
