@@ -168,6 +168,22 @@ std::uint32_t SerialHardware::bit_rate(int n) const {
     return it == uarts_.end() ? 9600 : it->second.bit_rate();
 }
 
+std::uint16_t SerialHardware::open_device(int n, std::uint16_t mode) {
+    std::uint16_t handle = FIRST_DEVICE_HANDLE;
+    while (handles_.count(handle) != 0) ++handle;
+    handles_[handle] = DeviceOpen{n, mode};
+    return handle;
+}
+
+const SerialHardware::DeviceOpen* SerialHardware::device_handle(std::uint16_t handle) const {
+    const auto it = handles_.find(handle);
+    return it == handles_.end() ? nullptr : &it->second;
+}
+
+bool SerialHardware::close_device(std::uint16_t handle) {
+    return handles_.erase(handle) != 0;
+}
+
 std::uint8_t SerialHardware::rom_byte(std::uint32_t address) const {
     address &= 0xFFFFF;
     if (address == MODEL_WORD) return 0xFC; // AT class; the PS/2 Models 50 and 60 too

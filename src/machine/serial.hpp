@@ -78,6 +78,18 @@ class SerialHardware {
     bool device_busy(int n) const;
     std::uint32_t bit_rate(int n) const;
 
+    // Open handles of the COM devices (the device driver's side of DosOpen),
+    // numbered from 4000h so that they never meet file handles.
+    struct DeviceOpen {
+        int port;
+        std::uint16_t mode; // DosOpen open mode: access and sharing bits
+    };
+    static constexpr std::uint16_t FIRST_DEVICE_HANDLE = 0x4000;
+    std::uint16_t open_device(int n, std::uint16_t mode);
+    const DeviceOpen* device_handle(std::uint16_t handle) const;
+    bool close_device(std::uint16_t handle);
+    const std::map<std::uint16_t, DeviceOpen>& device_handles() const { return handles_; }
+
     // Real-mode memory as far as the ROM goes (20-bit linear address).
     std::uint8_t rom_byte(std::uint32_t linear) const;
     bool micro_channel() const { return micro_channel_; }
@@ -93,6 +105,7 @@ class SerialHardware {
     std::set<int> busy_;
     std::map<std::uint16_t, Uart> uarts_; // by base address
     Z404Card z404_;
+    std::map<std::uint16_t, DeviceOpen> handles_;
 };
 
 } // namespace machine

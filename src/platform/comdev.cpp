@@ -1,0 +1,107 @@
+// DosOpen, DosDevIOCtl and DosClose: the communications devices COM1 ...
+// of the machine. Every other name is a file.
+#include "machine/machine.hpp"
+#include "platform/device_errors.hpp"
+#include "platform/process.hpp"
+
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+constexpr USHORT FILE_EXISTED = 1;
+constexpr USHORT ACCESS_MASK = 0x0007;
+constexpr USHORT SHARE_MASK = 0x0070;
+enum : USHORT { DENY_READ_WRITE = 1, DENY_WRITE = 2, DENY_READ = 3, DENY_NONE = 4 };
+
+// The port number of a device name COMn (any case), 0 for any other name.
+int com_number(const char* name) {
+    if (std::strlen(name) < 4 || std::strlen(name) > 6) return 0;
+    for (int i = 0; i < 3; ++i)
+        if (std::toupper(static_cast<unsigned char>(name[i])) != "COM"[i]) return 0;
+    int n = 0;
+    for (const char* p = name + 3; *p != '\0'; ++p) {
+        if (!std::isdigit(static_cast<unsigned char>(*p))) return 0;
+        n = n * 10 + (*p - '0');
+    }
+    return n;
+}
+
+bool wants_read(USHORT mode) {
+    return (mode & ACCESS_MASK) != OPEN_ACCESS_WRITEONLY;
+}
+bool wants_write(USHORT mode) {
+    return (mode & ACCESS_MASK) != OPEN_ACCESS_READONLY;
+}
+
+// Whether an open with sharing mode `share` lets another open with `mode` in.
+bool admits(USHORT share, USHORT mode) {
+    switch (share) {
+    case DENY_READ_WRITE: return false;
+    case DENY_WRITE: return !wants_write(mode);
+    case DENY_READ: return !wants_read(mode);
+    default: return true;
+    }
+}
+
+USHORT share_of(USHORT mode) {
+    return static_cast<USHORT>((mode & SHARE_MASK) >> 4);
+}
+
+USHORT open_device(machine::Machine& m, int n, HFILE* phf, USHORT* pusAction, USHORT flags,
+                   USHORT mode) {
+    const USHORT if_exists = flags & 0x000F;
+    if (if_exists > FILE_TRUNCATE || (mode & ACCESS_MASK) > OPEN_ACCESS_READWRITE ||
+        share_of(mode) < DENY_READ_WRITE || share_of(mode) > DENY_NONE)
+        return ERROR_INVALID_PARAMETER;
+    // A device always exists: "fail if it exists" cannot succeed.
+    if (if_exists == 0) return ERROR_OPEN_FAILED;
+    // Another program holds the port (only OS/2 runs several at once).
+    if (m.protected_mode() && m.serial.device_busy(n)) return ERROR_SHARING_VIOLATION;
+    for (const auto& [handle, open] : m.serial.device_handles()) {
+        if (open.port == n &&
+            (!admits(share_of(open.mode), mode) || !admits(share_of(mode), open.mode)))
+            return ERROR_SHARING_VIOLATION;
+    }
+    *phf = m.serial.open_device(n, mode);
+    *pusAction = FILE_EXISTED;
+    return NO_ERROR;
+}
+
+} // namespace
+
+USHORT DosOpen(const char* pszFname, HFILE* phfOpen, USHORT* pusAction, ULONG /*ulFSize*/,
+               USHORT /*usAttr*/, USHORT fsOpenFlags, USHORT fsOpenMode, ULONG ulReserved) {
+    if (platform::injected_failure("DosOpen")) return platform::ERROR_GEN_FAILURE;
+    if (pszFname == nullptr || phfOpen == nullptr || pusAction == nullptr || ulReserved != 0)
+        return ERROR_INVALID_PARAMETER;
+    machine::Machine& m = platform::current_machine();
+    const int n = com_number(pszFname);
+    if (n > 0 && m.serial.device_exists(n))
+        return open_device(m, n, phfOpen, pusAction, fsOpenFlags, fsOpenMode);
+    // No such device: the name is a file name, and no file services are
+    // reachable through this call.
+    return ERROR_FILE_NOT_FOUND;
+}
+
+USHORT DosDevIOCtl(void* pvData, void* /*pvParms*/, USHORT usFunction, USHORT usCategory,
+                   HFILE hDevice) {
+    if (platform::injected_failure("DosDevIOCtl")) return platform::ERROR_GEN_FAILURE;
+    machine::Machine& m = platform::current_machine();
+    const machine::SerialHardware::DeviceOpen* open = m.serial.device_handle(hDevice);
+    if (open == nullptr) return ERROR_INVALID_HANDLE;
+    if (usCategory != IOCTL_ASYNC || usFunction != ASYNC_GETBAUDRATE) return ERROR_INVALID_FUNCTION;
+    if (pvData == nullptr) return ERROR_INVALID_PARAMETER;
+    const std::uint32_t rate = m.serial.bit_rate(open->port);
+    // The answer is one word; a rate beyond it cannot be reported.
+    if (rate > 0xFFFF) return ERROR_INVALID_PARAMETER;
+    const auto word = static_cast<USHORT>(rate);
+    std::memcpy(pvData, &word, sizeof word);
+    return NO_ERROR;
+}
+
+USHORT DosClose(HFILE hf) {
+    if (platform::injected_failure("DosClose")) return platform::ERROR_GEN_FAILURE;
+    if (platform::current_machine().serial.close_device(hf)) return NO_ERROR;
+    return ERROR_INVALID_HANDLE;
+}

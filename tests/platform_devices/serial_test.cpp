@@ -1,0 +1,150 @@
+#include "device_fixture.hpp"
+#include "platform/bios.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+using devices_test::Bound;
+
+namespace {
+
+// The installer's controller test: interrupt enable register top four bits
+// and modem control register top three bits read as 0.
+bool uart_present(std::uint16_t base) {
+    if ((inp(static_cast<std::uint16_t>(base + 1)) & 0xF0) != 0) return false;
+    return (inp(static_cast<std::uint16_t>(base + 4)) & 0xE0) == 0;
+}
+
+// The installer's Z404 probe, with interrupts off around it.
+bool z404_present() {
+    const bool was_enabled = (cpu_flags() & 0x0200) != 0;
+    cpu_disable_interrupts();
+    outp(0x272, 0x02);
+    outp(0x272, 0x34);
+    outp(0x273, 0x01);
+    outp(0x273, 0x00);
+    outp(0x273, 0x02);
+    const std::uint8_t c = inp(0x273);
+    const auto next = static_cast<std::uint8_t>(c + 1);
+    outp(0x273, 0x02);
+    outp(0x273, next);
+    outp(0x273, 0x02);
+    const std::uint8_t d = inp(0x273);
+    if (was_enabled) cpu_enable_interrupts();
+    return d == next;
+}
+
+const std::vector<std::uint16_t> PROBED = {0x3F8,  0x2F8,  0x3E8,  0x2E8,  0x3220, 0x3228,
+                                           0x4220, 0x4228, 0x5220, 0x5228, 0x270,  0x380};
+
+struct PresenceCase {
+    const char* name;
+    std::set<int> com_ports;
+    std::set<int> busy;
+    bool micro_channel;
+    std::set<std::uint16_t> present;
+};
+
+const PresenceCase PRESENCE_CASES[] = {
+    {"plain_default", {1, 2}, {}, false, {0x3F8, 0x2F8}},
+    {"plain_four", {1, 2, 3, 4}, {}, false, {0x3F8, 0x2F8, 0x3E8, 0x2E8}},
+    {"plain_com3_only", {3}, {}, false, {0x3E8}},
+    {"plain_beyond_four_has_no_address", {1, 5, 8}, {}, false, {0x3F8}},
+    {"busy_port_is_still_there", {1}, {2}, false, {0x3F8, 0x2F8}},
+    {"mca_eight",
+     {1, 2, 3, 4, 5, 6, 7, 8},
+     {},
+     true,
+     {0x3F8, 0x2F8, 0x3220, 0x3228, 0x4220, 0x4228, 0x5220, 0x5228}},
+    {"mca_com3_is_not_at_3e8", {3}, {}, true, {0x3220}},
+    {"none", {}, {}, false, {}},
+};
+
+class UartPresence : public ::testing::TestWithParam<PresenceCase> {};
+
+TEST_P(UartPresence, ControllersAnswerOnlyAtTheirPortsAddresses) {
+    const PresenceCase& c = GetParam();
+    machine::MachineConfig cfg;
+    cfg.com_ports = c.com_ports;
+    cfg.busy_com_ports = c.busy;
+    cfg.micro_channel = c.micro_channel;
+    Bound b(cfg);
+    for (std::uint16_t base : PROBED)
+        EXPECT_EQ(uart_present(base), c.present.count(base) != 0) << std::hex << base;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UartPresence, ::testing::ValuesIn(PRESENCE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Uart, RegistersBehaveLikeAn8250) {
+    Bound b;
+    EXPECT_EQ(inp(0x3F9), 0x00) << "interrupt enable after reset";
+    outp(0x3F9, 0xFF);
+    EXPECT_EQ(inp(0x3F9), 0x0F) << "top four bits always 0";
+    outp(0x3FC, 0xFF);
+    EXPECT_EQ(inp(0x3FC), 0x1F) << "modem control top three bits always 0";
+    EXPECT_TRUE(uart_present(0x3F8)) << "still found after a program set every bit";
+    outp(0x3FF, 0x5A);
+    EXPECT_EQ(inp(0x3FF), 0x5A) << "scratch register";
+    EXPECT_EQ(inp(0x3FD) & 0x60, 0x60) << "transmitter empty";
+    EXPECT_EQ(inp(0x2FF), 0x00) << "ports do not share registers";
+    EXPECT_EQ(inp(0x3E9), 0xFF) << "nothing at COM3";
+}
+
+TEST(Uart, LoopbackReturnsSentBytesAndModemLines) {
+    Bound b;
+    outp(0x3FC, 0x10 | 0x03); // loopback, DTR, RTS
+    EXPECT_EQ(inp(0x3FE) & 0xF0, 0x30) << "CTS and DSR from RTS and DTR";
+    outp(0x3F8, 'A');
+    EXPECT_EQ(inp(0x3FD) & 0x01, 0x01) << "data ready";
+    EXPECT_EQ(inp(0x3F8), 'A');
+    EXPECT_EQ(inp(0x3FD) & 0x01, 0x00);
+    outp(0x3FC, 0x00);
+    outp(0x3F8, 'B');
+    EXPECT_EQ(inp(0x3FD) & 0x01, 0x00) << "without loopback nothing comes back";
+}
+
+TEST(Uart, DivisorLatchSetsTheBitRate) {
+    Bound b;
+    EXPECT_EQ(b.machine().serial.bit_rate(2), 9600u);
+    outp(0x2FB, 0x83); // DLAB
+    outp(0x2F8, 6);
+    outp(0x2F9, 0);
+    EXPECT_EQ(inp(0x2F8), 6);
+    outp(0x2FB, 0x03);
+    EXPECT_EQ(b.machine().serial.bit_rate(2), 19200u);
+    EXPECT_EQ(inp(0x2F9), 0x00) << "interrupt enable again once the latch is off";
+}
+
+TEST(Z404, ProbeFindsTheCardOnlyWhenFitted) {
+    for (bool fitted : {false, true}) {
+        machine::MachineConfig cfg;
+        cfg.z404 = fitted;
+        cfg.com_ports = {1, 2, 3, 4};
+        Bound b(cfg);
+        EXPECT_EQ(z404_present(), fitted);
+        EXPECT_EQ(z404_present(), fitted) << "the changed register keeps answering";
+        EXPECT_TRUE(b.machine().serial.interrupts_enabled) << "interrupt state restored";
+        EXPECT_FALSE(uart_present(0x270));
+    }
+}
+
+TEST(Z404, RegistersAreSelectedByIndex) {
+    machine::MachineConfig cfg;
+    cfg.z404 = true;
+    Bound b(cfg);
+    outp(0x273, 0x05);
+    outp(0x273, 0x77);
+    outp(0x273, 0x06);
+    outp(0x273, 0x66);
+    outp(0x273, 0x05);
+    EXPECT_EQ(inp(0x273), 0x77);
+    outp(0x273, 0x06);
+    EXPECT_EQ(inp(0x273), 0x66) << "a read starts the pair over with an index";
+    EXPECT_EQ(inp(0x271), 0xFF);
+}
+
+} // namespace
