@@ -1,0 +1,37 @@
+// The headless front end: no terminal; the screen stays in memory, keys come
+// from a key script, and what the program prints is copied to a stream so
+// that scripts see the closing line.
+#pragma once
+
+#include "frontend/key_script.hpp"
+#include "frontend/screen_log.hpp"
+#include "machine/frontend.hpp"
+
+#include <cstdio>
+#include <vector>
+
+namespace frontend {
+
+class HeadlessFrontEnd : public machine::FrontEnd {
+  public:
+    // log and out may be null (no screen log, console output not copied).
+    HeadlessFrontEnd(std::vector<ScriptItem> script, ScreenLog* log, std::FILE* out);
+
+    // Logs the screen, then plays script items until one key is typed. An
+    // exhausted script ends the host with status 65.
+    void wait_for_key(machine::Machine& m) override;
+    void program_exited(machine::Machine& m, int status) override;
+    void console_output(machine::Machine& m, const char* data, std::size_t n) override;
+
+    std::size_t items_left() const { return script_.size() - next_; }
+
+  private:
+    void change_disk(machine::Machine& m, const ScriptItem& item);
+
+    std::vector<ScriptItem> script_;
+    std::size_t next_ = 0;
+    ScreenLog* log_;
+    std::FILE* out_;
+};
+
+} // namespace frontend

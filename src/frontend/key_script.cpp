@@ -1,0 +1,112 @@
+#include "frontend/key_script.hpp"
+
+#include "frontend/cp437.hpp"
+#include "machine/keymap.hpp"
+
+#include <cctype>
+#include <charconv>
+
+namespace frontend {
+
+namespace {
+
+bool blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The keystrokes that type a quoted text. Characters beyond ASCII that code
+// page 437 has are typed as with Alt and the keypad: that code, scan code 0.
+void add_text(std::string_view text, std::vector<ScriptItem>& out) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t start = i;
+        char32_t cp = 0;
+        if (!decode_utf8(text, i, cp))
+            throw KeyScriptError("key script: the text '" + std::string(text) +
+                                 "' is not valid UTF-8");
+        ScriptItem item;
+        if (cp < 0x80) {
+            const auto key = machine::key_for_char(static_cast<char>(cp));
+            if (!key || cp < 0x20)
+                throw KeyScriptError("key script: no key types the control character in '" +
+                                     std::string(text) + "'");
+            item.key = *key;
+        } else {
+            const int code = cp437_from_unicode(cp);
+            if (code < 0)
+                throw KeyScriptError("key script: '" + std::string(text.substr(start, i - start)) +
+                                     "' cannot be typed (not in code page 437)");
+            item.key = machine::KeyStroke{static_cast<std::uint8_t>(code), 0};
+        }
+        out.push_back(item);
+    }
+}
+
+// "A:2" or "A:none".
+ScriptItem parse_disk(std::string_view arg) {
+    const std::string shown(arg);
+    if (arg.size() < 3 || !std::isalpha(static_cast<unsigned char>(arg[0])) || arg[1] != ':')
+        throw KeyScriptError("key script: 'disk " + shown +
+                             "' needs a drive and a disk, e.g. disk A:2");
+    ScriptItem item;
+    item.kind = ScriptItem::Kind::Disk;
+    item.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[0])));
+    const std::string_view rest = arg.substr(2);
+    if (rest == "none" || rest == "NONE" || rest == "None") {
+        item.disk = -1;
+        return item;
+    }
+    int n = 0;
+    const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), n);
+    if (ec != std::errc{} || end != rest.data() + rest.size() || n < 1)
+        throw KeyScriptError("key script: 'disk " + shown +
+                             "': the disk is a number from 1 or none");
+    item.disk = n - 1;
+    return item;
+}
+
+} // namespace
+
+std::vector<ScriptItem> parse_key_script(std::string_view script) {
+    std::vector<ScriptItem> items;
+    std::size_t i = 0;
+    auto next_word = [&]() {
+        while (i < script.size() && blank(script[i])) ++i;
+        const std::size_t start = i;
+        while (i < script.size() && !blank(script[i])) ++i;
+        return script.substr(start, i - start);
+    };
+    for (;;) {
+        while (i < script.size() && blank(script[i])) ++i;
+        if (i == script.size()) break;
+        if (script[i] == '\'') {
+            const std::size_t open = i;
+            const std::size_t close = script.find('\'', i + 1);
+            if (close == std::string_view::npos)
+                throw KeyScriptError("key script: the text " + std::string(script.substr(i)) +
+                                     " has no closing quote");
+            add_text(script.substr(i + 1, close - i - 1), items);
+            i = close + 1;
+            if (i < script.size() && !blank(script[i]))
+                throw KeyScriptError("key script: a blank must follow the text " +
+                                     std::string(script.substr(open, close - open + 1)));
+            continue;
+        }
+        const std::string_view word = next_word();
+        if (word == "disk" || word == "Disk" || word == "DISK") {
+            const std::string_view arg = next_word();
+            if (arg.empty())
+                throw KeyScriptError("key script: 'disk' at the end needs a drive and a disk");
+            items.push_back(parse_disk(arg));
+            continue;
+        }
+        const auto key = machine::named_key(word);
+        if (!key) throw KeyScriptError("key script: unknown key name '" + std::string(word) + "'");
+        ScriptItem item;
+        item.key = *key;
+        items.push_back(item);
+    }
+    return items;
+}
+
+} // namespace frontend

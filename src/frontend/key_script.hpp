@@ -1,0 +1,32 @@
+// Key scripts: what a headless run types, written as blank-separated tokens:
+// key names (Enter, Up ...), quoted texts ('c:\tl5', no escapes), and disk
+// changes (disk A:2 puts the second disk into A:, disk A:none empties it).
+#pragma once
+
+#include "machine/keyboard.hpp"
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace frontend {
+
+struct ScriptItem {
+    enum class Kind { Key, Disk };
+    Kind kind = Kind::Key;
+    machine::KeyStroke key; // Kind::Key
+    char drive = 0;         // Kind::Disk: the drive letter, upper case
+    int disk = -1;          // Kind::Disk: index from 0 into the drive's disks; -1: empty
+    bool operator==(const ScriptItem&) const = default;
+};
+
+class KeyScriptError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws KeyScriptError naming the offending token.
+std::vector<ScriptItem> parse_key_script(std::string_view script);
+
+} // namespace frontend

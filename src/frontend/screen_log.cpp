@@ -1,0 +1,89 @@
+#include "frontend/screen_log.hpp"
+
+#include "frontend/cp437.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace frontend {
+
+namespace {
+
+// JSON string contents: the code page 437 glyphs are printable, so only the
+// quote and the backslash need escaping.
+void append_row_text(std::string& out, const machine::Screen& s, int row) {
+    for (int col = 0; col < machine::Screen::COLS; ++col) {
+        const char32_t cp = cp437_to_unicode(s.at(row, col).ch);
+        if (cp == U'"' || cp == U'\\') out += '\\';
+        append_utf8(out, cp);
+    }
+}
+
+void append_row_attrs(std::string& out, const machine::Screen& s, int row) {
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    for (int col = 0; col < machine::Screen::COLS; ++col) {
+        const std::uint8_t a = s.at(row, col).attr;
+        out += HEX[a >> 4];
+        out += HEX[a & 0x0F];
+    }
+}
+
+} // namespace
+
+std::string screen_record(unsigned seq, std::string_view event, const machine::Screen& screen,
+                          unsigned beeps, std::optional<int> status) {
+    std::string out;
+    out.reserve(8192);
+    out += "{\"seq\":" + std::to_string(seq) + ",\"event\":\"";
+    out += event;
+    out += "\",\"text\":[";
+    for (int row = 0; row < machine::Screen::ROWS; ++row) {
+        if (row > 0) out += ',';
+        out += '"';
+        append_row_text(out, screen, row);
+        out += '"';
+    }
+    out += "],\"attr\":[";
+    for (int row = 0; row < machine::Screen::ROWS; ++row) {
+        if (row > 0) out += ',';
+        out += '"';
+        append_row_attrs(out, screen, row);
+        out += '"';
+    }
+    out += "],\"cursor\":{\"row\":" + std::to_string(screen.cursor_row) +
+           ",\"col\":" + std::to_string(screen.cursor_col) +
+           ",\"visible\":" + (screen.cursor_type.visible() ? "true" : "false") +
+           "},\"beeps\":" + std::to_string(beeps);
+    if (status) out += ",\"status\":" + std::to_string(*status);
+    out += '}';
+    return out;
+}
+
+ScreenLog::ScreenLog(const std::string& path) : file_(std::fopen(path.c_str(), "w")) {
+    if (!file_)
+        throw std::runtime_error("cannot write the screen log " + path + ": " +
+                                 std::strerror(errno));
+}
+
+void ScreenLog::key_wait(const machine::Screen& screen, unsigned beeps) {
+    write("key-wait", screen, beeps, std::nullopt);
+}
+
+void ScreenLog::program_exit(const machine::Screen& screen, unsigned beeps, int status) {
+    write("exit", screen, beeps, status);
+}
+
+void ScreenLog::host_end(const machine::Screen& screen, unsigned beeps, int status) {
+    write("end", screen, beeps, status);
+}
+
+// Flushed at once, so that a run that dies still leaves its screens behind.
+void ScreenLog::write(std::string_view event, const machine::Screen& screen, unsigned beeps,
+                      std::optional<int> status) {
+    const std::string line = screen_record(++seq_, event, screen, beeps, status) + '\n';
+    std::fwrite(line.data(), 1, line.size(), file_.get());
+    std::fflush(file_.get());
+}
+
+} // namespace frontend

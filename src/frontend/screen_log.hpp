@@ -1,0 +1,39 @@
+// The screen log: JSON Lines, one record per key wait, per program end and
+// at the host's end, each holding the whole screen, the cursor and the beeps.
+#pragma once
+
+#include "machine/screen.hpp"
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace frontend {
+
+// One record without its line end. status is given for "exit" and "end".
+std::string screen_record(unsigned seq, std::string_view event, const machine::Screen& screen,
+                          unsigned beeps, std::optional<int> status = std::nullopt);
+
+class ScreenLog {
+  public:
+    // Truncates the file; throws std::runtime_error when it cannot be written.
+    explicit ScreenLog(const std::string& path);
+
+    void key_wait(const machine::Screen& screen, unsigned beeps);
+    void program_exit(const machine::Screen& screen, unsigned beeps, int status);
+    void host_end(const machine::Screen& screen, unsigned beeps, int status);
+
+  private:
+    void write(std::string_view event, const machine::Screen& screen, unsigned beeps,
+               std::optional<int> status);
+
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, Closer> file_;
+    unsigned seq_ = 0;
+};
+
+} // namespace frontend
