@@ -18,6 +18,9 @@ namespace {
 // The open distribution file, the length its header gives, and how many of
 // its bytes the pool has taken so far (over all cycles).
 int source_handle = -1;
+// Every cycle after the first follows a writing phase, which has put the
+// destination disk into the drive even when it finished no file.
+bool first_cycle = true;
 std::int32_t source_length = 0;
 std::int32_t source_taken = 0;
 
@@ -147,8 +150,9 @@ bool start_source(const CatalogueEntry& entry) {
 void read_phase() {
     cover_esc_hint();
     clear_work_area();
-    if (settings.floppy_target == 1 && progress.write_index != 0)
+    if (settings.floppy_target == 1 && !first_cycle)
         prompt_for_disk(DISTRIBUTION_DISK_PROMPT, progress.disk_in_drive);
+    first_cycle = false;
     if (pool.last_slot < 0) return;
     for (;;) {
         if (progress.read_index >= catalogue_count) return;
