@@ -1,2 +1,6 @@
-#include <cstdio>
-int main() { std::puts("tl5pack: not built yet"); return 1; }
+// tl5pack: LZW packing and unpacking of one file, and distribution disk sets.
+#include "commands.hpp"
+
+int main(int argc, char** argv) {
+    return tl5pack::run_command(std::vector<std::string>(argv + 1, argv + argc));
+}
