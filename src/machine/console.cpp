@@ -2,6 +2,8 @@
 
 #include "machine/machine.hpp"
 
+#include <algorithm>
+
 namespace machine {
 
 namespace {
@@ -38,6 +40,9 @@ void put_char(Screen& s, std::uint8_t ch) {
 
 void Console::write(const char* data, std::size_t n) {
     Screen& s = m_.screen;
+    // Output goes on from wherever the cursor was left, within the screen.
+    s.cursor_row = std::clamp(s.cursor_row, 0, Screen::ROWS - 1);
+    s.cursor_col = std::clamp(s.cursor_col, 0, Screen::COLS - 1);
     for (std::size_t i = 0; i < n; ++i) {
         const auto ch = static_cast<std::uint8_t>(data[i]);
         switch (ch) {
