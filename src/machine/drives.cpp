@@ -152,6 +152,14 @@ int Drives::readable(VolumeId v) const {
     return d->cfg.inserted < 0 ? dos_error::not_ready : dos_error::wrong_disk;
 }
 
+bool Drives::read_only(VolumeId v) const {
+    const Drive* d = find(v.letter);
+    if (d == nullptr) return false;
+    if (d->cfg.readonly) return true;
+    return v.disk >= 0 && v.disk < static_cast<int>(d->cfg.disks.size()) &&
+           d->cfg.disks[static_cast<std::size_t>(v.disk)].readonly;
+}
+
 int Drives::medium(const Drive& d, std::string& host_dir, VolumeId& v, bool& readonly) const {
     std::string dir;
     v = VolumeId{d.cfg.letter, -1};

@@ -84,6 +84,7 @@ class Drives {
     // True while the volume is still in its drive.
     bool present(VolumeId v) const;
     int readable(VolumeId v) const; // DOS error when the volume is gone, or 0
+    bool read_only(VolumeId v) const;
 
     // Space: total and free allocation units of the medium in a drive.
     int space(char letter, DriveSpace& out) const;

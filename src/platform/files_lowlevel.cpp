@@ -1,0 +1,118 @@
+// The run-time library's low-level handles: rt_open, rt_read, rt_lseek,
+// rt_filelength, rt_close. Without RT_O_BINARY a handle reads in text mode.
+#include "machine/machine.hpp"
+#include "platform/errors.hpp"
+#include "platform/file_handles.hpp"
+#include "platform/process.hpp"
+#include "platform/rtl.hpp"
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kAccessFlags = 0x0003;
+constexpr unsigned char kCtrlZ = 0x1A;
+
+int fail(USHORT err) {
+    platform::set_doserrno(err);
+    return -1;
+}
+
+// Text mode: CR LF becomes LF and Ctrl+Z ends the file. Reads raw bytes
+// and squeezes them in place; the file position stays just after what was
+// delivered (a Ctrl+Z is left unread, a lone CR at the end is checked
+// against the next byte).
+int text_read(HFILE h, platform::FileHandle& fh, unsigned char* buf, std::size_t count) {
+    std::size_t got = 0;
+    if (const USHORT err = platform::read_file(h, buf, count, got); err != NO_ERROR)
+        return fail(err);
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < got; ++i) {
+        const unsigned char c = buf[i];
+        if (c == kCtrlZ) {
+            ::lseek(fh.fd, -static_cast<off_t>(got - i), SEEK_CUR);
+            break;
+        }
+        if (c == '\r') {
+            if (i + 1 < got) {
+                if (buf[i + 1] == '\n') continue;
+            } else {
+                unsigned char next = 0;
+                std::size_t one = 0;
+                if (platform::read_file(h, &next, 1, one) == NO_ERROR && one == 1) {
+                    if (next == '\n') {
+                        buf[out++] = '\n';
+                        break;
+                    }
+                    ::lseek(fh.fd, -1, SEEK_CUR);
+                }
+            }
+        }
+        buf[out++] = c;
+    }
+    return static_cast<int>(out);
+}
+
+} // namespace
+
+int rt_open(const char* path, int flags) {
+    if (platform::injected_failure("rt_open")) return fail(machine::dos_error::gen_failure);
+    if ((flags & kAccessFlags) == kAccessFlags) return fail(ERROR_INVALID_PARAMETER);
+    platform::OpenRequest req;
+    req.mode = static_cast<USHORT>(flags & kAccessFlags);
+    req.text_read = (flags & RT_O_BINARY) == 0;
+    HFILE h = 0;
+    if (const USHORT err = platform::open_file(path, req, &h, nullptr); err != NO_ERROR)
+        return fail(err);
+    return h;
+}
+
+int rt_read(int handle, void* buf, unsigned count) {
+    if (platform::injected_failure("rt_read")) return fail(machine::dos_error::gen_failure);
+    if (handle < 0 || handle > 0xFFFF) return fail(ERROR_INVALID_HANDLE);
+    const auto h = static_cast<HFILE>(handle);
+    platform::FileHandle* fh = platform::file_handle(h);
+    if (fh == nullptr) return fail(ERROR_INVALID_HANDLE);
+    if (buf == nullptr && count != 0) return fail(ERROR_INVALID_PARAMETER);
+    // The count comes back as an int: one read delivers at most INT_MAX bytes.
+    const std::size_t n = std::min<std::size_t>(count, 0x7FFFFFFF);
+    if (fh->text_read) return text_read(h, *fh, static_cast<unsigned char*>(buf), n);
+    std::size_t got = 0;
+    if (const USHORT err = platform::read_file(h, buf, n, got); err != NO_ERROR) return fail(err);
+    return static_cast<int>(got);
+}
+
+long rt_filelength(int handle) {
+    if (platform::injected_failure("rt_filelength")) return fail(machine::dos_error::gen_failure);
+    platform::FileHandle* fh =
+        handle < 0 || handle > 0xFFFF ? nullptr : platform::file_handle(static_cast<HFILE>(handle));
+    if (fh == nullptr) return fail(ERROR_INVALID_HANDLE);
+    struct stat st {};
+    if (::fstat(fh->fd, &st) != 0) return fail(platform::dos_error_from_errno(errno));
+    return static_cast<long>(st.st_size);
+}
+
+long rt_lseek(int handle, long offset, int whence) {
+    if (platform::injected_failure("rt_lseek")) return fail(machine::dos_error::gen_failure);
+    platform::FileHandle* fh =
+        handle < 0 || handle > 0xFFFF ? nullptr : platform::file_handle(static_cast<HFILE>(handle));
+    if (fh == nullptr) return fail(ERROR_INVALID_HANDLE);
+    if (whence != RT_SEEK_SET && whence != RT_SEEK_CUR && whence != RT_SEEK_END)
+        return fail(ERROR_INVALID_FUNCTION);
+    const int host_whence = whence == RT_SEEK_SET   ? SEEK_SET
+                            : whence == RT_SEEK_CUR ? SEEK_CUR
+                                                    : SEEK_END;
+    const off_t at = ::lseek(fh->fd, static_cast<off_t>(offset), host_whence);
+    if (at < 0) return fail(platform::dos_error_from_errno(errno));
+    return static_cast<long>(at);
+}
+
+int rt_close(int handle) {
+    if (platform::injected_failure("rt_close")) return fail(machine::dos_error::gen_failure);
+    if (handle < 0 || handle > 0xFFFF) return fail(ERROR_INVALID_HANDLE);
+    if (const USHORT err = platform::close_file_handle(static_cast<HFILE>(handle)); err != NO_ERROR)
+        return fail(err);
+    return 0;
+}

@@ -1,0 +1,42 @@
+// A machine over temporary folders, bound to the platform for one test:
+// A: a removable drive with a 1.2M distribution disk, a 360K disk and a
+// write-protected disk; C: a fixed drive.
+#pragma once
+
+#include "machine/machine.hpp"
+#include "machine_drives/temp_tree.hpp"
+#include "platform/process.hpp"
+#include "platform/rtl.hpp"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+class FilesTest : public ::testing::Test {
+  protected:
+    FilesTest() {
+        tree.file("a1/tl5.mdm", "modem database");
+        tree.file("a2/marker.bin");
+        tree.file("a3/tl5.mdm", "protected");
+        tree.dir("c");
+        tree.dir("outside");
+        cfg.drives.push_back(machine::removable_drive(
+            'A', {machine::disk(tree.path("a1"), 1228800), machine::disk(tree.path("a2"), 368640),
+                  machine::disk(tree.path("a3"), 368640, true)}));
+        cfg.drives.push_back(machine::fixed_drive('C', tree.path("c")));
+        cfg.start_drive = 'A';
+    }
+    ~FilesTest() override {
+        if (m) platform::close_all_files();
+        platform::bind_machine(nullptr);
+    }
+    // Builds the machine from cfg (tests may change cfg first).
+    machine::Machine& boot() {
+        m = std::make_unique<machine::Machine>(cfg);
+        platform::bind_machine(m.get());
+        return *m;
+    }
+
+    TempTree tree;
+    machine::MachineConfig cfg;
+    std::unique_ptr<machine::Machine> m;
+};
