@@ -88,6 +88,7 @@ class SerialHardware {
     std::uint16_t open_device(int n, std::uint16_t mode);
     const DeviceOpen* device_handle(std::uint16_t handle) const;
     bool close_device(std::uint16_t handle);
+    void close_all_devices() { handles_.clear(); }
     const std::map<std::uint16_t, DeviceOpen>& device_handles() const { return handles_; }
 
     // Real-mode memory as far as the ROM goes (20-bit linear address).

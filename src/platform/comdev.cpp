@@ -1,7 +1,10 @@
 // DosOpen, DosDevIOCtl and DosClose: the communications devices COM1 ...
 // of the machine. Every other name is a file.
+#include "platform/comdev.hpp"
+
 #include "machine/machine.hpp"
 #include "platform/device_errors.hpp"
+#include "platform/file_handles.hpp"
 #include "platform/process.hpp"
 
 #include <cctype>
@@ -9,7 +12,6 @@
 
 namespace {
 
-constexpr USHORT FILE_EXISTED = 1;
 constexpr USHORT ACCESS_MASK = 0x0007;
 constexpr USHORT SHARE_MASK = 0x0070;
 enum : USHORT { DENY_READ_WRITE = 1, DENY_WRITE = 2, DENY_READ = 3, DENY_NONE = 4 };
@@ -64,14 +66,14 @@ USHORT open_device(machine::Machine& m, int n, HFILE* phf, USHORT* pusAction, US
             return ERROR_SHARING_VIOLATION;
     }
     *phf = m.serial.open_device(n, mode);
-    *pusAction = FILE_EXISTED;
+    *pusAction = platform::FILE_EXISTED;
     return NO_ERROR;
 }
 
 } // namespace
 
-USHORT DosOpen(const char* pszFname, HFILE* phfOpen, USHORT* pusAction, ULONG /*ulFSize*/,
-               USHORT /*usAttr*/, USHORT fsOpenFlags, USHORT fsOpenMode, ULONG ulReserved) {
+USHORT DosOpen(const char* pszFname, HFILE* phfOpen, USHORT* pusAction, ULONG ulFSize,
+               USHORT usAttr, USHORT fsOpenFlags, USHORT fsOpenMode, ULONG ulReserved) {
     if (platform::injected_failure("DosOpen")) return platform::ERROR_GEN_FAILURE;
     if (pszFname == nullptr || phfOpen == nullptr || pusAction == nullptr || ulReserved != 0)
         return ERROR_INVALID_PARAMETER;
@@ -79,9 +81,9 @@ USHORT DosOpen(const char* pszFname, HFILE* phfOpen, USHORT* pusAction, ULONG /*
     const int n = com_number(pszFname);
     if (n > 0 && m.serial.device_exists(n))
         return open_device(m, n, phfOpen, pusAction, fsOpenFlags, fsOpenMode);
-    // No such device: the name is a file name, and no file services are
-    // reachable through this call.
-    return ERROR_FILE_NOT_FOUND;
+    // No such device: the name is a file name, as OS/2 takes it.
+    return platform::open_file_handle(pszFname, phfOpen, pusAction, ulFSize, usAttr, fsOpenFlags,
+                                      fsOpenMode);
 }
 
 USHORT DosDevIOCtl(void* pvData, void* /*pvParms*/, USHORT usFunction, USHORT usCategory,
@@ -89,7 +91,9 @@ USHORT DosDevIOCtl(void* pvData, void* /*pvParms*/, USHORT usFunction, USHORT us
     if (platform::injected_failure("DosDevIOCtl")) return platform::ERROR_GEN_FAILURE;
     machine::Machine& m = platform::current_machine();
     const machine::SerialHardware::DeviceOpen* open = m.serial.device_handle(hDevice);
-    if (open == nullptr) return ERROR_INVALID_HANDLE;
+    if (open == nullptr)
+        return platform::file_handle(hDevice) != nullptr ? ERROR_INVALID_FUNCTION
+                                                         : ERROR_INVALID_HANDLE;
     if (usCategory != IOCTL_ASYNC || usFunction != ASYNC_GETBAUDRATE) return ERROR_INVALID_FUNCTION;
     if (pvData == nullptr) return ERROR_INVALID_PARAMETER;
     const std::uint32_t rate = m.serial.bit_rate(open->port);
@@ -103,5 +107,13 @@ USHORT DosDevIOCtl(void* pvData, void* /*pvParms*/, USHORT usFunction, USHORT us
 USHORT DosClose(HFILE hf) {
     if (platform::injected_failure("DosClose")) return platform::ERROR_GEN_FAILURE;
     if (platform::current_machine().serial.close_device(hf)) return NO_ERROR;
-    return ERROR_INVALID_HANDLE;
+    return platform::close_file_handle(hf);
 }
+
+namespace platform {
+
+void close_all_devices() {
+    if (has_machine()) current_machine().serial.close_all_devices();
+}
+
+} // namespace platform

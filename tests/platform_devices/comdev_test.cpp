@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 using devices_test::Bound;
 
 namespace {
 
+constexpr USHORT ANY_FAILURE = 0xFFFF; // a name that is no device goes to the file services
 constexpr USHORT OPEN_MODE = OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYREADWRITE;
 
 USHORT open_port(const char* name, HFILE& h, USHORT flags = FILE_OPEN, USHORT mode = OPEN_MODE) {
@@ -30,11 +34,11 @@ const OpenCase OPEN_CASES[] = {
     {"com1", "COM1", FILE_OPEN, OPEN_MODE, NO_ERROR},
     {"lower_case", "com2", FILE_OPEN, OPEN_MODE, NO_ERROR},
     {"busy", "COM3", FILE_OPEN, OPEN_MODE, ERROR_SHARING_VIOLATION},
-    {"absent", "COM4", FILE_OPEN, OPEN_MODE, ERROR_FILE_NOT_FOUND},
-    {"absent_two_digits", "COM12", FILE_OPEN, OPEN_MODE, ERROR_FILE_NOT_FOUND},
-    {"no_number", "COM", FILE_OPEN, OPEN_MODE, ERROR_FILE_NOT_FOUND},
-    {"other_name", "MODEM", FILE_OPEN, OPEN_MODE, ERROR_FILE_NOT_FOUND},
-    {"trailing_junk", "COM1X", FILE_OPEN, OPEN_MODE, ERROR_FILE_NOT_FOUND},
+    {"absent", "COM4", FILE_OPEN, OPEN_MODE, ANY_FAILURE},
+    {"absent_two_digits", "COM12", FILE_OPEN, OPEN_MODE, ANY_FAILURE},
+    {"no_number", "COM", FILE_OPEN, OPEN_MODE, ANY_FAILURE},
+    {"other_name", "MODEM", FILE_OPEN, OPEN_MODE, ANY_FAILURE},
+    {"trailing_junk", "COM1X", FILE_OPEN, OPEN_MODE, ANY_FAILURE},
     {"fail_if_exists", "COM1", FILE_CREATE, OPEN_MODE, ERROR_OPEN_FAILED},
     {"bad_sharing_mode", "COM1", FILE_OPEN, OPEN_ACCESS_READWRITE, ERROR_INVALID_PARAMETER},
 };
@@ -47,8 +51,12 @@ TEST_P(ComOpen, OpensOnlyPortsThatExistAndAreFree) {
     cfg.busy_com_ports = {3};
     Bound b(cfg);
     HFILE h = 0;
-    EXPECT_EQ(open_port(c.device, h, c.flags, c.mode), c.rc);
-    if (c.rc == NO_ERROR) {
+    const USHORT rc = open_port(c.device, h, c.flags, c.mode);
+    if (c.rc == ANY_FAILURE)
+        EXPECT_NE(rc, NO_ERROR);
+    else
+        EXPECT_EQ(rc, c.rc);
+    if (rc == NO_ERROR) {
         EXPECT_GE(h, 0x4000);
         EXPECT_EQ(DosClose(h), NO_ERROR);
     }
@@ -111,6 +119,32 @@ TEST(ComDevice, BusyPortsAreOnlyBusyUnderOs2) {
     HFILE h = 0;
     EXPECT_EQ(open_port("COM2", h), NO_ERROR);
     DosClose(h);
+}
+
+TEST(ComDevice, NameWithoutADeviceIsAFile) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("tl5-comdev-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "COM4") << "not a port";
+    {
+        machine::MachineConfig cfg = devices_test::os2_config();
+        machine::DriveConfig c;
+        c.letter = 'C';
+        c.host_dir = dir.string();
+        cfg.drives = {c};
+        cfg.start_drive = 'C';
+        Bound b(cfg);
+        HFILE h = 0;
+        ASSERT_EQ(open_port("COM4", h, FILE_OPEN, OPEN_ACCESS_READONLY | 0x0040), NO_ERROR);
+        EXPECT_LT(h, 0x4000);
+        USHORT rate = 0;
+        EXPECT_EQ(DosDevIOCtl(&rate, nullptr, ASYNC_GETBAUDRATE, IOCTL_ASYNC, h),
+                  ERROR_INVALID_FUNCTION);
+        EXPECT_EQ(DosClose(h), NO_ERROR);
+        EXPECT_EQ(DosDevIOCtl(&rate, nullptr, ASYNC_GETBAUDRATE, IOCTL_ASYNC, h),
+                  ERROR_INVALID_HANDLE);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
