@@ -1,0 +1,116 @@
+#include "host/drive_setup.hpp"
+
+#include "host/option_error.hpp"
+#include "host/option_values.hpp"
+#include "machine/drives.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace host {
+
+namespace {
+
+constexpr std::uint64_t BUNDLED_FORMAT = 1228800; // 1.2M
+
+std::string absolute_in(const std::string& dir, const HostEnvironment& env) {
+    fs::path p(dir);
+    if (p.is_relative() && !env.work_dir.empty()) p = fs::path(env.work_dir) / p;
+    return p.lexically_normal().string();
+}
+
+void check_folder(const std::string& option, const std::string& dir, bool readonly) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec))
+        throw OptionError(option + ": the folder " + dir + " does not exist");
+    if (!readonly && access(dir.c_str(), W_OK) != 0)
+        throw OptionError(option + ": the folder " + dir +
+                          " is not writable (add ,readonly to use it read-only)");
+}
+
+machine::DriveConfig default_drive_c(const HostEnvironment& env) {
+    const std::string dir = absolute_in("drive-c", env);
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec)
+        throw OptionError("cannot create the default drive C: folder " + dir + ": " + ec.message());
+    check_folder("drive C:", dir, false);
+    return machine::fixed_drive('C', dir);
+}
+
+machine::DriveConfig default_drive_a(const HostEnvironment& env) {
+    std::vector<machine::DiskConfig> disks;
+    for (const char* name : {"disk1", "disk2"}) {
+        const std::string dir = env.exe_dir + "/dist/high/" + name;
+        std::error_code ec;
+        if (!fs::is_directory(dir, ec))
+            throw OptionError("the bundled sample disk " + dir +
+                              " is missing (build the sample set, or give --disk A:=DIR)");
+        disks.push_back(machine::disk(dir, BUNDLED_FORMAT));
+    }
+    return machine::removable_drive('A', std::move(disks));
+}
+
+} // namespace
+
+std::vector<machine::DriveConfig> setup_drives(const std::vector<std::string>& drive_specs,
+                                               const std::vector<std::string>& disk_specs,
+                                               const HostEnvironment& env) {
+    std::map<char, machine::DriveConfig> drives;
+    for (const std::string& spec : drive_specs) {
+        machine::DriveConfig d = parse_drive_spec(spec);
+        if (drives.count(d.letter) != 0)
+            throw OptionError("--drive " + spec + ": drive " + d.letter + ": is given twice");
+        d.host_dir = absolute_in(d.host_dir, env);
+        check_folder("--drive " + spec, d.host_dir, d.readonly);
+        drives[d.letter] = d;
+    }
+    for (const std::string& spec : disk_specs) {
+        auto [letter, disk] = parse_disk_spec(spec);
+        auto it = drives.find(letter);
+        if (it != drives.end() && !it->second.removable)
+            throw OptionError("--disk " + spec + ": drive " + letter +
+                              ": is a fixed disk (given with --drive)");
+        disk.host_dir = absolute_in(disk.host_dir, env);
+        check_folder("--disk " + spec, disk.host_dir, disk.readonly);
+        if (it == drives.end())
+            it = drives.emplace(letter, machine::removable_drive(letter, {})).first;
+        it->second.disks.push_back(disk);
+    }
+    if (drives.count('C') == 0) drives['C'] = default_drive_c(env);
+    if (drives.count('A') == 0) drives['A'] = default_drive_a(env);
+
+    std::vector<machine::DriveConfig> out;
+    for (auto& [letter, d] : drives) out.push_back(std::move(d));
+    return out;
+}
+
+char default_start_drive(const std::vector<machine::DriveConfig>& drives) {
+    for (const auto& d : drives)
+        if (d.removable) return d.letter;
+    return drives.empty() ? 'C' : drives.front().letter;
+}
+
+void check_script_disks(const std::vector<frontend::ScriptItem>& script,
+                        const std::vector<machine::DriveConfig>& drives) {
+    for (const auto& item : script) {
+        if (item.kind != frontend::ScriptItem::Kind::Disk) continue;
+        const auto d = std::find_if(drives.begin(), drives.end(),
+                                    [&](const auto& dc) { return dc.letter == item.drive; });
+        const std::string named = std::string("key script: 'disk ") + item.drive + ":" +
+                                  (item.disk < 0 ? "none" : std::to_string(item.disk + 1)) + "'";
+        if (d == drives.end() || !d->removable)
+            throw OptionError(named + ": there is no removable drive " + item.drive + ":");
+        if (item.disk >= static_cast<int>(d->disks.size()))
+            throw OptionError(named + ": drive " + item.drive + ": has " +
+                              std::to_string(d->disks.size()) + " disk" +
+                              (d->disks.size() == 1 ? "" : "s"));
+    }
+}
+
+} // namespace host

@@ -1,0 +1,37 @@
+// The host: builds the machine from the options, picks the front end and
+// runs the installer (OS/2) or the command processor on the start-up batch
+// file (DOS), then reports the installer's status.
+#pragma once
+
+#include "frontend/screen_log.hpp"
+#include "host/options.hpp"
+#include "machine/frontend.hpp"
+#include "machine/machine.hpp"
+
+#include <memory>
+
+namespace host {
+
+class Host {
+  public:
+    // Throws OptionError when the screen log cannot be written.
+    explicit Host(HostOptions options);
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // The host's exit status: the installer's (low 8 bits), or the status of
+    // a HostExit. The screen log's "end" record is the last thing written.
+    int run();
+
+  private:
+    int run_system();
+    int run_dos();
+
+    HostOptions options_;
+    std::unique_ptr<frontend::ScreenLog> log_;
+    machine::Machine machine_;
+    std::unique_ptr<machine::FrontEnd> frontend_;
+};
+
+} // namespace host

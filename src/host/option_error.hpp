@@ -1,0 +1,16 @@
+// Unusable host options: the host prints the one-line message and ends
+// with status 64.
+#pragma once
+
+#include <stdexcept>
+
+namespace host {
+
+constexpr int EXIT_BAD_OPTIONS = 64;
+
+class OptionError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace host

@@ -1,0 +1,34 @@
+// The values of the host options that need more than a word: drive and disk
+// specifications, numbers, drive letters, port lists, program mappings.
+#pragma once
+
+#include "machine/config.hpp"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace host {
+
+// A decimal byte count up to max; `what` names the option in the message.
+std::uint64_t parse_count(std::string_view text, std::string_view what,
+                          std::uint64_t max = UINT64_MAX);
+
+// "A:" or "a" -> 'A'.
+char parse_drive_letter(std::string_view text, std::string_view what);
+
+// X:=DIR[,size=N][,free=N][,readonly]; the folder is taken as given.
+machine::DriveConfig parse_drive_spec(std::string_view spec);
+
+// X:=DIR[,format=F][,readonly] -> the drive letter and the disk.
+std::pair<char, machine::DiskConfig> parse_disk_spec(std::string_view spec);
+
+// "COM1,COM2" (any case; empty or "none" for no port) -> {1, 2}.
+std::set<int> parse_com_list(std::string_view list, std::string_view what);
+
+// FILE=CMD -> the program file name in upper case and the host command.
+std::pair<std::string, std::string> parse_program_spec(std::string_view spec);
+
+} // namespace host

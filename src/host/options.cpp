@@ -1,0 +1,185 @@
+#include "host/options.hpp"
+
+#include "host/drive_setup.hpp"
+#include "host/option_error.hpp"
+#include "host/option_values.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <climits>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace host {
+
+namespace {
+
+struct RawOptions {
+    std::string os = "dos";
+    std::string display;
+    std::vector<std::string> drives;
+    std::vector<std::string> disks;
+    std::string start;
+    std::string keys;
+    std::string keys_file;
+    bool headless = false;
+    std::string screen_log;
+    std::string free_memory;
+    std::string memory_limit;
+    std::string com = "COM1,COM2";
+    std::string com_busy;
+    bool micro_channel = false;
+    bool z404 = false;
+    std::vector<std::string> programs;
+    std::string clock;
+};
+
+void define(CLI::App& app, RawOptions& o) {
+    app.add_option("--os", o.os, "the system the installer finds")
+        ->check(CLI::IsMember({"dos", "os2"}));
+    app.add_option("--display", o.display,
+                   "display type VioGetConfig reports (default colour; mono without colour "
+                   "on the terminal or with NO_COLOR)")
+        ->check(CLI::IsMember({"colour", "color", "mono"}));
+    app.add_option("--drive", o.drives, "fixed disk X on host folder DIR (default C: on ./drive-c)")
+        ->type_name("X:=DIR[,size=N][,free=N][,readonly]")
+        ->allow_extra_args(false);
+    app.add_option("--disk", o.disks,
+                   "add a disk to removable drive X, the first is inserted (default A: holds "
+                   "the bundled sample set)")
+        ->type_name("X:=DIR[,format=F][,readonly]")
+        ->allow_extra_args(false);
+    app.add_option("--start", o.start, "current drive at start (default the first removable)")
+        ->type_name("X:");
+    auto* keys = app.add_option("--keys", o.keys, "type these keys first")->type_name("SCRIPT");
+    auto* keys_file = app.add_option("--keys-file", o.keys_file, "type the keys of this file first")
+                          ->type_name("F");
+    keys->excludes(keys_file);
+    app.add_flag("--headless", o.headless,
+                 "no terminal; screen kept in memory (default when stdin is no terminal)");
+    app.add_option("--screen-log", o.screen_log, "JSON Lines, one screen per key wait and end")
+        ->type_name("F");
+    app.add_option("--free-memory", o.free_memory, "largest free DOS block (default 560000)")
+        ->type_name("N");
+    app.add_option("--memory-limit", o.memory_limit, "bytes far allocations may take in all")
+        ->type_name("N");
+    app.add_option("--com", o.com, "serial ports that exist (default COM1,COM2)")
+        ->type_name("LIST");
+    app.add_option("--com-busy", o.com_busy, "OS/2 COM devices that exist but are in use")
+        ->type_name("LIST");
+    app.add_flag("--micro-channel", o.micro_channel, "a PS/2 with a Micro Channel bus");
+    app.add_flag("--z404", o.z404, "a Zenith Z404 card at 270h");
+    app.add_option("--program", o.programs,
+                   "host command run for program file FILE (default the bundled tl5prog)")
+        ->type_name("FILE=CMD")
+        ->allow_extra_args(false);
+    app.add_option("--clock", o.clock,
+                   "calendar clock (default real with a terminal, virtual "
+                   "headless)")
+        ->check(CLI::IsMember({"real", "virtual"}));
+}
+
+std::string read_keys_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw OptionError("--keys-file " + path + ": cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<frontend::ScriptItem> parse_script(const std::string& text) {
+    try {
+        return frontend::parse_key_script(text);
+    } catch (const frontend::KeyScriptError& e) {
+        throw OptionError(e.what());
+    }
+}
+
+// One line, whatever CLI11 made of it.
+std::string one_line(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    for (char& c : text)
+        if (c == '\n') c = ' ';
+    return text;
+}
+
+} // namespace
+
+HostEnvironment HostEnvironment::of_process() {
+    HostEnvironment env;
+    char buf[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n > 0) {
+        buf[n] = '\0';
+        std::string exe(buf);
+        env.exe_dir = exe.substr(0, exe.rfind('/'));
+    } else {
+        env.exe_dir = ".";
+    }
+    if (getcwd(buf, sizeof buf) != nullptr) env.work_dir = buf;
+    env.stdin_terminal = isatty(STDIN_FILENO) != 0;
+    const char* no_color = std::getenv("NO_COLOR");
+    env.no_color = no_color != nullptr && no_color[0] != '\0';
+    return env;
+}
+
+HostOptions parse_options(int argc, const char* const* argv, const HostEnvironment& env) {
+    CLI::App app("TelvoraLink/5 installation program on an emulated PC", "tl5ins");
+    app.allow_extras(false);
+    RawOptions raw;
+    define(app, raw);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        throw HelpRequested{app.help()};
+    } catch (const CLI::ParseError& e) {
+        throw OptionError(one_line(e.what()));
+    }
+
+    HostOptions out;
+    machine::MachineConfig& cfg = out.machine;
+    cfg.os2 = raw.os == "os2";
+    out.headless = raw.headless || !env.stdin_terminal;
+    if (!raw.display.empty())
+        cfg.monochrome = raw.display == "mono";
+    else
+        cfg.monochrome =
+            !out.headless && (env.no_color || (env.terminal_colour && !env.terminal_colour()));
+    cfg.virtual_clock = raw.clock.empty() ? out.headless : raw.clock == "virtual";
+    if (!raw.free_memory.empty())
+        cfg.free_dos_memory =
+            static_cast<std::uint32_t>(parse_count(raw.free_memory, "--free-memory", UINT32_MAX));
+    if (!raw.memory_limit.empty()) {
+        cfg.memory_limit = parse_count(raw.memory_limit, "--memory-limit");
+        if (cfg.memory_limit == 0) throw OptionError("--memory-limit: must be at least 1 byte");
+    }
+    cfg.com_ports = parse_com_list(raw.com, "--com");
+    cfg.busy_com_ports = parse_com_list(raw.com_busy, "--com-busy");
+    cfg.micro_channel = raw.micro_channel;
+    cfg.z404 = raw.z404;
+
+    cfg.programs["TL5OS2.EXE"] = env.exe_dir + "/tl5prog";
+    cfg.programs["TL5DOS.EXE"] = env.exe_dir + "/tl5prog";
+    for (const std::string& spec : raw.programs) {
+        auto [file, command] = parse_program_spec(spec);
+        cfg.programs[file] = command;
+    }
+
+    cfg.drives = setup_drives(raw.drives, raw.disks, env);
+    if (raw.start.empty())
+        cfg.start_drive = default_start_drive(cfg.drives);
+    else
+        cfg.start_drive = parse_drive_letter(raw.start, "--start");
+    bool start_found = false;
+    for (const auto& d : cfg.drives) start_found |= d.letter == cfg.start_drive;
+    if (!start_found)
+        throw OptionError(std::string("--start: there is no drive ") + cfg.start_drive + ":");
+
+    out.script = parse_script(raw.keys_file.empty() ? raw.keys : read_keys_file(raw.keys_file));
+    check_script_disks(out.script, cfg.drives);
+    out.screen_log = raw.screen_log;
+    return out;
+}
+
+} // namespace host

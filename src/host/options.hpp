@@ -1,0 +1,41 @@
+// The host options of tl5ins, turned into a machine description and the
+// choices of the host itself (front end, key script, screen log).
+#pragma once
+
+#include "frontend/key_script.hpp"
+#include "machine/config.hpp"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// What the defaults depend on, so that tests can give it.
+struct HostEnvironment {
+    std::string exe_dir;                   // folder of tl5ins: the bundled disks and tl5prog
+    std::string work_dir;                  // where ./drive-c goes
+    bool stdin_terminal = false;           // no --headless: a terminal run
+    bool no_color = false;                 // NO_COLOR is set
+    std::function<bool()> terminal_colour; // asked for terminal runs only
+
+    static HostEnvironment of_process();
+};
+
+struct HostOptions {
+    machine::MachineConfig machine;
+    std::vector<frontend::ScriptItem> script;
+    bool headless = false;
+    std::string screen_log; // empty: none
+};
+
+// --help: the text to print, exit status 0.
+struct HelpRequested {
+    std::string text;
+};
+
+// Throws OptionError (exit 64) or HelpRequested. Creates the default
+// ./drive-c when it is used and missing.
+HostOptions parse_options(int argc, const char* const* argv, const HostEnvironment& env);
+
+} // namespace host
