@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 
@@ -28,6 +29,10 @@ struct OpenCase {
     USHORT mode;
     USHORT rc;
 };
+
+std::ostream& operator<<(std::ostream& os, const OpenCase& c) {
+    return os << c.name;
+}
 
 // On an OS/2 machine with COM1 and COM2, COM3 busy.
 const OpenCase OPEN_CASES[] = {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 using devices_test::Bound;
@@ -26,6 +27,10 @@ struct TeletypeCase {
     int check_row;
     const char* check_text;
 };
+
+std::ostream& operator<<(std::ostream& os, const TeletypeCase& c) {
+    return os << c.name;
+}
 
 const TeletypeCase TELETYPE_CASES[] = {
     {"cr_lf", 2, 1, "ab\r\ncd", 3, 2, 3, "cd"},

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -47,6 +48,10 @@ struct PresenceCase {
     bool micro_channel;
     std::set<std::uint16_t> present;
 };
+
+std::ostream& operator<<(std::ostream& os, const PresenceCase& c) {
+    return os << c.name;
+}
 
 const PresenceCase PRESENCE_CASES[] = {
     {"plain_default", {1, 2}, {}, false, {0x3F8, 0x2F8}},

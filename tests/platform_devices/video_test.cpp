@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ struct WriteCase {
     int first_index; // linear index of the first cell written
     int written;     // cells written before the end of the screen stops the write
 };
+
+std::ostream& operator<<(std::ostream& os, const WriteCase& c) {
+    return os << c.name;
+}
 
 const WriteCase WRITE_CASES[] = {
     {"inside_a_row", 3, 10, 5, 3 * 80 + 10, 5},
