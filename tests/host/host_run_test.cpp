@@ -1,0 +1,64 @@
+// The host program end to end, as a child process.
+#include "support/host_run.hpp"
+
+#include <gtest/gtest.h>
+
+using tl5test::run_host;
+
+namespace {
+
+TEST(HostRun, BadOptionsEndWithStatus64AndOneLine) {
+    const auto r = run_host({"--os", "amiga"});
+    EXPECT_EQ(r.status, 64);
+    EXPECT_EQ(r.err.rfind("tl5ins: ", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(r.screens.empty());
+}
+
+TEST(HostRun, UnwritableScreenLogIsABadOption) {
+    const auto r = run_host({"--screen-log", "/no/such/dir/log"});
+    EXPECT_EQ(r.status, 64);
+    EXPECT_NE(r.err.find("/no/such/dir/log"), std::string::npos);
+}
+
+TEST(HostRun, ScriptRunningOutEndsWithStatus65AfterAKeyWait) {
+    const auto r = run_host({}, "Enter");
+    ASSERT_EQ(r.status, 65) << r.describe();
+    ASSERT_GE(r.key_waits().size(), 2u);
+    const auto* end = r.end_record();
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(&r.screens.back(), end) << "the end record comes last";
+    EXPECT_EQ(end->status, 65);
+    EXPECT_EQ(r.exit_record(), nullptr);
+    // The screen that waited in vain is the one the run ended on.
+    EXPECT_EQ(r.last_key_wait().row(11), end->row(11));
+    for (std::size_t i = 0; i < r.screens.size(); ++i) EXPECT_EQ(r.screens[i].seq, i + 1);
+    EXPECT_NE(r.err.find("run out"), std::string::npos);
+}
+
+TEST(HostRun, EscOnTheFirstDialogPrintsTheClosingLineAndEnds255) {
+    for (const char* os : {"dos", "os2"}) {
+        const auto r = run_host({"--os", os}, "Esc");
+        ASSERT_EQ(r.status, 255) << os << r.describe();
+        EXPECT_NE(r.out.find("Thank you for using TelvoraLink/5"), std::string::npos) << r.out;
+        const auto* exit = r.exit_record();
+        ASSERT_NE(exit, nullptr);
+        EXPECT_EQ(exit->status, 255);
+        EXPECT_TRUE(exit->contains("Thank you for using TelvoraLink/5"));
+        ASSERT_NE(r.end_record(), nullptr);
+        EXPECT_EQ(r.end_record()->status, 255);
+        // The frame drawn by the first dialog, in the graphic characters.
+        const auto& first = r.key_wait(0);
+        EXPECT_EQ(first.text(0, 0, 1), "\u2554");
+        EXPECT_EQ(static_cast<unsigned char>(first.row_cp437(24)[79]), 0xBC);
+        EXPECT_EQ(first.attr(0, 0), 0x0F);
+    }
+}
+
+TEST(HostRun, ScriptDiskBeyondTheDrivesDisksIsABadOption) {
+    const auto r = run_host({}, "disk A:3");
+    EXPECT_EQ(r.status, 64);
+    EXPECT_NE(r.err.find("disk A:3"), std::string::npos) << r.err;
+}
+
+} // namespace

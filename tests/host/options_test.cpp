@@ -1,0 +1,279 @@
+#include "host/option_error.hpp"
+#include "host/options.hpp"
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using host::HostOptions;
+using host::OptionError;
+
+namespace {
+
+// A fake installation (exe dir with the bundled disks) and a working folder.
+class Options : public testing::Test {
+  protected:
+    Options() {
+        dir.mkdir("exe/dist/high/disk1");
+        dir.mkdir("exe/dist/high/disk2");
+        dir.mkdir("work");
+        env.exe_dir = dir / "exe";
+        env.work_dir = dir / "work";
+    }
+
+    HostOptions parse(std::vector<std::string> args) {
+        args.insert(args.begin(), "tl5ins");
+        std::vector<const char*> argv;
+        for (const auto& a : args) argv.push_back(a.c_str());
+        return host::parse_options(static_cast<int>(argv.size()), argv.data(), env);
+    }
+
+    // The one-line message of a rejected command line.
+    std::string error_of(std::vector<std::string> args) {
+        try {
+            parse(std::move(args));
+        } catch (const OptionError& e) {
+            return e.what();
+        }
+        return "(accepted)";
+    }
+
+    const machine::DriveConfig* drive(const HostOptions& o, char letter) {
+        for (const auto& d : o.machine.drives)
+            if (d.letter == letter) return &d;
+        return nullptr;
+    }
+
+    tl5test::TempDir dir;
+    host::HostEnvironment env;
+};
+
+TEST_F(Options, DefaultsOfAHeadlessRun) {
+    const HostOptions o = parse({});
+    EXPECT_TRUE(o.headless);
+    EXPECT_FALSE(o.machine.os2);
+    EXPECT_FALSE(o.machine.monochrome);
+    EXPECT_TRUE(o.machine.virtual_clock);
+    EXPECT_EQ(o.machine.start_drive, 'A');
+    EXPECT_EQ(o.machine.free_dos_memory, 560000u);
+    EXPECT_EQ(o.machine.memory_limit, 0u);
+    EXPECT_EQ(o.machine.com_ports, (std::set<int>{1, 2}));
+    EXPECT_TRUE(o.screen_log.empty());
+    EXPECT_TRUE(o.script.empty());
+    EXPECT_EQ(o.machine.programs.at("TL5OS2.EXE"), dir / "exe/tl5prog");
+    EXPECT_EQ(o.machine.programs.at("TL5DOS.EXE"), dir / "exe/tl5prog");
+
+    ASSERT_EQ(o.machine.drives.size(), 2u);
+    const auto* a = drive(o, 'A');
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->removable);
+    ASSERT_EQ(a->disks.size(), 2u);
+    EXPECT_EQ(a->disks[0].host_dir, dir / "exe/dist/high/disk1");
+    EXPECT_EQ(a->disks[1].format_bytes, 1228800u);
+    EXPECT_EQ(a->inserted, 0);
+    const auto* c = drive(o, 'C');
+    ASSERT_NE(c, nullptr);
+    EXPECT_FALSE(c->removable);
+    EXPECT_EQ(c->host_dir, dir / "work/drive-c");
+    EXPECT_TRUE(dir.exists("work/drive-c")) << "the default C: folder is created";
+}
+
+TEST_F(Options, TerminalRunsUseTheRealClockAndFollowTheTerminalsColours) {
+    env.stdin_terminal = true;
+    env.terminal_colour = [] { return true; };
+    HostOptions o = parse({});
+    EXPECT_FALSE(o.headless);
+    EXPECT_FALSE(o.machine.virtual_clock);
+    EXPECT_FALSE(o.machine.monochrome);
+    env.terminal_colour = [] { return false; };
+    EXPECT_TRUE(parse({}).machine.monochrome);
+    env.terminal_colour = [] { return true; };
+    env.no_color = true;
+    EXPECT_TRUE(parse({}).machine.monochrome);
+    EXPECT_FALSE(parse({"--display", "colour"}).machine.monochrome);
+    EXPECT_TRUE(parse({"--headless"}).headless);
+    EXPECT_TRUE(parse({"--clock", "virtual"}).machine.virtual_clock);
+}
+
+TEST_F(Options, EveryOptionReachesTheMachine) {
+    const std::string d = dir.mkdir("d");
+    const std::string b1 = dir.mkdir("b1");
+    const std::string b2 = dir.mkdir("b2");
+    const HostOptions o = parse({"--os",
+                                 "os2",
+                                 "--display",
+                                 "mono",
+                                 "--drive",
+                                 "D:=" + d + ",size=2000000,free=1000,readonly",
+                                 "--disk",
+                                 "b:=" + b1 + ",format=360K",
+                                 "--disk",
+                                 "B:=" + b2 + ",readonly",
+                                 "--start",
+                                 "c:",
+                                 "--keys",
+                                 "Down 'x' disk B:2",
+                                 "--screen-log",
+                                 "log.jsonl",
+                                 "--free-memory",
+                                 "300000",
+                                 "--memory-limit",
+                                 "100000",
+                                 "--com",
+                                 "com1,COM3",
+                                 "--com-busy",
+                                 "COM3",
+                                 "--micro-channel",
+                                 "--z404",
+                                 "--program",
+                                 "tl5dos.exe=/bin/echo hi",
+                                 "--clock",
+                                 "real"});
+    const auto& m = o.machine;
+    EXPECT_TRUE(m.os2);
+    EXPECT_TRUE(m.monochrome);
+    EXPECT_FALSE(m.virtual_clock);
+    EXPECT_EQ(m.start_drive, 'C');
+    EXPECT_EQ(m.free_dos_memory, 300000u);
+    EXPECT_EQ(m.memory_limit, 100000u);
+    EXPECT_EQ(m.com_ports, (std::set<int>{1, 3}));
+    EXPECT_EQ(m.busy_com_ports, (std::set<int>{3}));
+    EXPECT_TRUE(m.micro_channel);
+    EXPECT_TRUE(m.z404);
+    EXPECT_EQ(m.programs.at("TL5DOS.EXE"), "/bin/echo hi");
+    EXPECT_EQ(m.programs.at("TL5OS2.EXE"), dir / "exe/tl5prog");
+    EXPECT_EQ(o.screen_log, "log.jsonl");
+    ASSERT_EQ(o.script.size(), 3u);
+    EXPECT_EQ(o.script[2].kind, frontend::ScriptItem::Kind::Disk);
+
+    ASSERT_EQ(m.drives.size(), 4u); // A (bundled), B, C (default), D
+    EXPECT_EQ(m.drives[0].letter, 'A');
+    const auto* dd = drive(o, 'D');
+    ASSERT_NE(dd, nullptr);
+    EXPECT_EQ(dd->host_dir, d);
+    EXPECT_EQ(dd->size, 2000000u);
+    EXPECT_EQ(dd->free, 1000u);
+    EXPECT_TRUE(dd->readonly);
+    const auto* bb = drive(o, 'B');
+    ASSERT_NE(bb, nullptr);
+    ASSERT_EQ(bb->disks.size(), 2u);
+    EXPECT_EQ(bb->disks[0].host_dir, b1);
+    EXPECT_EQ(bb->disks[0].format_bytes, 368640u);
+    EXPECT_FALSE(bb->disks[0].readonly);
+    EXPECT_TRUE(bb->disks[1].readonly);
+}
+
+TEST_F(Options, GivenDrivesReplaceTheDefaults) {
+    const std::string a = dir.mkdir("work/a");
+    const std::string c = dir.mkdir("c");
+    const HostOptions o = parse({"--disk", "A:=a,format=1.44M", "--drive", "C:=" + c});
+    ASSERT_EQ(o.machine.drives.size(), 2u);
+    EXPECT_EQ(drive(o, 'A')->disks.size(), 1u);
+    EXPECT_EQ(drive(o, 'A')->disks[0].host_dir, a) << "relative to the working folder";
+    EXPECT_EQ(drive(o, 'C')->host_dir, c);
+    EXPECT_FALSE(dir.exists("work/drive-c"));
+}
+
+TEST_F(Options, FolderNamesMayHoldCommas) {
+    const std::string odd = dir.mkdir("x,y");
+    const HostOptions o = parse({"--drive", "E:=" + odd + ",readonly"});
+    EXPECT_EQ(drive(o, 'E')->host_dir, odd);
+    EXPECT_TRUE(drive(o, 'E')->readonly);
+}
+
+TEST_F(Options, StartDefaultsToTheFirstDriveWhenNoneIsRemovable) {
+    env.exe_dir = dir / "nowhere";
+    const std::string c = dir.mkdir("c");
+    const std::string a = dir.mkdir("a");
+    // Bundled disks missing, but A: is given as a fixed drive: no error.
+    const HostOptions o = parse({"--drive", "C:=" + c, "--drive", "A:=" + a});
+    EXPECT_EQ(o.machine.start_drive, 'A');
+    EXPECT_FALSE(drive(o, 'A')->removable);
+}
+
+TEST_F(Options, KeysFromAFile) {
+    dir.write("keys.txt", "Down\nEnter\n'c:\\tl5'\n");
+    const HostOptions o = parse({"--keys-file", dir / "keys.txt"});
+    EXPECT_EQ(o.script.size(), 8u);
+}
+
+TEST_F(Options, UnusableOptionsAreRejectedWithOneLine) {
+    const std::string ro = dir.mkdir("ro");
+    chmod(ro.c_str(), 0555);
+    const bool root = geteuid() == 0;
+    const struct {
+        std::vector<std::string> args;
+        const char* mentions;
+    } cases[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"stray"}, "stray"},
+        {{"--os", "win"}, "--os"},
+        {{"--os"}, "--os"},
+        {{"--display", "green"}, "--display"},
+        {{"--clock", "fast"}, "--clock"},
+        {{"--drive", "D:=/no/such/folder"}, "/no/such/folder does not exist"},
+        {{"--drive", "D:" + dir.path()}, "X:=FOLDER"},
+        {{"--drive", "DD:=" + dir.path()}, "drive letter"},
+        {{"--drive", "1:=" + dir.path()}, "drive letter"},
+        {{"--drive", "D:="}, "folder is missing"},
+        {{"--drive", "D:=" + dir.path() + ",size=12k"}, "size"},
+        {{"--drive", "D:=" + dir.path() + ",size=10,free=20"}, "exceeds"},
+        {{"--drive", "D:=" + dir.path() + ",colour=red"}, "colour=red"},
+        {{"--drive", "D:=" + dir.path(), "--drive", "d:=" + dir.path()}, "twice"},
+        {{"--disk", "A:=" + dir.path() + ",format=2.88M"}, "2.88M"},
+        {{"--disk", "A:=" + dir.path() + ",format=0"}, "format"},
+        {{"--disk", "A:=/no/such/disk"}, "/no/such/disk"},
+        {{"--drive", "A:=" + dir.path(), "--disk", "A:=" + dir.path()}, "fixed disk"},
+        {{"--start", "Q:"}, "no drive Q:"},
+        {{"--start", "QQ"}, "drive letter"},
+        {{"--keys", "Enter Entr"}, "Entr"},
+        {{"--keys", "disk A:3"}, "has 2 disks"},
+        {{"--keys", "disk C:1"}, "no removable drive C:"},
+        {{"--keys", "Enter", "--keys-file", "k"}, "--keys"},
+        {{"--keys-file", dir / "missing.txt"}, "missing.txt"},
+        {{"--free-memory", "lots"}, "--free-memory"},
+        {{"--free-memory", "-1"}, "--free-memory"},
+        {{"--free-memory", "5000000000"}, "--free-memory"},
+        {{"--memory-limit", "0"}, "--memory-limit"},
+        {{"--memory-limit", "99999999999999999999999"}, "--memory-limit"},
+        {{"--com", "COM5"}, "COM5"},
+        {{"--com", "COM1,,COM2"}, "--com"},
+        {{"--com-busy", "LPT1"}, "LPT1"},
+        {{"--program", "TL5DOS.EXE"}, "FILE=COMMAND"},
+        {{"--program", "=cmd"}, "FILE=COMMAND"},
+        {{"--program", "C:\\TL5\\TL5DOS.EXE=cmd"}, "without a path"},
+    };
+    for (const auto& c : cases) {
+        const std::string message = error_of(c.args);
+        EXPECT_NE(message.find(c.mentions), std::string::npos)
+            << testing::PrintToString(c.args) << " -> " << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+    if (!root) {
+        EXPECT_NE(error_of({"--drive", "D:=" + ro}).find("not writable"), std::string::npos);
+        EXPECT_EQ(error_of({"--drive", "D:=" + ro + ",readonly"}), "(accepted)");
+    }
+    chmod(ro.c_str(), 0755);
+}
+
+TEST_F(Options, MissingBundledDisksAreReported) {
+    env.exe_dir = dir / "nowhere";
+    EXPECT_NE(error_of({}).find("bundled sample disk"), std::string::npos);
+}
+
+TEST_F(Options, EmptyPortListMeansNoPorts) {
+    EXPECT_TRUE(parse({"--com", ""}).machine.com_ports.empty());
+    EXPECT_TRUE(parse({"--com", "none"}).machine.com_ports.empty());
+}
+
+TEST_F(Options, HelpIsNotAnError) {
+    try {
+        parse({"--help"});
+        FAIL() << "no help";
+    } catch (const host::HelpRequested& h) {
+        EXPECT_NE(h.text.find("--screen-log"), std::string::npos);
+    }
+}
+
+} // namespace

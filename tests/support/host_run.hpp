@@ -1,0 +1,30 @@
+// Runs the built tl5ins as a child process, headless, in a fresh folder.
+#pragma once
+
+#include "support/run_result.hpp"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tl5test {
+
+struct HostRun {
+    std::vector<std::string> args; // host options, e.g. {"--os", "os2"}
+    std::string keys;              // passed as --keys when not empty
+    // Unless args hold a --disk option, A: gets a private copy of the bundled
+    // high-capacity set (1.2M), so that runs never change the shared one.
+    bool sample_disks = true;
+    std::map<std::string, std::string> env; // added to the child's environment
+    int timeout_seconds = 120;
+};
+
+// The child runs in result.dir/"work" with stdin on /dev/null; its screen log
+// is parsed into result.screens.
+RunResult run_host(const HostRun& run);
+RunResult run_host(std::vector<std::string> args, std::string keys = {});
+
+// The path of the built host program.
+std::string host_program();
+
+} // namespace tl5test
