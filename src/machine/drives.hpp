@@ -88,6 +88,8 @@ class Drives {
 
     // Space: total and free allocation units of the medium in a drive.
     int space(char letter, DriveSpace& out) const;
+    // Allocation unit of the medium, in bytes.
+    std::uint64_t cluster_bytes(VolumeId v) const;
     // A file on v grows from old_size to wanted bytes: the size it may
     // reach (wanted, or less when the medium fills up). Counts the growth.
     std::uint64_t grow(VolumeId v, std::uint64_t old_size, std::uint64_t wanted);
@@ -117,7 +119,6 @@ class Drives {
     // Host folder of the medium in the drive, or a DOS error.
     int medium(const Drive& d, std::string& host_dir, VolumeId& v, bool& readonly) const;
     std::uint64_t format_bytes(VolumeId v) const;
-    std::uint64_t cluster_bytes(VolumeId v) const;
     std::uint64_t used_bytes(VolumeId v, const std::string& host_dir) const;
     // Total and free bytes of the medium; `limited`: writes are capped here.
     void capacity(const Drive& d, VolumeId v, const std::string& host_dir, std::uint64_t& total,

@@ -20,13 +20,6 @@ std::uint64_t round_up(std::uint64_t n, std::uint64_t unit) {
     return (n + unit - 1) / unit * unit;
 }
 
-// Cluster size of the medium an open file lives on.
-std::uint64_t allocation_unit(const machine::VolumeId& v) {
-    machine::DriveSpace s;
-    if (platform::current_machine().drives.space(v.letter, s) != 0) return 512;
-    return std::uint64_t{s.bytes_per_sector} * s.sectors_per_unit;
-}
-
 timespec stamp(FDATE d, FTIME t, bool& valid) {
     timespec ts{};
     if (d.value == 0 && t.value == 0) {
@@ -59,7 +52,8 @@ USHORT DosQFileInfo(HFILE hf, USHORT usInfoLevel, FILESTATUS* pInfo, USHORT cbIn
     out.ftimeCreation = out.ftimeLastWrite;
     const auto size = static_cast<std::uint64_t>(st.st_size);
     out.cbFile = static_cast<ULONG>(size);
-    out.cbFileAlloc = static_cast<ULONG>(round_up(size, allocation_unit(h->volume)));
+    out.cbFileAlloc = static_cast<ULONG>(
+        round_up(size, platform::current_machine().drives.cluster_bytes(h->volume)));
     out.attrFile = kAttrArchive | ((st.st_mode & S_IWUSR) == 0 ? kAttrReadOnly : 0);
     std::memcpy(pInfo, &out, sizeof out);
     return NO_ERROR;

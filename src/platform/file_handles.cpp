@@ -97,6 +97,8 @@ USHORT open_file(const char* path, const OpenRequest& req, HFILE* handle, USHORT
     if (r.exists) {
         struct stat st {};
         if (::stat(r.host.c_str(), &st) != 0) return dos_error_from_errno(errno);
+        // Pipes and devices on the host are no DOS files (opening one could block).
+        if (!S_ISREG(st.st_mode)) return access_denied;
         if (const USHORT c = sharing_conflict(st, req.mode); c != NO_ERROR) return c;
         if (truncate) taken = FILE_TRUNCATED;
     }

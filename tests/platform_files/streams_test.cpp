@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -117,6 +118,7 @@ TEST_F(FilesTest, FixedDriveWithGivenFreeSpaceFillsUp) {
 
 TEST_F(FilesTest, OpenFailuresRememberTheDosError) {
     std::filesystem::create_directory_symlink(tree.path("outside"), tree.path("a1/out"));
+    ASSERT_EQ(::mkfifo(tree.path("a1/pipe").c_str(), 0600), 0);
     boot();
     struct Case {
         const char* path;
@@ -131,6 +133,7 @@ TEST_F(FilesTest, OpenFailuresRememberTheDosError) {
         {"A:\\", "r", ERROR_ACCESS_DENIED},
         {"Q:\\x.txt", "w", ERROR_INVALID_DRIVE},
         {"A:\\a?.txt", "w", ERROR_PATH_NOT_FOUND},
+        {"A:\\PIPE", "r", ERROR_ACCESS_DENIED},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
