@@ -1,6 +1,7 @@
 #include "platform/process.hpp"
 
 #include "machine/machine.hpp"
+#include "platform/comdev.hpp"
 #include "platform/rtl.hpp"
 
 #include <cstdio>
@@ -35,6 +36,7 @@ int run_program(const std::function<int()>& entry) {
         status = e.status;
     }
     close_all_files();
+    close_all_devices();
     machine::Machine& m = current_machine();
     if (m.frontend != nullptr) m.frontend->program_exited(m, status);
     return status;
