@@ -146,7 +146,11 @@ USHORT open_file_handle(const char* path, HFILE* phf, USHORT* pusAction, ULONG u
     OpenRequest req;
     req.if_exists = fsOpenFlags & 0x000F;
     const USHORT if_missing = (fsOpenFlags >> 4) & 0x000F;
-    if (req.if_exists > FILE_TRUNCATE || if_missing > 1) return ERROR_INVALID_PARAMETER;
+    const USHORT share = fsOpenMode & kShareMask;
+    // DosOpen takes exactly one of the four sharing modes.
+    if (req.if_exists > FILE_TRUNCATE || if_missing > 1 || share < DENY_READ_WRITE ||
+        share > DENY_NONE)
+        return ERROR_INVALID_PARAMETER;
     req.create = if_missing == 1;
     req.mode = fsOpenMode;
     req.initial_size = ulFSize;

@@ -90,6 +90,8 @@ TEST_F(FilesTest, DosOpenOnFiles) {
         {"C:\\new.txt", FILE_OPEN | FILE_CREATE, rw, NO_ERROR, platform::FILE_CREATED},
         {"C:\\have.txt", FILE_TRUNCATE, rw, NO_ERROR, platform::FILE_TRUNCATED},
         {"C:\\have.txt", 0x0003, rw, ERROR_INVALID_PARAMETER, 0},
+        {"C:\\have.txt", FILE_OPEN, OPEN_ACCESS_READWRITE, ERROR_INVALID_PARAMETER, 0},
+        {"C:\\have.txt", FILE_OPEN, OPEN_ACCESS_READWRITE | 0x50, ERROR_INVALID_PARAMETER, 0},
         {"C:\\nodir\\x.txt", FILE_CREATE, rw, ERROR_PATH_NOT_FOUND, 0},
     };
     for (const Case& c : cases) {
