@@ -6,20 +6,24 @@
 
 namespace {
 
+// References between entries are table indices: a 4097-entry table of
+// 6-byte records stays in the first-level cache while strings are walked.
+using EntryRef = std::uint16_t;
+constexpr EntryRef NO_ENTRY = 0xFFFF;
+
 struct LzwEntry {
-    LzwEntry* parent; // this entry's string without its last character
-    LzwEntry* link;   // the next entry to write while a string is emitted
-    std::uint8_t ch;  // the last character of the string
+    EntryRef parent; // this entry's string without its last character
+    EntryRef link;   // the next entry to write while a string is emitted
+    std::uint8_t ch; // the last character of the string
 };
 
 constexpr int LITERALS = 256;
+constexpr EntryRef SCRATCH = LZW_MAX_CODES;
 constexpr std::uint16_t MIN_WIDTH = 9;
 constexpr std::uint16_t MAX_WIDTH = 12;
 
 // Codes 0 to 4095, then the scratch entry for code = next_code.
 LzwEntry* table = nullptr;
-LzwEntry* scratch = nullptr;
-LzwEntry* literal_end = nullptr;
 
 std::uint32_t bit_buffer = 0;
 std::uint16_t bit_count = 0;
@@ -55,6 +59,23 @@ inline bool take_code(std::uint16_t byte, std::uint16_t& code) {
     return true;
 }
 
+// After a code's string is written: the previous string plus this one's
+// first character becomes the next entry, then the width may grow.
+inline void add_entry(std::uint16_t code) {
+    if (next_code < LZW_MAX_CODES) {
+        LzwEntry& added = table[next_code];
+        added.ch = static_cast<std::uint8_t>(first_char);
+        added.parent = prev_code;
+        ++next_code;
+    }
+    prev_code = code;
+    if (next_code >= width_limit && code_width < MAX_WIDTH) {
+        ++code_width;
+        code_mask = static_cast<std::uint16_t>((1U << code_width) - 1);
+        width_limit = static_cast<std::uint16_t>(width_limit * 2);
+    }
+}
+
 } // namespace
 
 std::uint16_t lzw_failed = 0;
@@ -67,14 +88,12 @@ std::uint16_t lzw_reserve_table() {
     // Stale entries are reached only through parent chains; keep them defined.
     std::memset(block, 0, bytes);
     table = static_cast<LzwEntry*>(block);
-    scratch = table + LZW_MAX_CODES;
-    literal_end = table + LITERALS;
     return 1;
 }
 
 std::uint16_t lzw_begin(ByteSink* hooked) {
     if (lzw_reserve_table() == 0) return 0;
-    scratch->link = nullptr;
+    table[SCRATCH].link = NO_ENTRY;
     for (int code = 0; code < LITERALS; ++code) table[code].ch = static_cast<std::uint8_t>(code);
     bit_buffer = 0;
     bit_count = 0;
@@ -128,48 +147,48 @@ std::int16_t lzw_push(std::uint16_t byte) {
     }
 
     std::int16_t result = static_cast<std::int16_t>(byte);
-    LzwEntry* entry;
+    LzwEntry* const t = table;
+    if (code < LITERALS) {
+        // A literal is its own one-character string: no walk needed.
+        first_char = code;
+        if (downstream(code) == -1) result = -1;
+        add_entry(code);
+        return result;
+    }
+    EntryRef entry;
     if (code == next_code) {
-        entry = table + prev_code;
-        scratch->ch = static_cast<std::uint8_t>(first_char);
-        entry->link = scratch;
+        entry = prev_code;
+        t[SCRATCH].ch = static_cast<std::uint8_t>(first_char);
+        t[entry].link = SCRATCH;
     } else {
-        entry = table + code;
-        entry->link = nullptr;
+        entry = code;
+        t[entry].link = NO_ENTRY;
     }
 
     // Turn the parent chain into a forward chain of links. A chain can only
     // be longer than the table when entries left from an earlier stream form
     // a loop (a stream that did not start with a clear code): invalid.
     int steps = 0;
-    while (entry >= literal_end) {
+    while (entry >= LITERALS) {
         if (++steps > LZW_MAX_CODES) {
             fail();
             return -1;
         }
-        entry->parent->link = entry;
-        entry = entry->parent;
+        const EntryRef parent = t[entry].parent;
+        t[parent].link = entry;
+        entry = parent;
     }
-    first_char = entry->ch;
+    first_char = t[entry].ch;
 
-    for (; entry != nullptr; entry = entry->link) {
-        if (downstream(entry->ch) == -1) {
+    // A local copy: the compiler need not reload the routine after each call.
+    const ByteSink out = downstream;
+    for (; entry != NO_ENTRY; entry = t[entry].link) {
+        if (out(t[entry].ch) == -1) {
             result = -1;
             break;
         }
     }
 
-    if (next_code < LZW_MAX_CODES) {
-        LzwEntry& added = table[next_code];
-        added.ch = static_cast<std::uint8_t>(first_char);
-        added.parent = table + prev_code;
-        ++next_code;
-    }
-    prev_code = code;
-    if (next_code >= width_limit && code_width < MAX_WIDTH) {
-        ++code_width;
-        code_mask = static_cast<std::uint16_t>((1U << code_width) - 1);
-        width_limit = static_cast<std::uint16_t>(width_limit * 2);
-    }
+    add_entry(code);
     return result;
 }
