@@ -34,6 +34,7 @@ FsResult Drives::make_dir(const std::string& dos_path) {
     if (r.error != 0) return FsResult::error(r.error);
     if (r.exists) return FsResult::error(dos_error::access_denied);
     if (r.readonly) return FsResult::error(dos_error::write_protect);
+    if (const int err = entry_room(r); err != 0) return FsResult::error(err);
     // A new directory takes one cluster; a full disk refuses it as DOS does.
     if (limited(r.volume) && grow(r.volume, 0, 1) == 0)
         return FsResult::error(dos_error::access_denied);

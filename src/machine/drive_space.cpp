@@ -22,6 +22,18 @@ std::uint64_t round_up(std::uint64_t n, std::uint64_t unit) {
     return (n + unit - 1) / unit * unit;
 }
 
+std::uint64_t count_entries(const std::string& dir) {
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return 0;
+    std::uint64_t n = 0;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") ++n;
+    }
+    ::closedir(d);
+    return n;
+}
+
 // Bytes the tree under dir occupies: each file in whole clusters, each
 // subdirectory (not the root, which has its own area) its entries in 32-byte slots.
 std::uint64_t tree_bytes(const std::string& dir, std::uint64_t cluster, bool is_root) {
@@ -154,6 +166,21 @@ std::uint64_t Drives::grow(VolumeId v, std::uint64_t old_size, std::uint64_t wan
     if (round_up(wanted, cluster) - held > free) reach = held + free / cluster * cluster;
     usage_[v].used += round_up(reach, cluster) - held;
     return std::max(reach, old_size);
+}
+
+int Drives::entry_room(const Resolved& r) {
+    const std::uint64_t format = format_bytes(r.volume);
+    if (format == 0 || r.exists) return 0;
+    const std::string dir = r.host.substr(0, r.host.rfind('/'));
+    const std::uint64_t entries = count_entries(dir);
+    const DiskGeometry g = disk_geometry(format);
+    if (r.parts.size() <= 1) return entries < g.root_entries ? 0 : dos_error::access_denied;
+    // "." and ".." take the first two slots of a subdirectory.
+    const std::uint64_t cluster = g.cluster_bytes();
+    const std::uint64_t now = round_up((entries + 2) * 32, cluster);
+    const std::uint64_t after = round_up((entries + 3) * 32, cluster);
+    if (after == now) return 0;
+    return grow(r.volume, now, after) >= after ? 0 : dos_error::access_denied;
 }
 
 } // namespace machine

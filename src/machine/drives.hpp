@@ -93,6 +93,10 @@ class Drives {
     // A file on v grows from old_size to wanted bytes: the size it may
     // reach (wanted, or less when the medium fills up). Counts the growth.
     std::uint64_t grow(VolumeId v, std::uint64_t old_size, std::uint64_t wanted);
+    // Whether the directory that would hold r (not yet there) takes one
+    // more entry: a formatted disk's root has a fixed number of slots and a
+    // subdirectory grows by whole clusters. access_denied when it cannot.
+    int entry_room(const Resolved& r);
     // Files on v changed in a way grow() did not see (created, truncated,
     // deleted, written by a host program).
     void changed(VolumeId v) const;

@@ -83,6 +83,9 @@ USHORT open_file(const char* path, const OpenRequest& req, HFILE* handle, USHORT
     if (r.exists && req.if_exists == 0) return req.exists_error;
     if (!r.exists && !req.create) return req.missing;
     if (changes && r.readonly) return write_protect;
+    if (!r.exists) {
+        if (const int err = drives.entry_room(r); err != 0) return static_cast<USHORT>(err);
+    }
 
     int flags = O_NOFOLLOW | O_CLOEXEC;
     flags |= (req.mode & kAccessMask) == OPEN_ACCESS_READWRITE ? O_RDWR

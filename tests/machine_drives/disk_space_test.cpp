@@ -119,3 +119,28 @@ TEST(DiskSpace, FullDiskRefusesDirectories) {
     EXPECT_EQ(drives.make_dir("A:\\TL5").dos, dos_error::access_denied);
     EXPECT_FALSE(tree.has("disk/TL5"));
 }
+
+TEST(DiskSpace, DirectoriesHoldLimitedEntries) {
+    TempTree tree;
+    // A 360K root holds 112 entries.
+    for (int i = 0; i < 112; ++i) tree.file("disk/f" + std::to_string(i));
+    // A subdirectory's first 1 KB cluster holds ".", ".." and 30 entries.
+    for (int i = 0; i < 30; ++i) tree.file("disk/sub/g" + std::to_string(i));
+    tree.file("disk/big.bin", std::string((354 - 1) * 1024, 'b'));
+    MachineConfig cfg;
+    cfg.drives.push_back(removable_drive('A', {disk(tree.path("disk"), 368640)}));
+    Drives drives(cfg);
+    DriveSpace s;
+    ASSERT_EQ(drives.space('A', s), 0);
+    ASSERT_EQ(s.free_units, 0u);
+    EXPECT_EQ(drives.entry_room(drives.resolve("A:\\NEW")), dos_error::access_denied);
+    EXPECT_EQ(drives.make_dir("A:\\NEW").dos, dos_error::access_denied);
+    EXPECT_EQ(drives.entry_room(drives.resolve("A:\\SUB\\NEW")), dos_error::access_denied);
+    EXPECT_EQ(drives.entry_room(drives.resolve("A:\\F1")), 0); // already there
+
+    // With a cluster free the subdirectory can grow into it.
+    tree.file("disk/big.bin", std::string((354 - 2) * 1024, 'b'));
+    drives.changed(VolumeId{'A', 0});
+    EXPECT_EQ(drives.entry_room(drives.resolve("A:\\SUB\\NEW")), 0);
+    EXPECT_EQ(drives.entry_room(drives.resolve("A:\\NEW")), dos_error::access_denied);
+}

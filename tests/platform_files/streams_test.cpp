@@ -230,3 +230,13 @@ TEST_F(FilesTest, ProgramEndFlushesAndClosesEverything) {
     EXPECT_EQ(DosQFileInfo(static_cast<HFILE>(h), 1, &st, sizeof st), ERROR_INVALID_HANDLE);
     EXPECT_EQ(rt_fclose(f), RT_EOF);
 }
+
+TEST_F(FilesTest, FullRootDirectoryRefusesNewFiles) {
+    for (int i = 1; i < 112; ++i) tree.file("a2/f" + std::to_string(i)); // and marker.bin
+    boot().drives.insert('A', 1);
+    EXPECT_EQ(rt_fopen("A:\\NEW.TXT", "w"), nullptr);
+    EXPECT_EQ(rt_doserrno(), ERROR_ACCESS_DENIED);
+    RtFile* f = rt_fopen("A:\\F1", "w"); // an existing entry needs no new slot
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(rt_fclose(f), 0);
+}
