@@ -1,0 +1,54 @@
+#include "engine/pool.hpp"
+#include "support/fork_run.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The chunk sizes obtained, in slot order, then the final chunk_size.
+std::string pool_after(std::uint64_t machine_memory, std::uint32_t memory_limit) {
+    machine::MachineConfig cfg;
+    cfg.memory_limit = machine_memory;
+    const auto result = tl5test::run_forked(cfg, "", [memory_limit]() {
+        allocate_pool(memory_limit);
+        std::string out;
+        for (int i = 0; i <= pool.last_slot; ++i) {
+            const BufferSlot& s = pool.slots[i];
+            if (s.fill != s.base) return 1;
+            out += std::to_string(s.limit - s.base) + " ";
+        }
+        out += "/ " + std::to_string(pool.chunk_size);
+        tl5test::report(out);
+        return 0;
+    });
+    EXPECT_EQ(result.status, 0) << result.describe();
+    return result.report;
+}
+
+} // namespace
+
+TEST(AllocatePool, SizesForLimitsAndMemory) {
+    struct Case {
+        const char* what;
+        std::uint64_t machine_memory; // 0: unlimited
+        std::uint32_t memory_limit;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"protected mode, plenty of memory", 0, 630000,
+         "63000 63000 63000 63000 63000 63000 63000 63000 63000 63000 / 63000"},
+        {"real mode, 500,000 bytes free", 0, 480000,
+         "63000 63000 63000 63000 63000 63000 63000 31500 / 31500"},
+        {"the fourth 63,000 fails", 3 * 63000 + 20000, 630000, "63000 63000 63000 15750 / 15750"},
+        {"a limit of whole chunks", 0, 126000, "63000 63000 / 30"},
+        {"the smallest chunk", 0, 30, "30 / 30"},
+        {"just below a halving", 0, 61 + 63000, "63000 61 / 61"},
+        {"nothing can be had", 29, 630000, "/ 30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(pool_after(c.machine_memory, c.memory_limit), c.expected);
+    }
+}
