@@ -1,0 +1,88 @@
+#include "shell/batch_file.hpp"
+
+#include "machine/drives.hpp"
+
+#include <cctype>
+#include <fstream>
+
+namespace shell {
+
+namespace {
+
+constexpr char CTRL_Z = '\x1A';
+constexpr std::size_t LABEL_CHARS = 8;
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Label names end where a command word would.
+bool ends_label(char c) {
+    return is_blank(c) || c == ',' || c == ';' || c == '=' || c == '+' || c == '/';
+}
+
+} // namespace
+
+BatchLine read_batch_line(const machine::Drives& drives, const std::string& dos_path, long offset) {
+    BatchLine out;
+    const machine::Resolved r = drives.resolve(dos_path);
+    if (r.error == machine::dos_error::not_ready) {
+        out.status = BatchLine::Status::NotReady;
+        return out;
+    }
+    if (r.error != 0 || !r.exists || r.is_dir) {
+        out.status = BatchLine::Status::Missing;
+        return out;
+    }
+    std::ifstream in(r.host, std::ios::binary);
+    if (!in) {
+        out.status = BatchLine::Status::Missing;
+        return out;
+    }
+    in.seekg(offset);
+    if (!in) return out;
+    long pos = offset;
+    bool any = false;
+    char c;
+    while (in.get(c)) {
+        if (c == CTRL_Z) break;
+        any = true;
+        ++pos;
+        if (c == '\n') break;
+        if (c != '\r' && out.text.size() < MAX_COMMAND_LINE) out.text += c;
+    }
+    if (!any) return out;
+    out.status = BatchLine::Status::Line;
+    out.next = pos;
+    return out;
+}
+
+std::string label_of(const std::string& line) {
+    std::size_t i = 0;
+    while (i < line.size() && is_blank(line[i])) ++i;
+    if (i >= line.size() || line[i] != ':') return {};
+    ++i;
+    std::size_t end = i;
+    while (end < line.size() && !ends_label(line[end])) ++end;
+    return upper(line.substr(i, end - i));
+}
+
+long find_label(const machine::Drives& drives, const std::string& dos_path,
+                const std::string& label) {
+    const std::string wanted = upper(label).substr(0, LABEL_CHARS);
+    long offset = 0;
+    while (true) {
+        const BatchLine line = read_batch_line(drives, dos_path, offset);
+        if (line.status != BatchLine::Status::Line) return -1;
+        const std::string found = label_of(line.text);
+        if (!found.empty() && found.substr(0, LABEL_CHARS) == wanted) return line.next;
+        offset = line.next;
+    }
+}
+
+} // namespace shell

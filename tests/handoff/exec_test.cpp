@@ -1,0 +1,105 @@
+#include "machine/machine.hpp"
+#include "platform/os2.hpp"
+#include "platform/process.hpp"
+#include "support/temp_dir.hpp"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// The argument block as an OS/2 caller builds it.
+const char ARGS[] = "tl5os2.exe\0\"setport COM2\"\0";
+
+class DosExecPgmTest : public ::testing::Test {
+  protected:
+    DosExecPgmTest() {
+        dir.mkdir("c/TL5");
+        cfg.os2 = true;
+        cfg.drives.push_back(machine::fixed_drive('C', dir / "c"));
+        cfg.start_drive = 'C';
+    }
+    ~DosExecPgmTest() override { platform::bind_machine(nullptr); }
+
+    machine::Machine& boot() {
+        m = std::make_unique<machine::Machine>(cfg);
+        platform::bind_machine(m.get());
+        EXPECT_EQ(DosChDir("\\TL5", 0), NO_ERROR);
+        return *m;
+    }
+    USHORT exec(const char* program = "tl5os2.exe") {
+        return DosExecPgm(fail_name, sizeof fail_name, EXEC_SYNC, ARGS, nullptr, &results, program);
+    }
+    std::string screen_row(int row) const {
+        std::string s;
+        for (int col = 0; col < machine::Screen::COLS; ++col)
+            s += static_cast<char>(m->screen.at(row, col).ch);
+        return s.substr(0, s.find_last_not_of(' ') + 1);
+    }
+
+    tl5test::TempDir dir;
+    machine::MachineConfig cfg;
+    std::unique_ptr<machine::Machine> m;
+    char fail_name[128] = {};
+    RESULTCODES results{0xFFFF, 0xFFFF};
+};
+
+TEST_F(DosExecPgmTest, RunsTheMappedCommandWithTheQuotedArgumentAsOne) {
+    dir.write("c/TL5/TL5OS2.EXE", "MZ");
+    cfg.programs["TL5OS2.EXE"] = "printf [%s]\\n";
+    boot();
+    ASSERT_EQ(exec(), NO_ERROR);
+    EXPECT_EQ(results.codeTerminate, 0);
+    EXPECT_EQ(results.codeResult, 0);
+    EXPECT_EQ(screen_row(0), "[setport COM2]");
+}
+
+TEST_F(DosExecPgmTest, RunsInTheHostFolderOfTheCurrentDirectory) {
+    dir.write("c/TL5/tl5os2.exe", "MZ");
+    cfg.programs["tl5os2.exe"] = "pwd";
+    boot();
+    ASSERT_EQ(exec(), NO_ERROR);
+    // pwd also complains about the arguments it ignores.
+    const std::string folder = std::filesystem::canonical(dir / "c/TL5").string();
+    EXPECT_TRUE(screen_row(0) == folder || screen_row(1) == folder) << screen_row(0) << "\n"
+                                                                    << screen_row(1);
+}
+
+TEST_F(DosExecPgmTest, ChildsStatusIsInResultCodesNotTheReturnCode) {
+    dir.write("c/TL5/tl5os2.exe", "MZ");
+    cfg.programs["TL5OS2.EXE"] = "false";
+    boot();
+    EXPECT_EQ(exec(), NO_ERROR);
+    EXPECT_EQ(results.codeTerminate, 0);
+    EXPECT_EQ(results.codeResult, 1);
+}
+
+struct StartFailure {
+    const char* name;
+    bool file_present;
+    const char* command; // nullptr: no mapping
+    USHORT expected;
+};
+
+class DosExecPgmFailure : public DosExecPgmTest,
+                          public ::testing::WithParamInterface<StartFailure> {};
+
+TEST_P(DosExecPgmFailure, ReturnsTheErrorAndNamesTheProgram) {
+    const StartFailure& f = GetParam();
+    if (f.file_present) dir.write("c/TL5/tl5os2.exe", "MZ");
+    if (f.command != nullptr) cfg.programs["TL5OS2.EXE"] = f.command;
+    boot();
+    EXPECT_EQ(exec(), f.expected);
+    EXPECT_STREQ(fail_name, "tl5os2.exe");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, DosExecPgmFailure,
+    ::testing::Values(StartFailure{"FileMissing", false, "true", ERROR_FILE_NOT_FOUND},
+                      StartFailure{"NoHostCommand", true, nullptr, 193},
+                      StartFailure{"HostCommandMissing", true, "/nonexistent/tl5prog",
+                                   ERROR_FILE_NOT_FOUND}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

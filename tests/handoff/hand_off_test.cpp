@@ -1,0 +1,210 @@
+#include "console/screen.hpp"
+#include "driver/settings.hpp"
+#include "handoff/hand_off.hpp"
+#include "handoff_fixture.hpp"
+#include "machine/machine.hpp"
+#include "platform/process.hpp"
+#include "support/fork_run.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using handoff_test::DIST_BATCH;
+using handoff_test::handoff_machine;
+
+constexpr const char SCHEME_A[] = "14,11,15,5,0,11,14,0,11,14,7";
+
+struct Answers {
+    const char* target = "C:\\TL5";
+    const char* port = "COM2";
+    std::int16_t port_number = 0;
+    const char* modem = "Hayes Smartmodem 2400";
+    std::int32_t baud = 2400;
+    char dial = 'T';
+    const char* colours = SCHEME_A;
+    bool notice = false;
+    const char* start_dir = nullptr; // C:'s current directory before the hand-off
+};
+
+// The current drive and directory when the program ended, for the parent.
+void report_current_dir() {
+    const machine::Drives& d = platform::current_machine().drives;
+    tl5test::report(std::string(1, d.current_drive()) + ":" + d.current_dir(d.current_drive()));
+}
+
+int hand_off_with(const Answers& a) {
+    settings.protected_mode = platform::current_machine().protected_mode();
+    set_field(settings.source_drive, "A:");
+    set_field(settings.target_path, a.target);
+    set_field(settings.port_name, a.port);
+    settings.port_number = a.port_number;
+    set_field(settings.modem_name, a.modem);
+    settings.baud_rate = a.baud;
+    settings.dial_method = a.dial;
+    set_field(settings.colour_scheme, a.colours);
+    settings.modem_notice = a.notice;
+    cursor_shapes.normal = VIOCURSORINFO{13, 14, 1, 0};
+    cursor_shapes.hidden = VIOCURSORINFO{13, 14, 1, 0xFFFF};
+    cursor_shapes.bios_shape = 0x0D0E;
+    VioSetCurType(&cursor_shapes.hidden, 0);
+    if (a.start_dir != nullptr) DosChDir(a.start_dir, 0);
+    try {
+        const int status = hand_off();
+        report_current_dir();
+        return status;
+    } catch (const platform::ProgramExit&) {
+        report_current_dir();
+        throw;
+    }
+}
+
+tl5test::RunResult run(const machine::MachineConfig& cfg, const Answers& a) {
+    return tl5test::run_forked(cfg, "", [a] { return hand_off_with(a); });
+}
+
+const std::string SETTINGS_A = "COM2\r\n0\r\nHayes Smartmodem 2400\r\n2400\r\nT\r\nF\r\n"
+                               "14,11,15,5,0,11,14,0,11,14,7\r\n";
+
+std::string new_batch(const std::string& setup_line) {
+    return "echo off\r\nIF NOT EXIST install.bat GOTO err\r\ntl5ins\r\n"
+           "IF ERRORLEVEL 1 GOTO END\r\n" +
+           setup_line +
+           "\r\nIF EXIST tl5mdm.msg type tl5mdm.msg\r\n"
+           "IF EXIST tl5mdm.msg del  tl5mdm.msg\r\nGOTO end\r\n:err\r\ncls\r\n"
+           "echo Please log onto the drive that contains the TelvoraLink/5 Program\r\n"
+           "echo Disk and then type INSTALL.\r\n:end\r\n";
+}
+
+TEST(HandOffDos, WritesSettingsAndBatchFileThenEndsWithZero) {
+    tl5test::TempDir dir;
+    const auto r = run(handoff_machine(dir, false), Answers{});
+    ASSERT_EQ(r.status, 0) << r.describe();
+    EXPECT_EQ(dir.read("c/TL5/ins_$$$"), SETTINGS_A);
+    const std::string batch = dir.read("a/install.bat");
+    EXPECT_EQ(batch, new_batch("tl5dos \"setport COM2\""));
+    // The command processor reads on at the offset after "tl5ins" of the old file.
+    EXPECT_EQ(batch.substr(0, 53), std::string(DIST_BATCH).substr(0, 53));
+    EXPECT_EQ(batch.substr(53, 26), "IF ERRORLEVEL 1 GOTO END\r\n");
+    EXPECT_FALSE(dir.exists("c/TL5/tl5mdm.msg"));
+    EXPECT_EQ(r.report, "C:\\TL5");
+
+    const tl5test::ScreenShot* end = r.exit_record();
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(end->text(12, 28, 22), "One moment please.....");
+    EXPECT_EQ(end->attr(12, 28), 0x0F);
+    EXPECT_EQ(end->cursor_row, 12);
+    EXPECT_EQ(end->cursor_col, 51);
+    EXPECT_EQ(end->attr(12, 51), 0x0F);
+    EXPECT_TRUE(end->cursor_visible) << "the BIOS cursor shape is back";
+}
+
+TEST(HandOffDos, NoticeGoesToTargetAndMonoSchemeIsWritten) {
+    tl5test::TempDir dir;
+    Answers a;
+    a.notice = true;
+    a.colours = "mono";
+    a.port = "2F8H,3";
+    a.port_number = 3;
+    a.dial = 'P';
+    a.baud = 19200;
+    const auto r = run(handoff_machine(dir, false), a);
+    ASSERT_EQ(r.status, 0) << r.describe();
+    EXPECT_EQ(dir.read("c/TL5/ins_$$$"),
+              "2F8H,3\r\n3\r\nHayes Smartmodem 2400\r\n19200\r\nP\r\nF\r\nmono\r\n");
+    EXPECT_EQ(dir.read("c/TL5/tl5mdm.msg"),
+              "\r\nPlease refer to Appendix A of your TelvoraLink/5 documentation\r\n"
+              "for specific information on your Hayes Smartmodem 2400\r\n");
+    EXPECT_FALSE(dir.exists("a/tl5mdm.msg"));
+    EXPECT_EQ(dir.read("a/install.bat"), new_batch("tl5dos \"setport 2F8H,3\""));
+}
+
+TEST(HandOffDos, RootTargetKeepsTheDrivesCurrentDirectory) {
+    tl5test::TempDir dir;
+    dir.mkdir("c/KEEP");
+    Answers a;
+    a.target = "C:\\";
+    a.start_dir = "C:\\KEEP";
+    const auto r = run(handoff_machine(dir, false), a);
+    ASSERT_EQ(r.status, 0) << r.describe();
+    EXPECT_EQ(dir.read("c/ins_$$$"), SETTINGS_A);
+    EXPECT_EQ(r.report, "C:\\KEEP");
+}
+
+TEST(HandOffOs2, StartsTheInstalledProgramInTheTarget) {
+    tl5test::TempDir dir;
+    dir.write("c/TL5/tl5os2.exe", "MZ");
+    Answers a;
+    a.notice = true;
+    const auto r = run(handoff_machine(dir, true), a);
+    ASSERT_EQ(r.status, 0) << r.describe();
+    EXPECT_NE(r.out.find("tl5prog: port COM2, 2400 baud, tone dialing"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(dir.read("c/TL5/ins_$$$"), SETTINGS_A);
+    // The notice waits in the distribution drive's root; the batch file stays.
+    EXPECT_TRUE(dir.exists("a/tl5mdm.msg"));
+    EXPECT_FALSE(dir.exists("c/TL5/tl5mdm.msg"));
+    EXPECT_EQ(dir.read("a/install.bat"), DIST_BATCH);
+    EXPECT_EQ(r.report, "C:\\TL5");
+}
+
+TEST(HandOffOs2, ProgramsOwnFailureIsNotTheInstallersStatus) {
+    tl5test::TempDir dir;
+    dir.write("c/TL5/tl5os2.exe", "MZ");
+    auto cfg = handoff_machine(dir, true);
+    cfg.programs["TL5OS2.EXE"] = "false";
+    EXPECT_EQ(run(cfg, Answers{}).status, 0);
+}
+
+TEST(HandOffOs2, MissingProgramGivesFileNotFoundAsStatus) {
+    tl5test::TempDir dir;
+    const auto r = run(handoff_machine(dir, true), Answers{});
+    EXPECT_EQ(r.status, 2) << r.describe();
+    EXPECT_EQ(dir.read("c/TL5/ins_$$$"), SETTINGS_A);
+}
+
+struct Failure {
+    const char* name;
+    bool os2;
+    bool readonly_disk;
+    const char* target;
+    bool notice;
+    const char* failing_call;
+    const char* closing_line;
+    bool settings_written;
+};
+
+class HandOffFailure : public ::testing::TestWithParam<Failure> {};
+
+TEST_P(HandOffFailure, EndsThroughAbortWithCodeAndSubject) {
+    const Failure& f = GetParam();
+    tl5test::TempDir dir;
+    auto cfg = handoff_machine(dir, f.os2, f.readonly_disk);
+    if (f.failing_call != nullptr) cfg.failing_calls.insert(f.failing_call);
+    Answers a;
+    a.target = f.target;
+    a.notice = f.notice;
+    const auto r = run(cfg, a);
+    EXPECT_EQ(r.status, 255) << r.describe();
+    EXPECT_NE(r.out.find(std::string(f.closing_line) + ":TelvoraLink/5 installation aborted\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(dir.exists("c/TL5/ins_$$$"), f.settings_written);
+    EXPECT_EQ(dir.read("a/install.bat"), DIST_BATCH) << "the batch file stays as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, HandOffFailure,
+                         ::testing::Values(Failure{"SettingsFile", false, false, "C:\\NOPE", false,
+                                                   nullptr, "Error 112:C:\\NOPE\\ins_$$$", false},
+                                           Failure{"SelectDisk", false, false, "C:\\TL5", false,
+                                                   "DosSelectDisk", "Error 113:disk", true},
+                                           Failure{"ChDir", true, false, "C:\\TL5", false,
+                                                   "DosChDir", "Error 114:\\TL5", true},
+                                           Failure{"NoticeOnProtectedDisk", true, true, "C:\\TL5",
+                                                   true, nullptr, "Error 115:A:\\tl5mdm.msg", true},
+                                           Failure{"BatchOnProtectedDisk", false, true, "C:\\TL5",
+                                                   false, nullptr, "Error 116:A:\\install.bat",
+                                                   true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
