@@ -1,0 +1,175 @@
+#include "console/choosers.hpp"
+#include "console/dialog_env.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using tl5test::RunResult;
+
+std::string pad(std::string s, std::size_t cells) {
+    // s is UTF-8; count code points, not bytes.
+    std::size_t n = 0;
+    for (unsigned char ch : s) n += (ch & 0xC0) != 0x80;
+    return s + std::string(cells > n ? cells - n : 0, ' ');
+}
+
+RunResult yes_no(YesNoMode mode, bool os2, const std::string& keys, bool start_on_no = true) {
+    tl5test::TempDir dir;
+    return tl5test::run_forked(dialogtest::machine_config(dir, os2), keys, [&] {
+        dialogtest::start_dialogs();
+        ask_yes_no(10, 37, mode, start_on_no);
+        dialogtest::report_settings();
+        tl5test::report("returned=1\n");
+        return 0;
+    });
+}
+
+struct YesNoCase {
+    const char* name;
+    YesNoMode mode;
+    bool os2;
+    std::string keys;
+    const char* field; // the setting the answer lands in
+    const char* value;
+    unsigned beeps;
+};
+void PrintTo(const YesNoCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class YesNoAnswers : public ::testing::TestWithParam<YesNoCase> {};
+
+TEST_P(YesNoAnswers, StoreTheAnswer) {
+    const YesNoCase& c = GetParam();
+    const RunResult r = yes_no(c.mode, c.os2, c.keys);
+    ASSERT_EQ(r.status, 0) << r.describe();
+    const auto s = dialogtest::reported(r);
+    EXPECT_EQ(s.at(c.field), c.value);
+    EXPECT_EQ(r.beeps, c.beeps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, YesNoAnswers,
+    ::testing::Values(
+        YesNoCase{"optional_enter_is_no", StoreOptional, false, "Enter", "copy_optional", "0", 0},
+        YesNoCase{"optional_up_is_yes", StoreOptional, false, "Up Enter", "copy_optional", "1", 0},
+        YesNoCase{"optional_up_twice_beeps", StoreOptional, false, "Up Up Enter", "copy_optional",
+                  "1", 1},
+        YesNoCase{"optional_y_moves_up", StoreOptional, true, "'y' Enter", "copy_optional", "1", 0},
+        YesNoCase{"optional_capital_y", StoreOptional, false, "'Y' Enter", "copy_optional", "1", 0},
+        YesNoCase{"optional_y_then_n", StoreOptional, false, "'y' 'n' Enter", "copy_optional", "0",
+                  0},
+        YesNoCase{"optional_n_on_no_beeps", StoreOptional, false, "'n' Down Enter", "copy_optional",
+                  "0", 2},
+        YesNoCase{"optional_y_on_yes_beeps", StoreOptional, false, "Up 'y' Enter", "copy_optional",
+                  "1", 1},
+        YesNoCase{"other_keys_beep", StoreOptional, false, "'x' Left Tab Enter", "copy_optional",
+                  "0", 3},
+        YesNoCase{"versions_no_dos", StoreVersions, false, "Enter", "versions", "0", 0},
+        YesNoCase{"versions_no_os2", StoreVersions, true, "Enter", "versions", "1", 0},
+        YesNoCase{"versions_yes_dos", StoreVersions, false, "Up Enter", "versions", "2", 0},
+        YesNoCase{"versions_yes_os2", StoreVersions, true, "'y' KpEnter", "versions", "2", 0},
+        YesNoCase{"confirm_yes_returns", ConfirmOrQuit, false, "Up Enter", "returned", "1", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(YesNo, NoOrEscEndsWithThankYou) {
+    for (const char* keys : {"Enter", "Up Down Enter", "Esc"}) {
+        const RunResult r = yes_no(ConfirmOrQuit, false, keys);
+        EXPECT_EQ(r.status, 255) << keys;
+        EXPECT_NE(r.out.find(dialogtest::THANK_YOU), std::string::npos) << keys << r.out;
+        EXPECT_TRUE(r.report.empty()) << keys;
+    }
+    const RunResult r = yes_no(StoreOptional, true, "Up Esc");
+    EXPECT_EQ(r.status, 255);
+    EXPECT_TRUE(r.report.empty());
+}
+
+TEST(YesNo, StartsOnYesWhenAsked) {
+    const RunResult r = yes_no(StoreOptional, false, "Up Enter", false);
+    EXPECT_EQ(dialogtest::reported(r).at("copy_optional"), "1");
+    EXPECT_EQ(r.beeps, 1u);
+}
+
+TEST(YesNo, Screen) {
+    const RunResult r = yes_no(StoreOptional, false, "'x' Up Enter");
+    const auto& s = r.key_wait(0);
+    EXPECT_EQ(s.text(10, 25, 30), pad("            ┌────┐", 30));
+    EXPECT_EQ(s.text(11, 25, 30), pad("   Select:  │ Yes│", 30));
+    EXPECT_EQ(s.text(12, 25, 30), pad("            │►No │", 30));
+    EXPECT_EQ(s.text(13, 25, 30), pad("            └────┘", 30));
+    EXPECT_EQ(s.text(16, 25, 30), pad("Use ↑ ↓, then press ENTER", 30));
+    EXPECT_EQ(s.attr(10, 37), 0x0B);
+    EXPECT_EQ(s.attr(12, 42), 0x0B);
+    EXPECT_EQ(s.attr(11, 28), 0x0F);
+    EXPECT_EQ(s.attr(11, 39), 0x0F);
+    EXPECT_EQ(s.attr(12, 39), 0x0F);
+    EXPECT_EQ(s.attr(16, 25), 0x0F);
+    EXPECT_EQ(s.attr(16, 51), 0x0F); // the parked cursor's cell
+    EXPECT_EQ(s.attr(12, 38), 0x0E);
+    EXPECT_EQ(s.cursor_row, 16);
+    EXPECT_EQ(s.cursor_col, 51);
+    // A beeping key changes nothing; Up moves the marker and erases the old one.
+    EXPECT_EQ(r.key_wait(1).text(12, 38, 1), "►");
+    const auto& up = r.key_wait(2);
+    EXPECT_EQ(up.text(11, 37, 6), "│►Yes│");
+    EXPECT_EQ(up.text(12, 37, 6), "│ No │");
+    EXPECT_EQ(up.attr(11, 38), 0x0E);
+    EXPECT_EQ(up.attr(12, 38), 0x00);
+    EXPECT_EQ(up.cursor_col, 51);
+}
+
+TEST(TwoRowChooser, PortScreenInstance) {
+    // The invalid-port screen's chooser: Q and E, marker starting on top.
+    tl5test::TempDir dir;
+    const RunResult r =
+        tl5test::run_forked(dialogtest::machine_config(dir, false), "'e' 'q' 'e' 'e' Enter", [] {
+            dialogtest::start_dialogs();
+            VioSetCurPos(0, 0, 0);
+            const TwoRowChooser c{17, 18, 31, Key::KeyQ, Key::KeyE, false, 21, 51};
+            tl5test::report(std::to_string(run_two_row_chooser(c)));
+            return 0;
+        });
+    EXPECT_EQ(r.report, "1");
+    EXPECT_EQ(r.beeps, 1u);
+    const auto& first = r.key_wait(0);
+    EXPECT_EQ(first.text(17, 31, 1), "►");
+    EXPECT_EQ(first.text(18, 31, 1), " ");
+    EXPECT_EQ(first.cursor_row, 21);
+    EXPECT_EQ(first.cursor_col, 51);
+    EXPECT_EQ(r.key_wait(1).text(18, 31, 1), "►");
+    EXPECT_EQ(r.key_wait(1).text(17, 31, 1), " ");
+}
+
+TEST(ListMarker, MovesInItsColumn) {
+    tl5test::TempDir dir;
+    const RunResult r =
+        tl5test::run_forked(dialogtest::machine_config(dir, false), "Enter Enter", [] {
+            dialogtest::start_dialogs();
+            marked_row = 5;
+            move_list_marker<22>(5);
+            move_list_marker<22>(9);
+            read_key();
+            marked_row = 4;
+            move_list_marker<36>(4);
+            move_list_marker<36>(6);
+            read_key();
+            tl5test::report(std::to_string(marked_row));
+            return 0;
+        });
+    EXPECT_EQ(r.report, "6");
+    const auto& modem = r.key_wait(0);
+    EXPECT_EQ(modem.text(5, 22, 1), " ");
+    EXPECT_EQ(modem.attr(5, 22), 0x00);
+    EXPECT_EQ(modem.text(9, 22, 1), "►");
+    EXPECT_EQ(modem.attr(9, 22), 0x0E);
+    const auto& baud = r.key_wait(1);
+    EXPECT_EQ(baud.text(9, 22, 1), "►"); // the other instance leaves it alone
+    EXPECT_EQ(baud.text(4, 36, 1), " ");
+    EXPECT_EQ(baud.text(6, 36, 1), "►");
+    EXPECT_EQ(baud.attr(6, 36), 0x0E);
+}
+
+} // namespace
