@@ -60,6 +60,7 @@ bool AtomicFile::open(std::string& error) {
 }
 
 bool AtomicFile::write(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) return true; // an empty span may have no data pointer
     return std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
 }
 
