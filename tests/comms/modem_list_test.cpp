@@ -1,0 +1,141 @@
+// The scrolling modem list: pages, the marker, the "more:" indicator and the
+// keys that beep at the ends of the list.
+#include "comms/modem_catalogue.hpp"
+#include "comms/modem_chooser.hpp"
+#include "comms_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace comms_test {
+namespace {
+
+constexpr char MARKER[] = "\u25BA";
+
+// The list shown from record top with the marker on row marker_row.
+void expect_page(const tl5test::ScreenShot& s, int top, int marker_row, const char* more,
+                 const std::string& where) {
+    for (int i = 0; i < MODEM_PAGE; ++i) {
+        std::string name = modem_catalogue[top + i].name;
+        name.resize(35, ' ');
+        EXPECT_EQ(s.text(5 + i, 23, 35), name) << where << ", list row " << i;
+        EXPECT_EQ(s.text(5 + i, 22, 1), 5 + i == marker_row ? MARKER : " ")
+            << where << ", marker column on row " << 5 + i;
+    }
+    EXPECT_EQ(s.text(20, 60, 9), more) << where;
+}
+
+std::string repeat(const std::string& text, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += text;
+    return out;
+}
+
+std::string keys_times(const char* key, int n) {
+    return repeat(std::string(key) + " ", n);
+}
+
+TEST(ModemList, FirstScreen) {
+    const auto o = run_dialog({}, "Esc", choose_modem);
+    const auto& s = o.run.key_wait(0);
+    EXPECT_EQ(s.trimmed(2).substr(10),
+              "Select the modem or communications device you will be using:");
+    EXPECT_EQ(s.attr(2, 10), 0x0B);
+    EXPECT_EQ(s.text(4, 21, 38), "┌" + repeat("─", 36) + "┐");
+    EXPECT_EQ(s.text(20, 21, 1), "└");
+    EXPECT_EQ(s.text(20, 58, 1), "┘");
+    for (int row = 5; row <= 19; ++row) {
+        EXPECT_EQ(s.text(row, 21, 1), "│");
+        EXPECT_EQ(s.text(row, 58, 1), "│");
+    }
+    EXPECT_EQ(s.text(22, 22, 35), "Use ↑ ↓ PgUp PgDn, then press ENTER");
+    EXPECT_EQ(s.attr(22, 22), 0x0F);
+    EXPECT_EQ(s.cursor_row, 22);
+    EXPECT_EQ(s.cursor_col, 58);
+    EXPECT_FALSE(s.cursor_visible);
+    expect_page(s, 0, 5, "more: ↓  ", "first screen");
+    EXPECT_EQ(s.attr(5, 23), 0x0F);
+    EXPECT_EQ(s.attr(5, 22), 0x0E);
+    EXPECT_EQ(s.attr(20, 60), 0x0E);
+    EXPECT_EQ(o.run.status, 255);
+    EXPECT_NE(o.run.out.find("Thank you for using TelvoraLink/5"), std::string::npos);
+    EXPECT_TRUE(o.settings.empty());
+}
+
+TEST(ModemList, FifteenthDownScrolls) {
+    const auto o = run_dialog({}, keys_times("Down", 15) + "Esc", choose_modem);
+    expect_page(o.run.key_wait(14), 0, 19, "more: ↓  ", "after 14 Down");
+    expect_page(o.run.key_wait(15), 1, 19, "more: ↓ ↑", "after 15 Down");
+    EXPECT_EQ(o.run.beeps, 0u);
+}
+
+TEST(ModemList, UpFromTheFirstRowOfAPageScrollsBack) {
+    const auto o =
+        run_dialog({}, keys_times("Down", 15) + keys_times("Up", 15) + "Esc", choose_modem);
+    expect_page(o.run.key_wait(29), 1, 5, "more: ↓ ↑", "after 14 Up");
+    expect_page(o.run.key_wait(30), 0, 5, "more: ↓  ", "after 15 Up");
+    EXPECT_EQ(o.run.beeps, 0u);
+}
+
+TEST(ModemList, PageDownFourTimesThenPageUpFourTimes) {
+    const auto o =
+        run_dialog({}, keys_times("PgDn", 4) + keys_times("PgUp", 4) + "Esc", choose_modem);
+    const struct {
+        int top;
+        int marker_row;
+        const char* more;
+    } pages[] = {
+        {15, 5, "more: ↓ ↑"},  {30, 5, "more: ↓ ↑"},  {45, 5, "more: ↓ ↑"}, {47, 19, "more: ↑  "},
+        {32, 19, "more: ↓ ↑"}, {17, 19, "more: ↓ ↑"}, {2, 19, "more: ↓ ↑"}, {0, 5, "more: ↓  "},
+    };
+    for (int k = 0; k < 8; ++k)
+        expect_page(o.run.key_wait(k + 1), pages[k].top, pages[k].marker_row, pages[k].more,
+                    "after key " + std::to_string(k + 1));
+    EXPECT_EQ(o.run.beeps, 0u);
+}
+
+TEST(ModemList, HomeAndEndStayOnThePage) {
+    // Down 3, End: record 14 on row 19; Home: record 0 again; PgDn, Down: 16
+    // on row 6; Home: 15 on row 5; Home again: nothing, no beep.
+    const auto o =
+        run_dialog({}, "Down Down Down End Home PgDn Down Home Home Enter", choose_modem);
+    expect_page(o.run.key_wait(4), 0, 19, "more: ↓  ", "End");
+    expect_page(o.run.key_wait(5), 0, 5, "more: ↓  ", "Home");
+    expect_page(o.run.key_wait(7), 15, 6, "more: ↓ ↑", "PgDn Down");
+    expect_page(o.run.key_wait(8), 15, 5, "more: ↓ ↑", "Home");
+    expect_page(o.run.key_wait(9), 15, 5, "more: ↓ ↑", "Home again");
+    EXPECT_EQ(o.run.key_wait(9).beeps, 0u);
+    // Enter takes record 15: its dialing method question follows.
+    EXPECT_TRUE(o.run.key_wait(10).contains("Select the dialing method you want to use:"));
+}
+
+TEST(ModemList, BeepsAtBothEndsAndForOtherKeys) {
+    struct Case {
+        const char* keys;
+        unsigned beeps;
+        int top;
+        int marker_row;
+    } cases[] = {
+        {"Up", 1, 0, 5},
+        {"Home", 1, 0, 5},
+        {"PgUp", 1, 0, 5},
+        {"Tab", 1, 0, 5},
+        {"'x'", 1, 0, 5},
+        {"Left Right", 2, 0, 5},
+        {"PgDn PgDn PgDn PgDn Down", 1, 47, 19},
+        {"PgDn PgDn PgDn PgDn End", 1, 47, 19},
+        {"PgDn PgDn PgDn PgDn PgDn", 1, 47, 19},
+        {"End End Down", 0, 1, 19},
+    };
+    for (const auto& c : cases) {
+        const auto o = run_dialog({}, std::string(c.keys) + " Esc", choose_modem);
+        const auto& s = o.run.last_key_wait();
+        EXPECT_EQ(s.beeps, c.beeps) << c.keys;
+        const char* more = c.top == 47 ? "more: ↑  " : c.top == 0 ? "more: ↓  " : "more: ↓ ↑";
+        expect_page(s, c.top, c.marker_row, more, c.keys);
+    }
+}
+
+} // namespace
+} // namespace comms_test
