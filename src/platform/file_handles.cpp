@@ -130,7 +130,6 @@ USHORT open_file(const char* path, const OpenRequest& req, HFILE* handle, USHORT
     FileHandle h;
     h.fd = fd;
     h.volume = r.volume;
-    h.dos = r.dos;
     h.can_read = reads(req.mode);
     h.can_write = writes(req.mode);
     h.append = req.append;
@@ -180,6 +179,7 @@ USHORT write_file(HFILE hf, const void* data, std::size_t n, std::size_t& writte
     if (!h->can_write) return machine::dos_error::access_denied;
     machine::Drives& drives = current_machine().drives;
     if (const int err = drives.readable(h->volume); err != 0) return static_cast<USHORT>(err);
+    if (drives.read_only(h->volume)) return machine::dos_error::write_protect;
     if (n == 0) return NO_ERROR;
     struct stat st {};
     if (::fstat(h->fd, &st) != 0) return dos_error_from_errno(errno);

@@ -7,14 +7,12 @@
 #include "platform/os2.hpp"
 
 #include <cstddef>
-#include <string>
 
 namespace platform {
 
 struct FileHandle {
     int fd = -1;
     machine::VolumeId volume;
-    std::string dos; // canonical DOS name
     bool can_read = false;
     bool can_write = false;
     bool append = false;                      // every write goes to the end
