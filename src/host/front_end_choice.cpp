@@ -4,15 +4,26 @@
 #include "host/option_error.hpp"
 
 #include <cstdio>
+#include <stdexcept>
 
 namespace host {
 
-std::unique_ptr<machine::FrontEnd> make_front_end(bool headless,
-                                                  const std::vector<frontend::ScriptItem>& script,
-                                                  frontend::ScreenLog* log) {
-    if (!headless)
-        throw OptionError("this build has no terminal front end yet; run with --headless");
-    return std::make_unique<frontend::HeadlessFrontEnd>(script, log, stdout);
+FrontEndChoice make_front_end(bool headless, bool monochrome,
+                              const std::vector<frontend::ScriptItem>& script,
+                              frontend::ScreenLog* log) {
+    FrontEndChoice choice;
+    if (headless) {
+        choice.front_end = std::make_unique<frontend::HeadlessFrontEnd>(script, log, stdout);
+        return choice;
+    }
+    try {
+        auto terminal = std::make_unique<frontend::TerminalFrontEnd>(script, log, monochrome);
+        choice.terminal = terminal.get();
+        choice.front_end = std::move(terminal);
+    } catch (const std::runtime_error& e) {
+        throw OptionError(e.what());
+    }
+    return choice;
 }
 
 } // namespace host

@@ -3,6 +3,7 @@
 
 #include "frontend/key_script.hpp"
 #include "frontend/screen_log.hpp"
+#include "frontend/terminal.hpp"
 #include "machine/frontend.hpp"
 
 #include <memory>
@@ -10,8 +11,14 @@
 
 namespace host {
 
-std::unique_ptr<machine::FrontEnd> make_front_end(bool headless,
-                                                  const std::vector<frontend::ScriptItem>& script,
-                                                  frontend::ScreenLog* log);
+struct FrontEndChoice {
+    std::unique_ptr<machine::FrontEnd> front_end;
+    frontend::TerminalFrontEnd* terminal = nullptr; // set for a terminal run
+};
+
+// Throws OptionError when a terminal run cannot take the terminal.
+FrontEndChoice make_front_end(bool headless, bool monochrome,
+                              const std::vector<frontend::ScriptItem>& script,
+                              frontend::ScreenLog* log);
 
 } // namespace host

@@ -1,7 +1,6 @@
 #include "host/host.hpp"
 
 #include "driver/driver.hpp"
-#include "frontend/headless.hpp"
 #include "host/front_end_choice.hpp"
 #include "host/option_error.hpp"
 #include "platform/process.hpp"
@@ -26,8 +25,9 @@ std::unique_ptr<frontend::ScreenLog> open_log(const std::string& path) {
 
 Host::Host(HostOptions options)
     : options_(std::move(options)), log_(open_log(options_.screen_log)), machine_(options_.machine),
-      frontend_(make_front_end(options_.headless, options_.script, log_.get())) {
-    machine_.frontend = frontend_.get();
+      frontend_(make_front_end(options_.headless, options_.machine.monochrome, options_.script,
+                               log_.get())) {
+    machine_.frontend = frontend_.front_end.get();
     platform::bind_machine(&machine_);
 }
 
@@ -46,6 +46,7 @@ int Host::run() {
     status &= 0xFF;
     std::fflush(stdout);
     if (log_) log_->host_end(machine_.screen, machine_.beeps, status);
+    if (frontend_.terminal != nullptr) frontend_.terminal->close(machine_.screen);
     return status;
 }
 

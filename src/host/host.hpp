@@ -4,6 +4,7 @@
 #pragma once
 
 #include "frontend/screen_log.hpp"
+#include "host/front_end_choice.hpp"
 #include "host/options.hpp"
 #include "machine/frontend.hpp"
 #include "machine/machine.hpp"
@@ -31,7 +32,7 @@ class Host {
     HostOptions options_;
     std::unique_ptr<frontend::ScreenLog> log_;
     machine::Machine machine_;
-    std::unique_ptr<machine::FrontEnd> frontend_;
+    FrontEndChoice frontend_;
 };
 
 } // namespace host

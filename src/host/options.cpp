@@ -1,5 +1,6 @@
 #include "host/options.hpp"
 
+#include "frontend/terminal_caps.hpp"
 #include "host/drive_setup.hpp"
 #include "host/option_error.hpp"
 #include "host/option_values.hpp"
@@ -121,6 +122,7 @@ HostEnvironment HostEnvironment::of_process() {
     env.stdin_terminal = isatty(STDIN_FILENO) != 0;
     const char* no_color = std::getenv("NO_COLOR");
     env.no_color = no_color != nullptr && no_color[0] != '\0';
+    env.terminal_colour = frontend::terminal_has_colour;
     return env;
 }
 

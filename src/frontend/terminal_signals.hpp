@@ -1,0 +1,18 @@
+// Signals while the terminal is in our hands: SIGINT, SIGTERM and SIGHUP end
+// the host through the normal way out (which restores the terminal); a
+// second one restores the saved terminal modes at once and ends the
+// process. SIGWINCH marks a resize.
+#pragma once
+
+#include <termios.h>
+
+namespace frontend {
+
+void install_terminal_signals(int tty_fd, const termios& saved);
+void remove_terminal_signals();
+// The first ending signal received, 0 when none.
+int ending_signal();
+// True once after each resize.
+bool take_resize();
+
+} // namespace frontend

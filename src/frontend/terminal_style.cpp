@@ -1,0 +1,39 @@
+#include "frontend/terminal_style.hpp"
+
+namespace frontend {
+
+int curses_colour(int bios) {
+    return (bios & 0x0A) | ((bios & 1) << 2) | ((bios & 4) >> 2);
+}
+
+short colour_pair(int fg, int bg, const TerminalCaps& caps) {
+    if (caps.sixteen) return static_cast<short>(1 + bg * 16 + fg);
+    return static_cast<short>(1 + bg * 8 + (fg & 7));
+}
+
+int colour_pair_count(const TerminalCaps& caps) {
+    return caps.sixteen ? 128 : 64;
+}
+
+CellStyle style_for(std::uint8_t attr, const TerminalCaps& caps) {
+    const int fg = attr & 0x0F;
+    const int bg = (attr >> 4) & 0x07;
+    CellStyle s;
+    s.blink = (attr & 0x80) != 0;
+    if (caps.colour) {
+        s.pair = colour_pair(fg, bg, caps);
+        s.bold = !caps.sixteen && (fg & 8) != 0;
+        return s;
+    }
+    s.bold = (fg & 8) != 0;
+    if ((fg & 7) == 0 && bg == 0) {
+        s.hidden = true;
+    } else if ((fg & 7) == 0 && bg == 7) {
+        s.reverse = true;
+    } else if ((fg & 7) == 1 && bg == 0) {
+        s.underline = true;
+    }
+    return s;
+}
+
+} // namespace frontend

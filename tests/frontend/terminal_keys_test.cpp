@@ -1,0 +1,107 @@
+#include "frontend/terminal_keys.hpp"
+
+#include <gtest/gtest.h>
+
+using frontend::KeyDecoder;
+using frontend::StringByteSource;
+using frontend::TermKey;
+using machine::KeyStroke;
+using Kind = TermKey::Kind;
+
+namespace {
+
+// Every key the bytes decode to, up to the end of the input.
+std::vector<TermKey> decode_all(const std::string& bytes) {
+    StringByteSource source(bytes);
+    source.close();
+    KeyDecoder decoder(source);
+    std::vector<TermKey> keys;
+    for (;;) {
+        const TermKey k = decoder.next(0);
+        if (k.kind == Kind::Closed) break;
+        keys.push_back(k);
+    }
+    return keys;
+}
+
+struct Case {
+    const char* name;
+    std::string bytes;
+    KeyStroke key;
+};
+
+class DecodesOneKey : public testing::TestWithParam<Case> {};
+
+TEST_P(DecodesOneKey, ToThePcKeystroke) {
+    const auto keys = decode_all(GetParam().bytes);
+    ASSERT_EQ(keys.size(), 1u) << GetParam().name;
+    EXPECT_EQ(keys[0].kind, Kind::Key) << GetParam().name;
+    EXPECT_EQ(keys[0].key, GetParam().key)
+        << GetParam().name << ": got " << int(keys[0].key.ch) << "/" << int(keys[0].key.scan);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, DecodesOneKey,
+    testing::Values(Case{"letter", "y", {'y', 21}}, Case{"capital", "Y", {'Y', 21}},
+                    Case{"digit", "7", {'7', 8}}, Case{"CR", "\r", {0x0D, 0x1C}},
+                    Case{"LF", "\n", {0x0D, 0x1C}}, Case{"DEL", "\x7f", {0x08, 0x0E}},
+                    Case{"BS", "\b", {0x08, 0x0E}}, Case{"tab", "\t", {0x09, 0x0F}},
+                    Case{"ctrl-c", "\x03", {0x03, 0x2E}}, Case{"lone esc", "\x1b", {0x1B, 1}},
+                    Case{"up csi", "\x1b[A", {0xE0, 72}}, Case{"up ss3", "\x1bOA", {0xE0, 72}},
+                    Case{"down", "\x1b[B", {0xE0, 80}}, Case{"right", "\x1b[C", {0xE0, 77}},
+                    Case{"left", "\x1b[D", {0xE0, 75}}, Case{"home H", "\x1b[H", {0xE0, 71}},
+                    Case{"home 1~", "\x1b[1~", {0xE0, 71}}, Case{"home 7~", "\x1b[7~", {0xE0, 71}},
+                    Case{"end F", "\x1b[F", {0xE0, 79}}, Case{"end OF", "\x1bOF", {0xE0, 79}},
+                    Case{"end 4~", "\x1b[4~", {0xE0, 79}}, Case{"ins", "\x1b[2~", {0xE0, 82}},
+                    Case{"del", "\x1b[3~", {0xE0, 83}}, Case{"pgup", "\x1b[5~", {0xE0, 73}},
+                    Case{"pgdn", "\x1b[6~", {0xE0, 81}},
+                    Case{"ctrl-up keeps the key", "\x1b[1;5A", {0xE0, 72}},
+                    Case{"keypad enter", "\x1bOM", {0x0D, 0xE0}},
+                    Case{"keypad 8", "\x1bOx", {'8', 72}}, Case{"f1 ss3", "\x1bOP", {0, 0x3B}},
+                    Case{"f1 linux", "\x1b[[A", {0, 0x3B}}, Case{"f4 plain", "\x1bOS", {0, 0x3E}},
+                    Case{"f5", "\x1b[15~", {0, 0x3F}}, Case{"f10", "\x1b[21~", {0, 0x44}},
+                    Case{"f11", "\x1b[23~", {0, 0x85}}, Case{"alt-x", "\x1bx", {0, 0x2D}},
+                    Case{"e acute", "\xC3\xA9", {0x82, 0}}, Case{"pound", "\xC2\xA3", {0x9C, 0}}));
+
+TEST(TerminalKeys, CtrlF4AndF12ChangeTheDisk) {
+    for (const std::string bytes : {"\x1b[1;5S", "\x1b[14;5~", "\x1b[24~", "\x1b[24;2~"}) {
+        const auto keys = decode_all(bytes);
+        ASSERT_EQ(keys.size(), 1u);
+        EXPECT_EQ(keys[0].kind, Kind::DiskCycle) << bytes.substr(1);
+    }
+}
+
+TEST(TerminalKeys, SequencesInARowAndEscBeforeEsc) {
+    const auto keys = decode_all("\x1b[Aab\x1b\x1b[B\x1b");
+    ASSERT_EQ(keys.size(), 6u);
+    EXPECT_EQ(keys[0].key.scan, 72);
+    EXPECT_EQ(keys[1].key, (KeyStroke{'a', 30}));
+    EXPECT_EQ(keys[2].key, (KeyStroke{'b', 48}));
+    EXPECT_EQ(keys[3].key, (KeyStroke{0x1B, 1}));
+    EXPECT_EQ(keys[4].key, (KeyStroke{0xE0, 80}));
+    EXPECT_EQ(keys[5].key, (KeyStroke{0x1B, 1}));
+}
+
+TEST(TerminalKeys, UnknownAndBrokenInputGivesNoKey) {
+    for (const std::string bytes :
+         {"\x1b[99~", "\x1b[E", "\x1b[1;5", "\x80", "\xE2\x82\xAC", "\x1c"}) {
+        const auto keys = decode_all(bytes);
+        for (const auto& k : keys) EXPECT_EQ(k.kind, Kind::None) << testing::PrintToString(bytes);
+    }
+    // A broken UTF-8 sequence does not swallow the key after it.
+    const auto keys = decode_all("\xC3q");
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[1].key, (KeyStroke{'q', 16}));
+}
+
+TEST(TerminalKeys, WaitingWithoutInputIsNotTheEnd) {
+    StringByteSource source("");
+    KeyDecoder decoder(source);
+    EXPECT_EQ(decoder.next(0).kind, Kind::None);
+    source.add("n");
+    EXPECT_EQ(decoder.next(0).key, (KeyStroke{'n', 49}));
+    source.close();
+    EXPECT_EQ(decoder.next(0).kind, Kind::Closed);
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+#include "frontend/terminal_style.hpp"
+
+#include <gtest/gtest.h>
+
+using frontend::CellStyle;
+using frontend::style_for;
+using frontend::TerminalCaps;
+
+namespace {
+
+TEST(TerminalStyle, RedAndBlueSwapBetweenBiosAndCurses) {
+    const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+    for (int bios = 0; bios < 16; ++bios) EXPECT_EQ(frontend::curses_colour(bios), expected[bios]);
+}
+
+TEST(TerminalStyle, SixteenColoursGiveEveryAttributeItsOwnPair) {
+    const TerminalCaps caps{true, true};
+    std::set<short> pairs;
+    for (int a = 0; a < 128; ++a) {
+        const CellStyle s = style_for(static_cast<std::uint8_t>(a), caps);
+        EXPECT_FALSE(s.bold);
+        EXPECT_GE(s.pair, 1);
+        EXPECT_LE(s.pair, frontend::colour_pair_count(caps));
+        pairs.insert(s.pair);
+    }
+    EXPECT_EQ(pairs.size(), 128u);
+    EXPECT_TRUE(style_for(0x8E, caps).blink);
+    EXPECT_EQ(style_for(0x8E, caps).pair, style_for(0x0E, caps).pair);
+}
+
+TEST(TerminalStyle, EightColoursShowBrightAsBold) {
+    const TerminalCaps caps{true, false};
+    const CellStyle yellow = style_for(0x0E, caps);
+    const CellStyle brown = style_for(0x06, caps);
+    EXPECT_TRUE(yellow.bold);
+    EXPECT_FALSE(brown.bold);
+    EXPECT_EQ(yellow.pair, brown.pair);
+    EXPECT_LE(style_for(0x7F, caps).pair, frontend::colour_pair_count(caps));
+}
+
+TEST(TerminalStyle, MonochromeAsAMonochromeAdapter) {
+    const TerminalCaps mono{};
+    EXPECT_TRUE(style_for(0x00, mono).hidden);
+    EXPECT_TRUE(style_for(0x0F, mono).bold);
+    EXPECT_FALSE(style_for(0x0F, mono).hidden);
+    EXPECT_TRUE(style_for(0x70, mono).reverse);
+    EXPECT_TRUE(style_for(0x01, mono).underline);
+    EXPECT_EQ(style_for(0x07, mono), CellStyle{});
+    EXPECT_EQ(style_for(0x0B, mono).pair, 0);
+}
+
+} // namespace
