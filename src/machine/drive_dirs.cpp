@@ -35,8 +35,9 @@ FsResult Drives::make_dir(const std::string& dos_path) {
     if (r.exists) return FsResult::error(dos_error::access_denied);
     if (r.readonly) return FsResult::error(dos_error::write_protect);
     if (const int err = entry_room(r); err != 0) return FsResult::error(err);
-    // A new directory takes one cluster; a full disk refuses it as DOS does.
-    if (limited(r.volume) && grow(r.volume, 0, 1) == 0)
+    // On a formatted disk a new directory takes one cluster; a full disk
+    // refuses it as DOS does.
+    if (format_bytes(r.volume) != 0 && grow(r.volume, 0, 1) == 0)
         return FsResult::error(dos_error::access_denied);
     if (::mkdir(r.host.c_str(), 0777) != 0) {
         const int err = errno;

@@ -13,7 +13,9 @@ namespace machine {
 
 namespace {
 
-constexpr std::uint64_t kHostCluster = 4096;
+// A host folder counts its files in 512-byte units and its directories not
+// at all: the free space given in the options shrinks by what is written.
+constexpr std::uint64_t kHostCluster = 512;
 // Every product bytes/sector x sectors/unit x units stays below 2^31, so
 // that a 32-bit caller can neither wrap nor see a negative size.
 constexpr std::uint64_t kMaxBytes = (std::uint64_t{1} << 31) - 1;
@@ -34,9 +36,10 @@ std::uint64_t count_entries(const std::string& dir) {
     return n;
 }
 
-// Bytes the tree under dir occupies: each file in whole clusters, each
-// subdirectory (not the root, which has its own area) its entries in 32-byte slots.
-std::uint64_t tree_bytes(const std::string& dir, std::uint64_t cluster, bool is_root) {
+// Bytes the tree under dir occupies: each file in whole clusters and, on a
+// formatted disk, each subdirectory (not the root, which has its own area)
+// its entries in 32-byte slots.
+std::uint64_t tree_bytes(const std::string& dir, std::uint64_t cluster, bool is_root, bool fat) {
     DIR* d = ::opendir(dir.c_str());
     if (d == nullptr) return 0;
     std::uint64_t total = 0;
@@ -51,10 +54,10 @@ std::uint64_t tree_bytes(const std::string& dir, std::uint64_t cluster, bool is_
         if (S_ISREG(st.st_mode))
             total += round_up(static_cast<std::uint64_t>(st.st_size), cluster);
         else if (S_ISDIR(st.st_mode))
-            total += tree_bytes(path, cluster, false);
+            total += tree_bytes(path, cluster, false, fat);
     }
     ::closedir(d);
-    if (!is_root) total += round_up(std::max<std::uint64_t>((entries + 2) * 32, 1), cluster);
+    if (fat && !is_root) total += round_up(std::max<std::uint64_t>((entries + 2) * 32, 1), cluster);
     return total;
 }
 
@@ -82,7 +85,7 @@ bool Drives::limited(VolumeId v) const {
 std::uint64_t Drives::used_bytes(VolumeId v, const std::string& host_dir) const {
     Usage& u = usage_[v];
     if (!u.valid) {
-        u.used = tree_bytes(host_dir, cluster_bytes(v), true);
+        u.used = tree_bytes(host_dir, cluster_bytes(v), true, format_bytes(v) != 0);
         u.valid = true;
     }
     return u.used;
@@ -137,7 +140,7 @@ int Drives::space(char letter, DriveSpace& out) const {
     changed(v); // a query looks at the medium afresh
     capacity(*d, v, host, total, free, limit);
     const std::uint64_t format = format_bytes(v);
-    const DiskGeometry g = format != 0 ? disk_geometry(format) : DiskGeometry{512, 8, 0, 0};
+    const DiskGeometry g = format != 0 ? disk_geometry(format) : DiskGeometry{512, 1, 0, 0};
     const std::uint64_t cluster = g.cluster_bytes();
     const std::uint64_t max_units = kMaxBytes / cluster;
     out.bytes_per_sector = g.bytes_per_sector;
