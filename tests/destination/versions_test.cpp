@@ -1,0 +1,104 @@
+#include "console/dialog_env.hpp"
+#include "destination/versions.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using tl5test::RunResult;
+
+RunResult both_questions(bool os2, bool mono, const std::string& keys) {
+    tl5test::TempDir dir;
+    return tl5test::run_forked(dialogtest::machine_config(dir, os2, mono), keys, [] {
+        dialogtest::start_dialogs();
+        ask_versions();
+        ask_optional_files();
+        dialogtest::report_settings();
+        return 0;
+    });
+}
+
+struct AnswerCase {
+    const char* name;
+    std::string keys;
+    // versions under DOS and under OS/2, copy_optional
+    const char* dos_versions;
+    const char* os2_versions;
+    const char* copy_optional;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class VersionAnswers : public ::testing::TestWithParam<std::tuple<AnswerCase, bool, bool>> {};
+
+TEST_P(VersionAnswers, StoreVersionsAndOptional) {
+    const auto& [c, os2, mono] = GetParam();
+    const RunResult r = both_questions(os2, mono, c.keys);
+    ASSERT_EQ(r.status, 0) << r.describe();
+    const auto s = dialogtest::reported(r);
+    EXPECT_EQ(s.at("versions"), os2 ? c.os2_versions : c.dos_versions);
+    EXPECT_EQ(s.at("copy_optional"), c.copy_optional);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, VersionAnswers,
+    ::testing::Combine(
+        ::testing::Values(AnswerCase{"enter_enter_is_no_no", "Enter Enter", "0", "1", "0"},
+                          AnswerCase{"yes_yes", "Up Enter Up Enter", "2", "2", "1"},
+                          AnswerCase{"letters_move_only", "'y' 'n' 'y' Enter 'n' Enter", "2", "2",
+                                     "0"},
+                          AnswerCase{"no_then_yes", "Down Enter 'Y' Enter", "0", "1", "1"}),
+        ::testing::Bool(), ::testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? "_os2" : "_dos") +
+               (std::get<2>(info.param) ? "_mono" : "_colour");
+    });
+
+TEST(Versions, ScreensNameTheSystems) {
+    struct Expect {
+        bool os2;
+        const char* line1;
+        const char* line3;
+    };
+    for (const Expect& e :
+         {Expect{false, "In a moment, the DOS version of TelvoraLink/5 will be installed",
+                 "Do you want the OS/2 version to be installed, too?"},
+          Expect{true, "In a moment, the OS/2 version of TelvoraLink/5 will be installed",
+                 "Do you want the DOS version to be installed, too?"}}) {
+        const RunResult r = both_questions(e.os2, false, "Enter Enter");
+        const auto& v = r.key_wait(0);
+        EXPECT_EQ(v.text(4, 5, std::string(e.line1).size()), e.line1);
+        EXPECT_EQ(v.text(5, 5, 30), "onto your hard or floppy disk.");
+        EXPECT_EQ(v.text(7, 15, std::string(e.line3).size()), e.line3);
+        EXPECT_EQ(v.attr(4, 5), 0x0B);
+        EXPECT_EQ(v.attr(7, 15), 0x0B);
+        EXPECT_EQ(v.text(12, 38, 3), "►No");
+        EXPECT_FALSE(v.cursor_visible);
+
+        const auto& o = r.key_wait(1);
+        EXPECT_EQ(o.text(4, 5, 68),
+                  "All files needed for normal use will be copied, but to conserve disk");
+        EXPECT_EQ(o.text(5, 5, 54), "space, scripts and other non-essential files will not.");
+        EXPECT_EQ(o.text(7, 5, 68),
+                  "Do you want scripts and other non-essential files to be copied, too?");
+        EXPECT_FALSE(o.contains("In a moment")); // the work area was cleared
+        EXPECT_EQ(o.text(12, 38, 3), "►No");
+        EXPECT_EQ(o.text(0, 0, 1), "╔"); // the frame stays
+    }
+}
+
+TEST(Versions, EscOnEitherScreenEnds) {
+    for (const char* keys : {"Esc", "Up Enter Esc"}) {
+        const RunResult r = both_questions(false, false, keys);
+        EXPECT_EQ(r.status, 255) << keys;
+        EXPECT_NE(r.out.find(dialogtest::THANK_YOU), std::string::npos) << r.out;
+        EXPECT_TRUE(r.report.empty());
+    }
+}
+
+} // namespace
