@@ -115,7 +115,7 @@ void CommandProcessor::type(const std::string& tail) {
     const machine::Resolved r = m_.drives.resolve(file);
     std::ifstream in;
     if (r.error == 0 && r.exists && !r.is_dir) in.open(r.host, std::ios::binary);
-    if (!in) {
+    if (!in.is_open()) {
         out_.line("File not found - " + file);
         return;
     }
