@@ -13,47 +13,47 @@ constexpr int NOTICE_ROW = 5;
 constexpr int NOTICE_COL = 7;
 constexpr int PROMPT_ROW = 17;
 
-void show_notice(const char* const (&lines)[4], int line_count, const char* name) {
+// The lines are formats with at most one %s, the device's name.
+template <int N> void show_notice(const char* const (&lines)[N], const char* name) {
     clear_work_area();
     beep();
-    for (int i = 0; i < line_count; ++i)
+    for (int i = 0; i < N; ++i)
         write_at(NOTICE_ROW + i, NOTICE_COL, 0, ScreenAttrs::box, lines[i], name);
 }
 
 [[noreturn]] void refuse_under_os2(const char* name) {
-    static const char* const lines[4] = {
+    static const char* const lines[] = {
         "You cannot install TelvoraLink/5 under OS/2 when selecting the",
         "%s as a device name.  To use",
         "TelvoraLink/5 with this device, please reboot your computer",
         "under DOS and run the install program again.",
     };
-    show_notice(lines, 4, name);
+    show_notice(lines, name);
     write_at(PROMPT_ROW, 26, 0, ScreenAttrs::bright, "Press any key to continue. ");
     read_key();
     abort_install(0);
 }
 
 void lower_to_dos_version(const char* name) {
-    static const char* const lines[4] = {
+    static const char* const lines[] = {
         "You cannot install the OS/2 version of TelvoraLink/5 when selecting",
         "the %s as a device name.",
         "Only the DOS version of TelvoraLink/5 contains support for this",
         "device.  Only the DOS version will be installed at this time.",
     };
-    show_notice(lines, 4, name);
+    show_notice(lines, name);
     write_at(PROMPT_ROW, 26, 0, ScreenAttrs::bright, "Press any key to continue. ");
     if (read_key() == Key::Esc) abort_install(0);
     settings.versions = DosOnly;
 }
 
 void report_not_found(const char* name) {
-    static const char* const lines[4] = {
+    static const char* const lines[] = {
         "The %s was not found at the",
         "expected port location.  Please select a different modem name",
         "or press ESC to quit the installation process.",
-        "",
     };
-    show_notice(lines, 3, name);
+    show_notice(lines, name);
     write_at(PROMPT_ROW, 15, 0, ScreenAttrs::bright,
              "Press any key to select a different modem name.");
     if (read_key() == Key::Esc) abort_install(0);
