@@ -127,6 +127,7 @@ TEST(ModemList, BeepsAtBothEndsAndForOtherKeys) {
         {"PgDn PgDn PgDn PgDn End", 1, 47, 19},
         {"PgDn PgDn PgDn PgDn PgDn", 1, 47, 19},
         {"End End Down", 0, 1, 19},
+        {"PgDn PgDn PgDn PgDn Up Up Up Up Up Up Up Up Up Up Up Up Up Up Up", 0, 46, 5},
     };
     for (const auto& c : cases) {
         const auto o = run_dialog({}, std::string(c.keys) + " Esc", choose_modem);
