@@ -32,13 +32,11 @@ std::uint8_t* write_pos = nullptr;
     abort_install(code);
 }
 
-void remove_dest() {}
-
 // A destination file that cannot be trusted must not be left behind.
 [[noreturn]] void discard_dest(std::int16_t code) {
     rt_fclose(output_stream);
     output_stream = nullptr;
-    remove_dest();
+    DosDelete(dest_path, 0);
     fail_dest(code);
 }
 

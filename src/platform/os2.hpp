@@ -154,6 +154,7 @@ USHORT DosSetFileInfo(HFILE hf, USHORT usInfoLevel, const BYTE* pInfoBuf, USHORT
 USHORT DosBeep(USHORT usFrequency, USHORT usDuration);
 USHORT DosMkDir(const char* pszDirName, ULONG ulReserved);
 USHORT DosRmDir(const char* pszDirName, ULONG ulReserved);
+USHORT DosDelete(const char* pszFname, ULONG ulReserved);
 USHORT DosOpen(const char* pszFname, HFILE* phfOpen, USHORT* pusAction, ULONG ulFSize,
                USHORT usAttr, USHORT fsOpenFlags, USHORT fsOpenMode, ULONG ulReserved);
 USHORT DosDevIOCtl(void* pvData, void* pvParms, USHORT usFunction, USHORT usCategory,
