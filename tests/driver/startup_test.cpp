@@ -1,0 +1,111 @@
+// What start-up finds and draws: the title frame, the disk set, the pool.
+#include "console/screen.hpp"
+#include "driver/settings.hpp"
+#include "driver/startup.hpp"
+#include "engine/pool.hpp"
+#include "support/fork_run.hpp"
+#include "support/host_run.hpp"
+#include "support/sample_machine.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+using tl5test::SampleSet;
+
+TEST(TitleFrame, FirstDialogShowsTheFrameCellByCell) {
+    auto r = tl5test::run_host({}, "Esc");
+    const tl5test::ScreenShot& s = r.key_wait(0);
+
+    std::string top = "\xC9" + std::string(25, '\xCD') + " TelvoraLink/5 Installation " +
+                      std::string(25, '\xCD') + "\xBB";
+    std::string bottom = "\xC8" + std::string(17, '\xCD') +
+                         " To cancel installation program, press ESC " + std::string(18, '\xCD') +
+                         "\xBC";
+    EXPECT_EQ(s.row_cp437(0), top);
+    EXPECT_EQ(s.row_cp437(24), bottom);
+    for (int row = 1; row <= 23; ++row) {
+        const std::string cells = s.row_cp437(row);
+        EXPECT_EQ(cells.front(), '\xBA') << "row " << row;
+        EXPECT_EQ(cells.back(), '\xBA') << "row " << row;
+        EXPECT_EQ(s.attr(row, 0), ScreenAttrs::bright);
+        EXPECT_EQ(s.attr(row, 79), ScreenAttrs::bright);
+    }
+    for (int col = 0; col < 80; ++col) {
+        const bool title = col >= 26 && col < 26 + 28;
+        const bool hint = col >= 18 && col < 18 + 43;
+        EXPECT_EQ(s.attr(0, col), title ? ScreenAttrs::box : ScreenAttrs::bright) << col;
+        EXPECT_EQ(s.attr(24, col), hint ? ScreenAttrs::box : ScreenAttrs::bright) << col;
+    }
+    EXPECT_EQ(s.trimmed(1), "\xE2\x95\x91" + std::string(78, ' ') + "\xE2\x95\x91");
+    EXPECT_FALSE(s.cursor_visible);
+}
+
+// Runs start-up on a machine and reports what it found.
+tl5test::RunResult start_on(const machine::MachineConfig& cfg) {
+    return tl5test::run_forked(cfg, "", [] {
+        start_up();
+        std::ostringstream out;
+        std::uint32_t pool_bytes = 0;
+        for (int i = 0; i <= pool.last_slot; ++i)
+            pool_bytes += static_cast<std::uint32_t>(pool.slots[i].limit - pool.slots[i].base);
+        out << settings.source_drive << ' ' << settings.low_capacity_disks << ' '
+            << settings.high_capacity_disks << ' ' << settings.protected_mode << ' '
+            << settings.monochrome << ' ' << pool.last_slot + 1 << ' ' << pool_bytes;
+        tl5test::report(out.str());
+        return 0;
+    });
+}
+
+struct StartCase {
+    const char* name;
+    SampleSet set;
+    bool os2;
+    bool mono;
+    std::uint32_t free_dos_memory;
+    const char* expected; // drive low high protected mono chunks pool-bytes
+};
+
+class StartUp : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartUp, FindsDiskSetModeDisplayAndPool) {
+    const StartCase& c = GetParam();
+    tl5test::TempDir dir;
+    machine::MachineConfig cfg = tl5test::sample_machine(dir, c.set);
+    cfg.os2 = c.os2;
+    cfg.monochrome = c.mono;
+    cfg.free_dos_memory = c.free_dos_memory;
+    auto r = start_on(cfg);
+    EXPECT_EQ(r.status, 0) << r.describe();
+    EXPECT_EQ(r.report, c.expected);
+    // The splash screen is gone; only the cursor position is set for the frame.
+    ASSERT_NE(r.end_record(), nullptr);
+    EXPECT_EQ(r.end_record()->trimmed(11), "");
+    EXPECT_EQ(r.end_record()->cursor_row, 1);
+    EXPECT_EQ(r.end_record()->cursor_col, 1);
+    EXPECT_FALSE(r.end_record()->cursor_visible);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartUp,
+    ::testing::Values(
+        // 500,000 free: seven full chunks, then 31,500 (63,000 passes the limit).
+        StartCase{"HighSetDos", SampleSet::High, false, false, 500000, "A: 0 1 0 0 8 472500"},
+        StartCase{"LowSetDos", SampleSet::Low, false, false, 500000, "A: 1 0 0 0 8 472500"},
+        StartCase{"Os2TenChunks", SampleSet::High, true, false, 100000, "A: 0 1 1 0 10 630000"},
+        StartCase{"Monochrome", SampleSet::High, false, true, 83008, "A: 0 1 0 1 1 63000"},
+        StartCase{"SmallDosBlock", SampleSet::High, false, false, 20032, "A: 0 1 0 0 1 30"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StartUp, FailingDisplayQueryMeansMonochrome) {
+    tl5test::TempDir dir;
+    machine::MachineConfig cfg = tl5test::sample_machine(dir);
+    cfg.failing_calls.insert("VioGetConfig");
+    auto r = start_on(cfg);
+    EXPECT_EQ(r.report, "A: 0 1 0 1 9 535500") << r.describe();
+}
+
+} // namespace
