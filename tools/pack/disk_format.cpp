@@ -3,20 +3,21 @@
 namespace tl5pack {
 
 std::uint64_t occupied_bytes(const DiskFormat& format, std::span<const std::uint64_t> sizes) {
+    const std::uint64_t cluster = format.geometry().cluster_bytes();
     std::uint64_t total = 0;
-    for (std::uint64_t size : sizes)
-        total += (size + format.cluster_bytes - 1) / format.cluster_bytes * format.cluster_bytes;
+    for (std::uint64_t size : sizes) total += (size + cluster - 1) / cluster * cluster;
     return total;
 }
 
 std::string check_fit(const DiskFormat& format, std::span<const std::uint64_t> sizes) {
-    if (sizes.size() > format.root_entries)
+    const machine::DiskGeometry g = format.geometry();
+    if (sizes.size() > g.root_entries)
         return std::to_string(sizes.size()) + " files, but a " + format.name +
-               " root directory holds " + std::to_string(format.root_entries);
+               " root directory holds " + std::to_string(g.root_entries);
     const std::uint64_t used = occupied_bytes(format, sizes);
-    if (used > format.data_bytes())
+    if (used > g.capacity())
         return "the files take " + std::to_string(used) + " bytes, but a " + format.name +
-               " disk holds " + std::to_string(format.data_bytes());
+               " disk holds " + std::to_string(g.capacity());
     return {};
 }
 

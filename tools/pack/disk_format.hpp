@@ -1,5 +1,9 @@
-// FAT12 floppy formats: how much of a disk its files take, in clusters.
+// Floppy formats of the two disk sets, and whether a disk's files fit one:
+// the machine's own FAT geometry, each file rounded up to whole clusters
+// and taking one root directory entry.
 #pragma once
+
+#include "machine/disk_geometry.hpp"
 
 #include <cstdint>
 #include <span>
@@ -9,18 +13,12 @@ namespace tl5pack {
 
 struct DiskFormat {
     const char* name;
-    std::uint32_t cluster_bytes;
-    std::uint32_t data_clusters; // after boot sector, FATs and root directory
-    std::uint32_t root_entries;
-    std::uint64_t data_bytes() const {
-        return static_cast<std::uint64_t>(cluster_bytes) * data_clusters;
-    }
+    std::uint64_t format_bytes; // raw size of the format
+    machine::DiskGeometry geometry() const { return machine::disk_geometry(format_bytes); }
 };
 
-// 360K: 720 sectors, 2 FATs of 2 sectors, 112 root entries, 2-sector clusters.
-inline constexpr DiskFormat FORMAT_360K{"360K", 1024, 354, 112};
-// 1.2M: 2400 sectors, 2 FATs of 7 sectors, 224 root entries, 1-sector clusters.
-inline constexpr DiskFormat FORMAT_1200K{"1.2M", 512, 2371, 224};
+inline constexpr DiskFormat FORMAT_360K{"360K", 368640};
+inline constexpr DiskFormat FORMAT_1200K{"1.2M", 1228800};
 
 // Bytes the files occupy: each size rounded up to whole clusters.
 std::uint64_t occupied_bytes(const DiskFormat& format, std::span<const std::uint64_t> sizes);
