@@ -4,8 +4,10 @@
 #include "host/front_end_choice.hpp"
 #include "host/option_error.hpp"
 #include "platform/process.hpp"
+#include "shell/command_processor.hpp"
 
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 namespace host {
@@ -55,10 +57,24 @@ int Host::run_system() {
     return run_dos();
 }
 
-// Until the command processor is there, DOS runs start the installer
-// directly, as if install.bat had run it.
+// The command processor runs install.bat from the start drive; its tl5ins
+// line starts the installer. The host's status is the installer's, or the
+// batch file's last ERRORLEVEL when it never ran the installer.
 int Host::run_dos() {
-    return platform::run_program(installer_main);
+    std::optional<int> installer_status;
+    shell::CommandProcessor command_processor(machine_);
+    command_processor.add_builtin("TL5INS", [&](const std::string&) {
+        try {
+            installer_status = installer_main();
+        } catch (const platform::ProgramExit& e) {
+            installer_status = e.status;
+            throw;
+        }
+        return *installer_status;
+    });
+    const std::string batch = std::string(1, machine_.config.start_drive) + ":\\INSTALL.BAT";
+    const int errorlevel = command_processor.run_batch(batch);
+    return installer_status.value_or(errorlevel);
 }
 
 } // namespace host
