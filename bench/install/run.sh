@@ -17,9 +17,13 @@ if [ ! -x "$build/tl5ins" ] || [ ! -d "$build/dist/high" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTL5_BENCH=OFF >/dev/null
     ninja -C "$build" tl5ins tl5prog tl5_dist >/dev/null
 fi
-dist="$build/dist/high"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
+# Under DOS the installer rewrites install.bat on the disk in drive A:, so
+# every run gets a fresh copy of the set, never the build's own.
+sample="$build/dist/high"
+dist="$work/dist"
+fresh_disks() { rm -rf "$dist" && cp -r "$sample" "$dist"; }
 
 # Yes to the other version, yes to the optional files, then the defaults:
 # C:\TL5, the first modem, tone dialing, COM1, colour scheme A; disk 2 when asked.
@@ -46,6 +50,7 @@ for os in dos os2; do
     : >"$work/times.$os"
     for i in $(seq 1 "$runs"); do
         dir="$work/$os-$i"
+        fresh_disks
         start=$(now)
         install_once "$os" "$dir"
         end=$(now)
@@ -55,6 +60,7 @@ for os in dos os2; do
     done
     dir="$work/$os-mem"
     mkdir -p "$dir"
+    fresh_disks
     (cd "$dir" && /usr/bin/time -f "%M" -o "$work/mem.$os" "$build/tl5ins" --headless --os "$os" \
         --keys "$keys" --disk "A:=$dist/disk1,format=1.2M" --disk "A:=$dist/disk2,format=1.2M" \
         >/dev/null 2>&1)
