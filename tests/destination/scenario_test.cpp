@@ -1,0 +1,105 @@
+// Whole installations through the host program: what the answers to the
+// first questions and the colour scheme do to the installed files.
+#include "support/host_run.hpp"
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using tl5test::RunResult;
+
+std::string last_line(const std::string& text) {
+    std::string t = text;
+    while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
+    return t.substr(t.rfind('\n') + 1);
+}
+
+struct InstallCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string keys;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+    const char* colours; // the settings file's last line
+};
+
+void PrintTo(const InstallCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Installations : public ::testing::TestWithParam<InstallCase> {};
+
+TEST_P(Installations, AnswersShapeTheInstallation) {
+    const InstallCase& c = GetParam();
+    tl5test::HostRun run;
+    run.args = c.args;
+    run.keys = c.keys;
+    const RunResult r = tl5test::run_host(run);
+    ASSERT_EQ(r.status, 0) << r.describe();
+    const tl5test::TempDir& dir = *r.dir;
+    for (const std::string& f : c.present) EXPECT_TRUE(dir.exists("work/drive-c/TL5/" + f)) << f;
+    for (const std::string& f : c.absent) EXPECT_FALSE(dir.exists("work/drive-c/TL5/" + f)) << f;
+    EXPECT_EQ(last_line(dir.read("work/drive-c/TL5/ins_$$$")), c.colours);
+}
+
+const std::string REST = " Enter Enter Enter"; // modem, dialing method, port
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Installations,
+    ::testing::Values(InstallCase{"dos_defaults",
+                                  {},
+                                  "Enter Enter Enter" + REST + " Enter",
+                                  {"tl5dos.exe", "tl5.cfg"},
+                                  {"tl5os2.exe", "macros.doc"},
+                                  "14,11,15,5,0,11,14,0,11,14,7"},
+                      InstallCase{"dos_both_optional_scheme_d",
+                                  {},
+                                  "Up Enter 'y' Enter Enter" + REST + " 'd' Enter disk A:2 Enter",
+                                  {"tl5dos.exe", "tl5os2.exe", "macros.doc"},
+                                  {},
+                                  "15,7,15,0,0,7,15,0,7,15,0"},
+                      InstallCase{"os2_defaults_scheme_b",
+                                  {"--os", "os2"},
+                                  "Enter Enter Enter" + REST + " Down Enter disk A:2 Enter",
+                                  {"tl5os2.exe"},
+                                  {"tl5dos.exe", "macros.doc"},
+                                  "14,11,15,3,1,11,14,1,11,14,3"},
+                      InstallCase{"mono_skips_the_colours",
+                                  {"--display", "mono"},
+                                  "Enter Enter Enter" + REST,
+                                  {"tl5dos.exe"},
+                                  {"tl5os2.exe"},
+                                  "mono"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SpaceScenarios, ShortDriveRemovesTheNewDirectory) {
+    tl5test::TempDir c;
+    c.mkdir("drive-c");
+    const RunResult r = tl5test::run_host({"--drive", "C:=" + (c / "drive-c") + ",free=512000"},
+                                          "Enter Enter Enter");
+    EXPECT_EQ(r.status, 255) << r.describe();
+    EXPECT_NE(r.out.find("Insufficient disk space.  Approximately 281520 bytes short"),
+              std::string::npos)
+        << r.out;
+    EXPECT_FALSE(c.exists("drive-c/TL5"));
+}
+
+TEST(SpaceScenarios, EarlierInstallationCountsAndStays) {
+    // 792,064 free and a 456-byte configuration file to be overwritten leave
+    // the DOS version alone 1,000 bytes short.
+    tl5test::TempDir c;
+    c.write("drive-c/TL5/TL5.CFG", std::string(456, 'c'));
+    const RunResult r = tl5test::run_host({"--drive", "C:=" + (c / "drive-c") + ",free=792064"},
+                                          "Enter Enter Enter Up Enter");
+    EXPECT_EQ(r.status, 255) << r.describe();
+    EXPECT_NE(r.out.find("Insufficient disk space.  Approximately 1000 bytes short"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(c.read("drive-c/TL5/TL5.CFG"), std::string(456, 'c'));
+}
+
+} // namespace
