@@ -55,6 +55,35 @@ TEST(HostRun, EscOnTheFirstDialogPrintsTheClosingLineAndEnds255) {
     }
 }
 
+TEST(HostRun, DosRunsInstallBatOfTheStartDriveAndEndsWithTheInstallersStatus) {
+    tl5test::TempDir disk;
+    disk.copy_tree(TL5_BUILD_DIR "/dist/high/disk1", "b");
+    disk.write("b/install.BAT", "@echo off\r\necho before\r\ntl5ins\r\necho after\r\n");
+    const auto r =
+        run_host({"--disk", "B:=" + (disk / "b") + ",format=1.2M", "--start", "B:"}, "Esc");
+    ASSERT_EQ(r.status, 255) << r.describe();
+    const auto before = r.out.find("before");
+    const auto thanks = r.out.find("Thank you for using TelvoraLink/5");
+    const auto after = r.out.find("after");
+    ASSERT_NE(before, std::string::npos) << r.out;
+    ASSERT_NE(thanks, std::string::npos) << r.out;
+    ASSERT_NE(after, std::string::npos) << r.out;
+    EXPECT_LT(before, thanks);
+    EXPECT_LT(thanks, after);
+    ASSERT_NE(r.end_record(), nullptr);
+    EXPECT_TRUE(r.end_record()->contains("after"));
+}
+
+TEST(HostRun, DosBatchWithoutTheInstallerEndsWithItsErrorlevel) {
+    tl5test::TempDir disk;
+    disk.write("b/install.bat", "echo off\r\necho no installer here\r\n");
+    const auto r = run_host({"--disk", "B:=" + (disk / "b"), "--start", "b:"});
+    EXPECT_EQ(r.status, 0) << r.describe();
+    EXPECT_NE(r.out.find("no installer here"), std::string::npos);
+    EXPECT_EQ(r.exit_record(), nullptr);
+    EXPECT_TRUE(r.key_waits().empty());
+}
+
 TEST(HostRun, ScriptDiskBeyondTheDrivesDisksIsABadOption) {
     const auto r = run_host({}, "disk A:3");
     EXPECT_EQ(r.status, 64);

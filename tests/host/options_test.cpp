@@ -61,6 +61,8 @@ TEST_F(Options, DefaultsOfAHeadlessRun) {
     EXPECT_EQ(o.machine.com_ports, (std::set<int>{1, 2}));
     EXPECT_TRUE(o.screen_log.empty());
     EXPECT_TRUE(o.script.empty());
+    env.no_color = true;
+    EXPECT_FALSE(parse({}).machine.monochrome) << "NO_COLOR is about terminals";
     EXPECT_EQ(o.machine.programs.at("TL5OS2.EXE"), dir / "exe/tl5prog");
     EXPECT_EQ(o.machine.programs.at("TL5DOS.EXE"), dir / "exe/tl5prog");
 
