@@ -1,0 +1,126 @@
+// The program on a real terminal: tmux runs it, sends keys and reads the pane.
+#include "support/host_run.hpp"
+#include "support/sample_machine.hpp"
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string run_command(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    std::array<char, 4096> buf{};
+    std::size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
+    pclose(pipe);
+    return out;
+}
+
+class Tmux {
+  public:
+    explicit Tmux(const tl5test::TempDir& dir) : socket_(dir / "tmux.sock"), session_("tl5") {}
+    ~Tmux() { run("kill-server"); }
+
+    std::string run(const std::string& args) const {
+        return run_command("tmux -S '" + socket_ + "' " + args + " 2>&1");
+    }
+    void start(const std::string& command, int cols, int rows) const {
+        run("new-session -d -s " + session_ + " -x " + std::to_string(cols) + " -y " +
+            std::to_string(rows) + " \"" + command + "\"");
+    }
+    void keys(const std::string& keys) const { run("send-keys -t " + session_ + " " + keys); }
+    std::string pane() const { return run("capture-pane -p -t " + session_); }
+    // Waits until the pane shows text, up to a deadline.
+    bool wait_for(const std::string& text, int seconds = 20) const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            if (pane().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+  private:
+    std::string socket_;
+    std::string session_;
+};
+
+bool have_tmux() {
+    return std::system("command -v tmux >/dev/null 2>&1") == 0;
+}
+
+TEST(Terminal, DefaultRunGoesFromTheSplashToTheInstalledProgram) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    tl5test::TempDir dir;
+    tl5test::copy_sample_set(dir, "disks", tl5test::SampleSet::High);
+    const std::string command = "cd '" + dir.path() + "' && TERM=xterm-256color '" +
+                                tl5test::host_program() +
+                                "' --clock virtual --disk A:=disks/disk1,format=1.2M"
+                                " --disk A:=disks/disk2,format=1.2M; echo HOST-STATUS=$?;"
+                                " sleep 60";
+    Tmux tmux(dir);
+    tmux.start(command, 80, 26);
+
+    ASSERT_TRUE(tmux.wait_for("Do you want the OS/2 version")) << tmux.pane();
+    const std::string first = tmux.pane();
+    EXPECT_NE(first.find("╔═════════════════════════ TelvoraLink/5 Installation "
+                         "═════════════════════════╗"),
+              std::string::npos)
+        << first;
+    EXPECT_NE(first.find("═════ To cancel installation program, press ESC ═════"),
+              std::string::npos);
+    EXPECT_NE(first.find("A: disk 1 of 2"), std::string::npos) << "status line under row 24";
+
+    tmux.keys("Up Enter");
+    ASSERT_TRUE(tmux.wait_for("non-essential files to be copied")) << tmux.pane();
+    tmux.keys("Enter");
+    ASSERT_TRUE(tmux.wait_for("Type the drive and directory")) << tmux.pane();
+    tmux.keys("Enter");
+    ASSERT_TRUE(tmux.wait_for("Select the modem")) << tmux.pane();
+    std::string downs;
+    for (int i = 0; i < 19; ++i) downs += "Down ";
+    tmux.keys(downs + "Enter");
+    ASSERT_TRUE(tmux.wait_for("Tone dialing")) << tmux.pane();
+    tmux.keys("Enter");
+    ASSERT_TRUE(tmux.wait_for("Type the COM port")) << tmux.pane();
+    tmux.keys("C O M 2 Enter");
+    ASSERT_TRUE(tmux.wait_for("color schemes")) << tmux.pane();
+    tmux.keys("Enter");
+    ASSERT_TRUE(tmux.wait_for("Program Disk #2")) << tmux.pane();
+    tmux.keys("F12");
+    ASSERT_TRUE(tmux.wait_for("A: disk 2 of 2")) << tmux.pane();
+    tmux.keys("Enter");
+    ASSERT_TRUE(tmux.wait_for("HOST-STATUS=")) << tmux.pane();
+    const std::string last = tmux.pane();
+    EXPECT_NE(last.find("HOST-STATUS=0"), std::string::npos) << last;
+    EXPECT_NE(last.find("tl5prog: port COM2, 2400 baud"), std::string::npos) << last;
+    EXPECT_TRUE(dir.exists("drive-c/TL5/tl5dos.exe"));
+}
+
+TEST(Terminal, TooSmallTerminalSaysSo) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    tl5test::TempDir dir;
+    tl5test::copy_sample_set(dir, "disks", tl5test::SampleSet::High);
+    const std::string command = "cd '" + dir.path() + "' && TERM=xterm-256color '" +
+                                tl5test::host_program() +
+                                "' --disk A:=disks/disk1,format=1.2M; sleep 60";
+    Tmux tmux(dir);
+    tmux.start(command, 60, 20);
+    ASSERT_TRUE(tmux.wait_for("This terminal is 60 x 20; the installer needs 80 x 25."))
+        << tmux.pane();
+    EXPECT_EQ(tmux.pane().find("Do you want"), std::string::npos);
+    // Growing the terminal lets the installer go on.
+    tmux.run("resize-window -t tl5 -x 80 -y 25");
+    EXPECT_TRUE(tmux.wait_for("Do you want the OS/2 version")) << tmux.pane();
+}
+
+} // namespace
