@@ -144,7 +144,9 @@ TEST(DiskPrompt, LaterDestinationPromptsRefuseTheFirstDistributionDisk) {
     for (const Case& c : {Case{true, "install.bat"}, Case{false, "install.cmd"}}) {
         SCOPED_TRACE(c.other_batch);
         tl5test::TempDir dir;
-        const std::vector<FixtureFile> files = {raw("a.dat", 150)}; // two cycles of 123
+        // Two cycles of 123 bytes: the first finishes no file, yet the second
+        // must ask for the distribution disk again.
+        const std::vector<FixtureFile> files = {raw("a.dat", 150)};
         EngineSetup s = fixture_setup(dir, files, 3);
         s.config.os2 = c.os2;
         put_file(dir / "disks/disk2/" + c.other_batch, bytes_of("@echo off\r\n"));
