@@ -29,10 +29,13 @@ void check_disk_space() {
 
     char letter = settings.target_path[0];
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    // Drive number 0 would ask about the current drive, not the one typed.
+    const bool letter_ok = letter >= 'A' && letter <= 'Z';
     const auto drive = static_cast<USHORT>(letter - 'A' + 1);
 
     FSALLOCATE info{};
-    if (DosQFSInfo(drive, 1, reinterpret_cast<BYTE*>(&info), sizeof info) != NO_ERROR) {
+    if (!letter_ok ||
+        DosQFSInfo(drive, 1, reinterpret_cast<BYTE*>(&info), sizeof info) != NO_ERROR) {
         set_error_subject("disk");
         abort_install(118);
     }

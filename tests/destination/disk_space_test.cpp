@@ -16,11 +16,13 @@ struct SpaceRun {
     std::uint64_t free = 0;
     std::uint32_t replaced = 0;
     std::string target = "C:\\TL5";
+    char start = 'C'; // the current drive
 };
 
 RunResult check(const SpaceRun& in, tl5test::TempDir& dir) {
     machine::MachineConfig cfg = dialogtest::machine_config(dir, false);
     cfg.drives[1].free = in.free;
+    cfg.start_drive = in.start;
     return tl5test::run_forked(cfg, "", [&] {
         dialogtest::start_dialogs();
         settings.versions = in.versions;
@@ -103,10 +105,13 @@ TEST(DiskSpace, LowerCaseDriveLetter) {
 }
 
 TEST(DiskSpace, UnknownDriveEndsWith118) {
-    tl5test::TempDir dir;
-    const RunResult r = check({DosOnly, false, 800000, 0, "Q:"}, dir);
-    EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(r.out, "Error 118:disk:TelvoraLink/5 installation aborted\n");
+    // "@:" is no drive at all; its number would be that of the current drive.
+    for (const char* target : {"Q:", "Q:\\TL5", "@:"}) {
+        tl5test::TempDir dir;
+        const RunResult r = check({DosOnly, false, 800000, 0, target}, dir);
+        EXPECT_EQ(r.status, 255) << target;
+        EXPECT_EQ(r.out, "Error 118:disk:TelvoraLink/5 installation aborted\n") << target;
+    }
 }
 
 TEST(DiskSpace, ShortfallRemovesOnlyAnEmptyTarget) {
