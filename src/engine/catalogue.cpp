@@ -70,7 +70,7 @@ std::int16_t entry_disk(const CatalogueEntry& entry) {
     return settings.low_capacity_disks ? entry.low_set_disk : entry.high_set_disk;
 }
 
-static bool same_text(const char* a, const char* b) {
+bool same_name(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b) {
         if (std::tolower(static_cast<unsigned char>(*a)) !=
             std::tolower(static_cast<unsigned char>(*b)))
@@ -91,11 +91,11 @@ void select_files() {
     for (int i = 0; i < catalogue_count; ++i) {
         CatalogueEntry& entry = catalogue[i];
         std::size_t length = std::strlen(entry.source_name);
-        entry.compressed = length >= 3 && same_text(entry.source_name + length - 3, "bin");
+        entry.compressed = length >= 3 && same_name(entry.source_name + length - 3, "bin");
         switch (entry.kind) {
         case Core:
             entry.selected =
-                same_text(entry.source_name, "install.") ? settings.floppy_target == 1 : 1;
+                same_name(entry.source_name, "install.") ? settings.floppy_target == 1 : 1;
             break;
         case Optional: entry.selected = settings.copy_optional == 1; break;
         case DosProgram:
@@ -103,8 +103,8 @@ void select_files() {
             break;
         case Os2Program:
             entry.selected = settings.versions == Os2Only || settings.versions == Both;
-            if (settings.copy_optional == 0 && (same_text(entry.source_name, "linktest.bin") ||
-                                                same_text(entry.source_name, "linktest.ico")))
+            if (settings.copy_optional == 0 && (same_name(entry.source_name, "linktest.bin") ||
+                                                same_name(entry.source_name, "linktest.ico")))
                 entry.selected = 0;
             break;
         }

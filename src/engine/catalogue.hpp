@@ -35,3 +35,5 @@ void install_files();
 void sort_catalogue();
 void select_files();
 std::int16_t entry_disk(const CatalogueEntry& entry);
+// File names compared without regard to case.
+bool same_name(const char* a, const char* b);

@@ -10,7 +10,6 @@
 #include "engine/writer.hpp"
 #include "platform/rtl.hpp"
 
-#include <cctype>
 #include <cstring>
 
 namespace {
@@ -18,11 +17,12 @@ namespace {
 // The open distribution file, the length its header gives, and how many of
 // its bytes the pool has taken so far (over all cycles).
 int source_handle = -1;
+std::int32_t source_length = 0;
+std::int32_t source_taken = 0;
+
 // Every cycle after the first follows a writing phase, which has put the
 // destination disk into the drive even when it finished no file.
 bool first_cycle = true;
-std::int32_t source_length = 0;
-std::int32_t source_taken = 0;
 
 [[noreturn]] void fail_source(std::int16_t code) {
     set_error_subject(source_path);
@@ -30,11 +30,7 @@ std::int32_t source_taken = 0;
 }
 
 bool is_batch_entry(const char* name) {
-    const char* batch = "install.";
-    for (; *name && *batch; ++name, ++batch) {
-        if (std::tolower(static_cast<unsigned char>(*name)) != *batch) return false;
-    }
-    return *name == *batch;
+    return same_name(name, "install.");
 }
 
 const char* batch_extension() {
