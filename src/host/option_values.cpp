@@ -140,9 +140,11 @@ std::set<int> parse_com_list(std::string_view list, std::string_view what) {
     for (;;) {
         const std::size_t comma = list.find(',', start);
         const std::string name = upper(list.substr(start, comma - start));
-        if (name.size() != 4 || name.rfind("COM", 0) != 0 || name[3] < '1' || name[3] > '4')
+        // COM5 to COM8 have addresses on a Micro Channel machine only, but
+        // can be OS/2 devices on any.
+        if (name.size() != 4 || name.rfind("COM", 0) != 0 || name[3] < '1' || name[3] > '8')
             throw OptionError(std::string(what) + ": '" + name +
-                              "' is not a serial port COM1 to COM4");
+                              "' is not a serial port COM1 to COM8");
         ports.insert(name[3] - '0');
         if (comma == std::string_view::npos) break;
         start = comma + 1;

@@ -25,7 +25,7 @@ machine::DriveConfig parse_drive_spec(std::string_view spec);
 // X:=DIR[,format=F][,readonly] -> the drive letter and the disk.
 std::pair<char, machine::DiskConfig> parse_disk_spec(std::string_view spec);
 
-// "COM1,COM2" (any case; empty or "none" for no port) -> {1, 2}.
+// "COM1,COM2" (COM1 to COM8, any case; empty or "none" for no port) -> {1, 2}.
 std::set<int> parse_com_list(std::string_view list, std::string_view what);
 
 // FILE=CMD -> the program file name in upper case and the host command.

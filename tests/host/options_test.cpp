@@ -123,7 +123,7 @@ TEST_F(Options, EveryOptionReachesTheMachine) {
                                  "--memory-limit",
                                  "100000",
                                  "--com",
-                                 "com1,COM3",
+                                 "com1,COM3,COM8",
                                  "--com-busy",
                                  "COM3",
                                  "--micro-channel",
@@ -139,7 +139,7 @@ TEST_F(Options, EveryOptionReachesTheMachine) {
     EXPECT_EQ(m.start_drive, 'C');
     EXPECT_EQ(m.free_dos_memory, 300000u);
     EXPECT_EQ(m.memory_limit, 100000u);
-    EXPECT_EQ(m.com_ports, (std::set<int>{1, 3}));
+    EXPECT_EQ(m.com_ports, (std::set<int>{1, 3, 8}));
     EXPECT_EQ(m.busy_com_ports, (std::set<int>{3}));
     EXPECT_TRUE(m.micro_channel);
     EXPECT_TRUE(m.z404);
@@ -239,7 +239,8 @@ TEST_F(Options, UnusableOptionsAreRejectedWithOneLine) {
         {{"--free-memory", "5000000000"}, "--free-memory"},
         {{"--memory-limit", "0"}, "--memory-limit"},
         {{"--memory-limit", "99999999999999999999999"}, "--memory-limit"},
-        {{"--com", "COM5"}, "COM5"},
+        {{"--com", "COM9"}, "COM9"},
+        {{"--com", "COM10"}, "COM10"},
         {{"--com", "COM1,,COM2"}, "--com"},
         {{"--com-busy", "LPT1"}, "LPT1"},
         {{"--program", "TL5DOS.EXE"}, "FILE=COMMAND"},
