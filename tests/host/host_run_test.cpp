@@ -84,6 +84,21 @@ TEST(HostRun, DosBatchWithoutTheInstallerEndsWithItsErrorlevel) {
     EXPECT_TRUE(r.key_waits().empty());
 }
 
+TEST(HostRun, ASecondRunWorksOnWhatTheFirstLeft) {
+    const auto first = run_host({}, "Esc");
+    ASSERT_EQ(first.status, 255);
+    first.dir->write("work/drive-c/MARK.TXT", "x");
+    tl5test::HostRun again;
+    again.dir = first.dir;
+    again.args = {"--start", "C:"};
+    const auto second = run_host(again);
+    // C: has no install.bat: the command processor says so and ends.
+    EXPECT_EQ(second.status, 0);
+    EXPECT_NE(second.out.find("Bad command or file name"), std::string::npos) << second.out;
+    EXPECT_TRUE(second.dir->exists("work/drive-c/MARK.TXT"));
+    EXPECT_TRUE(second.dir->exists("disks/disk2"));
+}
+
 TEST(HostRun, ScriptDiskBeyondTheDrivesDisksIsABadOption) {
     const auto r = run_host({}, "disk A:3");
     EXPECT_EQ(r.status, 64);

@@ -23,7 +23,7 @@ RunResult run_host(std::vector<std::string> args, std::string keys) {
 
 RunResult run_host(const HostRun& run) {
     RunResult result;
-    result.dir = std::make_shared<TempDir>();
+    result.dir = run.dir ? run.dir : std::make_shared<TempDir>();
     const TempDir& dir = *result.dir;
     const std::string work = dir.mkdir("work");
     const std::string log = dir / "screen-log.jsonl";
@@ -36,9 +36,14 @@ RunResult run_host(const HostRun& run) {
     const bool has_disk = std::any_of(args.begin(), args.end(), [](const std::string& a) {
         return a == "--disk" || a.rfind("--disk=", 0) == 0;
     });
-    if (run.sample_disks && !has_disk)
-        for (const std::string& disk : copy_sample_set(dir, "disks", SampleSet::High))
+    if (run.sample_disks && !has_disk) {
+        std::vector<std::string> disks;
+        for (int n = 1; dir.exists("disks/disk" + std::to_string(n)); ++n)
+            disks.push_back(dir / ("disks/disk" + std::to_string(n)));
+        if (disks.empty()) disks = copy_sample_set(dir, "disks", SampleSet::High);
+        for (const std::string& disk : disks)
             args.insert(args.end(), {"--disk", "A:=" + disk + ",format=1.2M"});
+    }
 
     const std::string out_path = dir / "stdout";
     const std::string err_path = dir / "stderr";

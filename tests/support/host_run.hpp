@@ -15,6 +15,9 @@ struct HostRun {
     // Unless args hold a --disk option, A: gets a private copy of the bundled
     // high-capacity set (1.2M), so that runs never change the shared one.
     bool sample_disks = true;
+    // A folder of an earlier run to run in again (its work/ and disks/ as
+    // that run left them), e.g. to install a second time; null: a fresh one.
+    std::shared_ptr<TempDir> dir;
     std::map<std::string, std::string> env; // added to the child's environment
     int timeout_seconds = 120;
 };
