@@ -165,3 +165,24 @@ TEST(EngineErrors, FileChangedBetweenCyclesIsReadToItsHeadersLength) {
         }
     }
 }
+
+TEST(EngineErrors, PartlyWrittenFileThatCannotBeExtendedEndsWith108) {
+    tl5test::TempDir dir;
+    EngineSetup s = fixture_setup(dir, {raw("a.dat", 300)}, 3);
+    auto& disks = s.config.drives[0].disks;
+    disks[1].format_bytes = 1474560;
+    disks[2].format_bytes = 1474560;
+    disks[2].readonly = true;
+    s.pool_limit = 123;
+    s.floppy_target = true;
+    s.target = "A:\\TL5";
+    s.versions = DosOnly;
+    s.copy_optional = 0;
+    // The second destination prompt is answered with a write-protected disk.
+    s.disks = [](int disk, int prompts_before) {
+        if (disk != DESTINATION_DISK) return 0;
+        return prompts_before == 0 ? 1 : 2;
+    };
+    const auto r = run_engine(s);
+    expect_closing(r, "Error 108:A:\\TL5\\A.DAT:TelvoraLink/5 installation aborted");
+}
