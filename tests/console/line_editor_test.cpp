@@ -117,6 +117,27 @@ TEST(LineEditor, PortSizedFieldHoldsNineCharacters) {
     EXPECT_EQ(r.beeps, 1u);
 }
 
+TEST(LineEditor, TypedDotCharacterIsRefused) {
+    // Ctrl+G gives character 07h, the field's own fill: taking it would split the text.
+    tl5test::TempDir dir;
+    const RunResult r =
+        tl5test::run_forked(dialogtest::machine_config(dir, false), "'C' Enter", [] {
+            dialogtest::start_dialogs();
+            machine::Keyboard& k = platform::current_machine().keyboard;
+            k.push({0x00, Key::End});
+            k.push({0x07, 0x22});
+            char buffer[20] = "AB";
+            VioSetCurPos(11, 26, 0);
+            edit_line(buffer, 20);
+            USHORT row = 0, col = 0;
+            VioGetCurPos(&row, &col, 0);
+            tl5test::report(std::string(buffer) + "|" + std::to_string(col - 26));
+            return 0;
+        });
+    EXPECT_EQ(r.report, "ABC|3");
+    EXPECT_EQ(r.beeps, 1u);
+}
+
 TEST(LineEditor, EscEndsTheInstallation) {
     const RunResult r = edit("C:\\TL5", 0, "Right 'X' Esc");
     EXPECT_EQ(r.status, 255);

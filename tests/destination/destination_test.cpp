@@ -122,10 +122,12 @@ TEST(Destination, LinkOutOfTheDriveIsRejected) {
         const std::string outside = dir.mkdir("outside");
         dir.mkdir("drive-c");
         std::filesystem::create_directory_symlink(outside, dir / "drive-c/LINK");
-        const RunResult r = destination({os2}, "'C:\\LINK\\SUB' Enter" + RETRY, dir);
-        ASSERT_EQ(r.status, 0) << r.describe();
-        EXPECT_EQ(dialogtest::reported(r).at("target_path"), "D:") << os2;
-        EXPECT_TRUE(dir.list("outside").empty()) << os2;
+        for (const char* entry : {"'C:\\LINK\\SUB'", "'C:\\LINK'"}) {
+            const RunResult r = destination({os2}, entry + (" Enter" + RETRY), dir);
+            ASSERT_EQ(r.status, 0) << r.describe();
+            EXPECT_EQ(dialogtest::reported(r).at("target_path"), "D:") << entry << os2;
+            EXPECT_TRUE(dir.list("outside").empty()) << os2;
+        }
     }
 }
 
