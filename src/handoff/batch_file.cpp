@@ -35,5 +35,9 @@ void write_batch_file() {
         abort_install(116);
     }
     for (const char* line : lines) rt_fprintf(f, "%s\n", line);
-    rt_fclose(f);
+    // A full or failing disk must not pass for a written file.
+    if (rt_fclose(f) != 0) {
+        set_error_subject(path);
+        abort_install(116);
+    }
 }

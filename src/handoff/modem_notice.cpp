@@ -20,5 +20,9 @@ void write_modem_notice() {
     rt_fprintf(f, "\n");
     rt_fprintf(f, "Please refer to Appendix A of your TelvoraLink/5 documentation\n");
     rt_fprintf(f, "for specific information on your %s\n", settings.modem_name);
-    rt_fclose(f);
+    // A full or failing disk must not pass for a written file.
+    if (rt_fclose(f) != 0) {
+        set_error_subject(path);
+        abort_install(115);
+    }
 }

@@ -18,5 +18,9 @@ void write_settings_file() {
     rt_fprintf(f, "%c\n", settings.dial_method);
     rt_fprintf(f, "F\n");
     rt_fprintf(f, "%s\n", settings.colour_scheme);
-    rt_fclose(f);
+    // A full or failing disk must not pass for a written file.
+    if (rt_fclose(f) != 0) {
+        set_error_subject(path);
+        abort_install(112);
+    }
 }

@@ -172,6 +172,7 @@ struct Failure {
     const char* failing_call;
     const char* closing_line;
     bool settings_written;
+    bool full_target = false;
 };
 
 class HandOffFailure : public ::testing::TestWithParam<Failure> {};
@@ -181,6 +182,7 @@ TEST_P(HandOffFailure, EndsThroughAbortWithCodeAndSubject) {
     tl5test::TempDir dir;
     auto cfg = handoff_machine(dir, f.os2, f.readonly_disk);
     if (f.failing_call != nullptr) cfg.failing_calls.insert(f.failing_call);
+    if (f.full_target) cfg.drives.at(1).free = 0;
     Answers a;
     a.target = f.target;
     a.notice = f.notice;
@@ -193,18 +195,20 @@ TEST_P(HandOffFailure, EndsThroughAbortWithCodeAndSubject) {
     EXPECT_EQ(dir.read("a/install.bat"), DIST_BATCH) << "the batch file stays as it was";
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, HandOffFailure,
-                         ::testing::Values(Failure{"SettingsFile", false, false, "C:\\NOPE", false,
-                                                   nullptr, "Error 112:C:\\NOPE\\ins_$$$", false},
-                                           Failure{"SelectDisk", false, false, "C:\\TL5", false,
-                                                   "DosSelectDisk", "Error 113:disk", true},
-                                           Failure{"ChDir", true, false, "C:\\TL5", false,
-                                                   "DosChDir", "Error 114:\\TL5", true},
-                                           Failure{"NoticeOnProtectedDisk", true, true, "C:\\TL5",
-                                                   true, nullptr, "Error 115:A:\\tl5mdm.msg", true},
-                                           Failure{"BatchOnProtectedDisk", false, true, "C:\\TL5",
-                                                   false, nullptr, "Error 116:A:\\install.bat",
-                                                   true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Codes, HandOffFailure,
+    ::testing::Values(Failure{"SettingsFile", false, false, "C:\\NOPE", false, nullptr,
+                              "Error 112:C:\\NOPE\\ins_$$$", false},
+                      Failure{"SelectDisk", false, false, "C:\\TL5", false, "DosSelectDisk",
+                              "Error 113:disk", true},
+                      Failure{"ChDir", true, false, "C:\\TL5", false, "DosChDir", "Error 114:\\TL5",
+                              true},
+                      Failure{"NoticeOnProtectedDisk", true, true, "C:\\TL5", true, nullptr,
+                              "Error 115:A:\\tl5mdm.msg", true},
+                      Failure{"BatchOnProtectedDisk", false, true, "C:\\TL5", false, nullptr,
+                              "Error 116:A:\\install.bat", true},
+                      Failure{"SettingsOnFullDisk", false, false, "C:\\TL5", false, nullptr,
+                              "Error 112:C:\\TL5\\ins_$$$", true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
