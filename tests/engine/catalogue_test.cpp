@@ -20,7 +20,7 @@ int selected_count() {
     return n;
 }
 
-const CatalogueEntry* find(const char* source_name) {
+CatalogueEntry* find(const char* source_name) {
     for (int i = 0; i < catalogue_count; ++i) {
         if (std::strcmp(catalogue[i].source_name, source_name) == 0) return &catalogue[i];
     }
@@ -81,7 +81,7 @@ TEST_F(Catalogue, SuffixAndSpecialNamesIgnoreCase) {
     const char* names[] = {"linktest.bin", "linktest.ico", "install."};
     const char* upper[] = {"LINKTEST.BIN", "LinkTest.Ico", "INSTALL."};
     for (int i = 0; i < 3; ++i) {
-        CatalogueEntry* e = const_cast<CatalogueEntry*>(find(names[i]));
+        CatalogueEntry* e = find(names[i]);
         saved[i] = *e;
         std::strcpy(e->source_name, upper[i]);
     }
@@ -93,7 +93,7 @@ TEST_F(Catalogue, SuffixAndSpecialNamesIgnoreCase) {
     EXPECT_EQ(find("LINKTEST.BIN")->selected, 0);
     EXPECT_EQ(find("LinkTest.Ico")->selected, 0);
     EXPECT_EQ(find("INSTALL.")->selected, 0);
-    for (int i = 0; i < 3; ++i) *const_cast<CatalogueEntry*>(find(upper[i])) = saved[i];
+    for (int i = 0; i < 3; ++i) *find(upper[i]) = saved[i];
 }
 
 TEST_F(Catalogue, ProgramVersionsPickTheirOwnFiles) {
