@@ -23,7 +23,7 @@ class KeyDecoder {
   public:
     // How long the rest of an escape sequence may take to arrive before a
     // lone ESC counts as the Esc key.
-    static constexpr int SEQUENCE_MS = 40;
+    static constexpr int SEQUENCE_MS = 100;
 
     explicit KeyDecoder(ByteSource& source) : source_(source) {}
     // Waits up to timeout_ms for the first byte of a key.
