@@ -76,7 +76,7 @@ TEST_F(Catalogue, CompressedIsTheBinSuffixOnly) {
 }
 
 TEST_F(Catalogue, SuffixAndSpecialNamesIgnoreCase) {
-    // Work on a copy of one row so the shared table keeps its names.
+    // Three rows renamed for this case and put back afterwards.
     CatalogueEntry saved[3];
     const char* names[] = {"linktest.bin", "linktest.ico", "install."};
     const char* upper[] = {"LINKTEST.BIN", "LinkTest.Ico", "INSTALL."};
