@@ -27,6 +27,7 @@ RunResult destination(const Setup& in, const std::string& keys, tl5test::TempDir
     cfg.start_drive = in.start;
     cfg.drives[1].readonly = in.readonly_c;
     if (in.drive_d) cfg.drives.push_back(machine::fixed_drive('D', dir.mkdir("drive-d")));
+    cfg.drives.push_back(machine::removable_drive('B', {}, -1)); // no disk in it
     return tl5test::run_forked(cfg, keys, [] {
         dialogtest::start_dialogs();
         ask_destination();
@@ -106,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
             EntryCase{"longer_than_field", "'C:\\ABCDEFGHIJKLMNOPQRST'", false, true, true,
                       "C:\\ABCDEFGHIJKLMNOP", "ABCDEFGH", "0", 4},
             // A write-protected disk shows up only later under DOS.
-            EntryCase{"read_only_disk", "'C:\\RO'", true, true, false, "C:\\RO", "", "0"}),
+            EntryCase{"read_only_disk", "'C:\\RO'", true, true, false, "C:\\RO", "", "0"},
+            EntryCase{"drive_not_ready", "'b:\\tl5'", false, true, false, "B:\\TL5", "", "0"}),
         ::testing::Bool()),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) +
