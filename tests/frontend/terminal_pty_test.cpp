@@ -167,6 +167,32 @@ TEST(TerminalPty, EscAtTheSmallTerminalNoticeQuits) {
     EXPECT_EQ(run.wait(), 130);
 }
 
+// Seen through the command processor, which reads install.bat on from drive
+// A: after the installer has ended.
+TEST(TerminalPty, CtrlF4CyclesTheDisksThroughAnEmptyDrive) {
+    tl5test::TempDir dir;
+    PtyRun run(dir, {}, 25, 80);
+    ASSERT_TRUE(run.read_until("ENTER")) << run.output;
+    run.send("\x1b[1;5S"); // disk 2
+    run.send("\x1b[1;5S"); // empty
+    run.send("\x1b");      // the installer ends
+    ASSERT_TRUE(run.read_until("strike any key")) << run.output;
+    run.send("\x1b[1;5S"); // disk 1 again
+    run.send("x");
+    EXPECT_EQ(run.wait(), 255);
+    EXPECT_EQ(run.output.find("Batch file missing"), std::string::npos) << run.output;
+}
+
+TEST(TerminalPty, F12ChangesTheDiskToo) {
+    tl5test::TempDir dir;
+    PtyRun run(dir, {}, 25, 80);
+    ASSERT_TRUE(run.read_until("ENTER")) << run.output;
+    run.send("\x1b[24~"); // disk 2, which has no install.bat
+    run.send("\x1b");
+    EXPECT_EQ(run.wait(), 255);
+    EXPECT_NE(run.after_restore().find("Batch file missing"), std::string::npos) << run.output;
+}
+
 TEST(TerminalPty, ScriptKeysComeFirst) {
     tl5test::TempDir dir;
     PtyRun run(dir, {"--keys", "Esc"}, 25, 80);
