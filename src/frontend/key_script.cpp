@@ -10,6 +10,9 @@ namespace frontend {
 
 namespace {
 
+constexpr const char* KEY_NAMES =
+    "Enter KpEnter Esc Up Down Left Right Home End PgUp PgDn Ins Del Tab Backspace Ctrl+C";
+
 bool blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
@@ -101,7 +104,9 @@ std::vector<ScriptItem> parse_key_script(std::string_view script) {
             continue;
         }
         const auto key = machine::named_key(word);
-        if (!key) throw KeyScriptError("key script: unknown key name '" + std::string(word) + "'");
+        if (!key)
+            throw KeyScriptError("key script: unknown key name '" + std::string(word) +
+                                 "' (keys: " + KEY_NAMES + ", 'text', disk X:N)");
         ScriptItem item;
         item.key = *key;
         items.push_back(item);
