@@ -168,6 +168,7 @@ HostOptions parse_options(int argc, const char* const* argv, const HostEnvironme
         cfg.programs[file] = command;
     }
 
+    out.script = parse_script(raw.keys_file.empty() ? raw.keys : read_keys_file(raw.keys_file));
     cfg.drives = setup_drives(raw.drives, raw.disks, env);
     if (raw.start.empty())
         cfg.start_drive = default_start_drive(cfg.drives);
@@ -178,7 +179,6 @@ HostOptions parse_options(int argc, const char* const* argv, const HostEnvironme
     if (!start_found)
         throw OptionError(std::string("--start: there is no drive ") + cfg.start_drive + ":");
 
-    out.script = parse_script(raw.keys_file.empty() ? raw.keys : read_keys_file(raw.keys_file));
     check_script_disks(out.script, cfg.drives);
     out.screen_log = raw.screen_log;
     return out;

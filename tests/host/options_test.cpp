@@ -260,6 +260,12 @@ TEST_F(Options, UnusableOptionsAreRejectedWithOneLine) {
     chmod(ro.c_str(), 0755);
 }
 
+TEST_F(Options, RejectedOptionsCreateNoDriveFolder) {
+    error_of({"--keys", "Entr"});
+    error_of({"--free-memory", "x"});
+    EXPECT_FALSE(dir.exists("work/drive-c"));
+}
+
 TEST_F(Options, MissingBundledDisksAreReported) {
     env.exe_dir = dir / "nowhere";
     EXPECT_NE(error_of({}).find("bundled sample disk"), std::string::npos);
