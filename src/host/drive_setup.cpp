@@ -58,26 +58,26 @@ machine::DriveConfig default_drive_a(const HostEnvironment& env) {
 
 } // namespace
 
-std::vector<machine::DriveConfig> setup_drives(const std::vector<std::string>& drive_specs,
-                                               const std::vector<std::string>& disk_specs,
+std::vector<machine::DriveConfig> setup_drives(const std::vector<std::string>& drive_args,
+                                               const std::vector<std::string>& disk_args,
                                                const HostEnvironment& env) {
     std::map<char, machine::DriveConfig> drives;
-    for (const std::string& spec : drive_specs) {
-        machine::DriveConfig d = parse_drive_spec(spec);
+    for (const std::string& arg : drive_args) {
+        machine::DriveConfig d = parse_drive_option(arg);
         if (drives.count(d.letter) != 0)
-            throw OptionError("--drive " + spec + ": drive " + d.letter + ": is given twice");
+            throw OptionError("--drive " + arg + ": drive " + d.letter + ": is given twice");
         d.host_dir = absolute_in(d.host_dir, env);
-        check_folder("--drive " + spec, d.host_dir, d.readonly);
+        check_folder("--drive " + arg, d.host_dir, d.readonly);
         drives[d.letter] = d;
     }
-    for (const std::string& spec : disk_specs) {
-        auto [letter, disk] = parse_disk_spec(spec);
+    for (const std::string& arg : disk_args) {
+        auto [letter, disk] = parse_disk_option(arg);
         auto it = drives.find(letter);
         if (it != drives.end() && !it->second.removable)
-            throw OptionError("--disk " + spec + ": drive " + letter +
+            throw OptionError("--disk " + arg + ": drive " + letter +
                               ": is a fixed disk (given with --drive)");
         disk.host_dir = absolute_in(disk.host_dir, env);
-        check_folder("--disk " + spec, disk.host_dir, disk.readonly);
+        check_folder("--disk " + arg, disk.host_dir, disk.readonly);
         if (it == drives.end())
             it = drives.emplace(letter, machine::removable_drive(letter, {})).first;
         it->second.disks.push_back(disk);

@@ -13,8 +13,8 @@ namespace host {
 
 // Sorted by letter. Default C: is ./drive-c (created) unless C: is given,
 // default A: the bundled high-capacity set unless A: is given.
-std::vector<machine::DriveConfig> setup_drives(const std::vector<std::string>& drive_specs,
-                                               const std::vector<std::string>& disk_specs,
+std::vector<machine::DriveConfig> setup_drives(const std::vector<std::string>& drive_args,
+                                               const std::vector<std::string>& disk_args,
                                                const HostEnvironment& env);
 
 // The first removable drive, else the first drive.

@@ -19,15 +19,14 @@ std::string upper(std::string_view s) {
 }
 
 // "X:=REST": the letter and REST.
-std::pair<char, std::string_view> split_letter(std::string_view spec, std::string_view option) {
-    const std::size_t eq = spec.find('=');
+std::pair<char, std::string_view> split_letter(std::string_view arg, std::string_view option) {
+    const std::size_t eq = arg.find('=');
     if (eq == std::string_view::npos || eq == 0)
-        throw OptionError(std::string(option) + " " + std::string(spec) + ": expected X:=FOLDER");
-    const char letter = parse_drive_letter(spec.substr(0, eq), option);
-    const std::string_view rest = spec.substr(eq + 1);
+        throw OptionError(std::string(option) + " " + std::string(arg) + ": expected X:=FOLDER");
+    const char letter = parse_drive_letter(arg.substr(0, eq), option);
+    const std::string_view rest = arg.substr(eq + 1);
     if (rest.empty())
-        throw OptionError(std::string(option) + " " + std::string(spec) +
-                          ": the folder is missing");
+        throw OptionError(std::string(option) + " " + std::string(arg) + ": the folder is missing");
     return {letter, rest};
 }
 
@@ -55,14 +54,14 @@ Settings split_settings(std::string_view rest, const std::set<std::string>& keys
     return s;
 }
 
-void reject_unknown_setting(std::string_view option, std::string_view spec, std::string_view folder,
+void reject_unknown_setting(std::string_view option, std::string_view arg, std::string_view folder,
                             std::string_view allowed) {
     // A comma followed by something that looks like a setting but is none.
     const std::size_t comma = folder.rfind(',');
     if (comma == std::string_view::npos) return;
     const std::string_view item = folder.substr(comma + 1);
     if (item.find('=') != std::string_view::npos || item == "ro" || item == "rw")
-        throw OptionError(std::string(option) + " " + std::string(spec) + ": unknown setting '" +
+        throw OptionError(std::string(option) + " " + std::string(arg) + ": unknown setting '" +
                           std::string(item) + "' (allowed: " + std::string(allowed) + ")");
 }
 
@@ -86,50 +85,50 @@ char parse_drive_letter(std::string_view text, std::string_view what) {
                       "' is not a drive letter such as A:");
 }
 
-machine::DriveConfig parse_drive_spec(std::string_view spec) {
-    const auto [letter, rest] = split_letter(spec, "--drive");
+machine::DriveConfig parse_drive_option(std::string_view arg) {
+    const auto [letter, rest] = split_letter(arg, "--drive");
     const Settings s = split_settings(rest, {"size", "free", "readonly"});
-    reject_unknown_setting("--drive", spec, s.folder, "size=N, free=N, readonly");
+    reject_unknown_setting("--drive", arg, s.folder, "size=N, free=N, readonly");
     machine::DriveConfig d = machine::fixed_drive(letter, std::string(s.folder));
     for (const auto& [key, value] : s.items) {
         if (key == "readonly") {
             if (!value.empty())
-                throw OptionError("--drive " + std::string(spec) + ": readonly takes no value");
+                throw OptionError("--drive " + std::string(arg) + ": readonly takes no value");
             d.readonly = true;
         } else if (key == "size") {
-            d.size = parse_count(value, "--drive " + std::string(spec) + ": size");
+            d.size = parse_count(value, "--drive " + std::string(arg) + ": size");
         } else {
-            d.free = parse_count(value, "--drive " + std::string(spec) + ": free");
+            d.free = parse_count(value, "--drive " + std::string(arg) + ": free");
         }
     }
     if (s.folder.empty())
-        throw OptionError("--drive " + std::string(spec) + ": the folder is missing");
+        throw OptionError("--drive " + std::string(arg) + ": the folder is missing");
     if (d.size && d.free && *d.free > *d.size)
-        throw OptionError("--drive " + std::string(spec) + ": free space exceeds the size");
+        throw OptionError("--drive " + std::string(arg) + ": free space exceeds the size");
     return d;
 }
 
-std::pair<char, machine::DiskConfig> parse_disk_spec(std::string_view spec) {
-    const auto [letter, rest] = split_letter(spec, "--disk");
+std::pair<char, machine::DiskConfig> parse_disk_option(std::string_view arg) {
+    const auto [letter, rest] = split_letter(arg, "--disk");
     const Settings s = split_settings(rest, {"format", "readonly"});
-    reject_unknown_setting("--disk", spec, s.folder, "format=F, readonly");
+    reject_unknown_setting("--disk", arg, s.folder, "format=F, readonly");
     machine::DiskConfig disk;
     disk.host_dir = std::string(s.folder);
     for (const auto& [key, value] : s.items) {
         if (key == "readonly") {
             if (!value.empty())
-                throw OptionError("--disk " + std::string(spec) + ": readonly takes no value");
+                throw OptionError("--disk " + std::string(arg) + ": readonly takes no value");
             disk.readonly = true;
         } else {
             const auto bytes = machine::parse_disk_format(value);
             if (!bytes || *bytes == 0)
-                throw OptionError("--disk " + std::string(spec) + ": unknown format '" + value +
+                throw OptionError("--disk " + std::string(arg) + ": unknown format '" + value +
                                   "' (360K, 720K, 1.2M, 1.44M or a byte count)");
             disk.format_bytes = *bytes;
         }
     }
     if (s.folder.empty())
-        throw OptionError("--disk " + std::string(spec) + ": the folder is missing");
+        throw OptionError("--disk " + std::string(arg) + ": the folder is missing");
     return {letter, disk};
 }
 
@@ -152,15 +151,15 @@ std::set<int> parse_com_list(std::string_view list, std::string_view what) {
     return ports;
 }
 
-std::pair<std::string, std::string> parse_program_spec(std::string_view spec) {
-    const std::size_t eq = spec.find('=');
-    if (eq == std::string_view::npos || eq == 0 || eq + 1 == spec.size())
-        throw OptionError("--program " + std::string(spec) + ": expected FILE=COMMAND");
-    const std::string file = upper(spec.substr(0, eq));
+std::pair<std::string, std::string> parse_program_option(std::string_view arg) {
+    const std::size_t eq = arg.find('=');
+    if (eq == std::string_view::npos || eq == 0 || eq + 1 == arg.size())
+        throw OptionError("--program " + std::string(arg) + ": expected FILE=COMMAND");
+    const std::string file = upper(arg.substr(0, eq));
     if (file.find_first_of("\\/:") != std::string::npos)
-        throw OptionError("--program " + std::string(spec) +
+        throw OptionError("--program " + std::string(arg) +
                           ": FILE is a program file name such as TL5DOS.EXE, without a path");
-    return {file, std::string(spec.substr(eq + 1))};
+    return {file, std::string(arg.substr(eq + 1))};
 }
 
 } // namespace host

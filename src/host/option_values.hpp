@@ -1,5 +1,5 @@
 // The values of the host options that need more than a word: drive and disk
-// specifications, numbers, drive letters, port lists, program mappings.
+// settings, numbers, drive letters, port lists, program mappings.
 #pragma once
 
 #include "machine/config.hpp"
@@ -20,15 +20,15 @@ std::uint64_t parse_count(std::string_view text, std::string_view what,
 char parse_drive_letter(std::string_view text, std::string_view what);
 
 // X:=DIR[,size=N][,free=N][,readonly]; the folder is taken as given.
-machine::DriveConfig parse_drive_spec(std::string_view spec);
+machine::DriveConfig parse_drive_option(std::string_view arg);
 
 // X:=DIR[,format=F][,readonly] -> the drive letter and the disk.
-std::pair<char, machine::DiskConfig> parse_disk_spec(std::string_view spec);
+std::pair<char, machine::DiskConfig> parse_disk_option(std::string_view arg);
 
 // "COM1,COM2" (COM1 to COM8, any case; empty or "none" for no port) -> {1, 2}.
 std::set<int> parse_com_list(std::string_view list, std::string_view what);
 
 // FILE=CMD -> the program file name in upper case and the host command.
-std::pair<std::string, std::string> parse_program_spec(std::string_view spec);
+std::pair<std::string, std::string> parse_program_option(std::string_view arg);
 
 } // namespace host

@@ -163,8 +163,8 @@ HostOptions parse_options(int argc, const char* const* argv, const HostEnvironme
 
     cfg.programs["TL5OS2.EXE"] = env.exe_dir + "/tl5prog";
     cfg.programs["TL5DOS.EXE"] = env.exe_dir + "/tl5prog";
-    for (const std::string& spec : raw.programs) {
-        auto [file, command] = parse_program_spec(spec);
+    for (const std::string& arg : raw.programs) {
+        auto [file, command] = parse_program_option(arg);
         cfg.programs[file] = command;
     }
 
