@@ -8,10 +8,11 @@ build=${TL5_FUZZ_BUILD:-$root/build-fuzz}
 seconds=${1:-30}
 targets="fuzz_lzw_decoder fuzz_unpack"
 
+mkdir -p "$build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DTL5_FUZZ=ON -DTL5_BENCH=OFF \
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
-    >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
+    >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
 ninja -C "$build" $targets tl5pack
 
 # Seeds: packed streams of a few small inputs.
