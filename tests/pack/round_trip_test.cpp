@@ -90,6 +90,14 @@ TEST(Unpack, RejectsInvalidAndUnendedStreams) {
     EXPECT_EQ(Unpacker::run(good, out), UnpackStatus::Ok);
 }
 
+TEST(Unpack, BytesAfterTheEndCodeAreKeptAsTheInstallerWritesThem) {
+    auto stream = LzwEncoder::pack(std::vector<std::uint8_t>{'o', 'k'});
+    stream.insert(stream.end(), {0x1A, 0x00});
+    MemoryOutput out;
+    ASSERT_EQ(Unpacker::run(stream, out), UnpackStatus::Ok);
+    EXPECT_EQ(out.bytes, (std::vector<std::uint8_t>{'o', 'k', 0x1A, 0x00}));
+}
+
 class FailingOutput : public ByteOutput {
   public:
     explicit FailingOutput(std::size_t room) : room_(room) {}
