@@ -99,14 +99,11 @@ Resolved Drives::resolve(const std::string& dos_path) const {
         }
         if (S_ISLNK(st.st_mode)) {
             // A link counts only while it leads to something inside the
-            // drive; a dangling one could create a file anywhere.
+            // drive; a dangling one could create a file anywhere. To DOS
+            // such a path does not exist, and nothing may be made there.
             target = real_path(entry);
-            if (target.empty() || !inside(root, target)) {
-                r.error = dos_error::access_denied;
-                return r;
-            }
-            if (::stat(target.c_str(), &st) != 0) {
-                r.error = dos_error::access_denied;
+            if (target.empty() || !inside(root, target) || ::stat(target.c_str(), &st) != 0) {
+                r.error = dos_error::path_not_found;
                 return r;
             }
         }

@@ -13,9 +13,10 @@ namespace machine {
 
 namespace {
 
-// A host folder counts its files in 512-byte units and its directories not
-// at all: the free space given in the options shrinks by what is written.
-constexpr std::uint64_t kHostCluster = 512;
+// A host folder counts its files byte by byte and its directories not at
+// all: the free space given in the options is reported exactly as given and
+// shrinks by exactly what is written.
+constexpr std::uint64_t kHostCluster = 1;
 // Every product bytes/sector x sectors/unit x units stays below 2^31, so
 // that a 32-bit caller can neither wrap nor see a negative size.
 constexpr std::uint64_t kMaxBytes = (std::uint64_t{1} << 31) - 1;
@@ -140,7 +141,8 @@ int Drives::space(char letter, DriveSpace& out) const {
     changed(v); // a query looks at the medium afresh
     capacity(*d, v, host, total, free, limit);
     const std::uint64_t format = format_bytes(v);
-    const DiskGeometry g = format != 0 ? disk_geometry(format) : DiskGeometry{512, 1, 0, 0};
+    const DiskGeometry g =
+        format != 0 ? disk_geometry(format) : DiskGeometry{kHostCluster, 1, 0, 0};
     const std::uint64_t cluster = g.cluster_bytes();
     const std::uint64_t max_units = kMaxBytes / cluster;
     out.bytes_per_sector = g.bytes_per_sector;

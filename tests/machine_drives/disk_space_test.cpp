@@ -88,16 +88,16 @@ TEST(DiskSpace, HostFolderDrives) {
     EXPECT_LE(s.free_units, s.units);
 
     ASSERT_EQ(drives.space('D', s), 0);
-    EXPECT_EQ(free_bytes(s), 1000000u / 512 * 512);
+    EXPECT_EQ(free_bytes(s), 1000000u); // exactly as given
     tree.file("c/new.bin", std::string(8192, 'n'));
     tree.dir("c/newdir"); // directories of a host folder take no space
     drives.changed(VolumeId{'C', -1});
     ASSERT_EQ(drives.space('D', s), 0);
-    EXPECT_EQ(free_bytes(s), (1000000u - 8192) / 512 * 512); // shrinks as files are added
+    EXPECT_EQ(free_bytes(s), 1000000u - 8192); // shrinks by what is added
 
     ASSERT_EQ(drives.space('E', s), 0);
-    EXPECT_EQ(total_bytes(s), 100000u / 512 * 512);
-    EXPECT_EQ(free_bytes(s), (100000u - 10240 - 8192) / 512 * 512);
+    EXPECT_EQ(total_bytes(s), 100000u);
+    EXPECT_EQ(free_bytes(s), 100000u - 10000 - 8192);
     EXPECT_LT(drives.grow(VolumeId{'E', -1}, 0, 200000), 200000u);
 
     // Clamped so that no 32-bit product wraps.

@@ -56,9 +56,9 @@ TEST_F(DrivesTest, ResolvesConfinedToTheDrive) {
         {"A:sub\\..\\..\\outside\\secret.txt", dos_error::path_not_found, false, nullptr},
         {"A:\\nodir\\x", dos_error::path_not_found, false, nullptr},
         {"A:\\tl5.mdm\\x", dos_error::path_not_found, false, nullptr},
-        {"A:\\link_out\\secret.txt", dos_error::access_denied, false, nullptr},
-        {"A:\\fileout", dos_error::access_denied, false, nullptr},
-        {"A:\\dangling", dos_error::access_denied, false, nullptr},
+        {"A:\\link_out\\secret.txt", dos_error::path_not_found, false, nullptr},
+        {"A:\\fileout", dos_error::path_not_found, false, nullptr},
+        {"A:\\dangling", dos_error::path_not_found, false, nullptr},
         {"Q:\\x", dos_error::invalid_drive, false, nullptr},
         {"", dos_error::path_not_found, false, nullptr},
     };

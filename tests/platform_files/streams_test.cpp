@@ -129,7 +129,7 @@ TEST_F(FilesTest, OpenFailuresRememberTheDosError) {
         {"A:\\missing.txt", "r", ERROR_FILE_NOT_FOUND},
         {"A:\\nodir\\x.txt", "w", ERROR_PATH_NOT_FOUND},
         {"A:\\..\\x.txt", "w", ERROR_PATH_NOT_FOUND},
-        {"A:\\out\\x.txt", "w", ERROR_ACCESS_DENIED},
+        {"A:\\out\\x.txt", "w", ERROR_PATH_NOT_FOUND},
         {"A:\\", "r", ERROR_ACCESS_DENIED},
         {"Q:\\x.txt", "w", ERROR_INVALID_DRIVE},
         {"A:\\a?.txt", "w", ERROR_PATH_NOT_FOUND},
