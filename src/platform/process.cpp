@@ -25,7 +25,9 @@ machine::Machine& current_machine() {
 }
 
 bool injected_failure(const char* call) {
-    return bound != nullptr && bound->config.failing_calls.count(call) != 0;
+    // Called for every byte a program writes: only look when a test asked.
+    return bound != nullptr && !bound->config.failing_calls.empty() &&
+           bound->config.failing_calls.count(call) != 0;
 }
 
 int run_program(const std::function<int()>& entry) {
