@@ -5,5 +5,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTL5_BENCH=OFF >/dev/null
-cmake --build build --target tl5ins tl5prog sample_dist >/dev/null
+cmake --build build --target tl5ins tl5prog tl5_dist >/dev/null
 exec ./build/tl5ins "$@"
