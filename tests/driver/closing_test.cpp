@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -76,6 +77,24 @@ TEST(ClosingScreen, EscAtTheFirstQuestionRestoresScreenAndCursor) {
     EXPECT_TRUE(end.cursor_visible);
     EXPECT_EQ(end.cursor_row, 5);
     EXPECT_EQ(end.cursor_col, 0);
+}
+
+TEST(ClosingScreen, DiskWithoutModemDatabaseEndsWithCode121) {
+    tl5test::TempDir disks;
+    const std::string disk1 = tl5test::copy_sample_set(disks, "set", tl5test::SampleSet::High)[0];
+    std::filesystem::remove(disk1 + "/tl5.mdm");
+    auto r = tl5test::run_host({"--disk", "A:=" + disk1 + ",format=1.2M"}, "");
+    const std::string line = "Error 121:A:tl5.mdm:TelvoraLink/5 installation aborted";
+    EXPECT_EQ(r.status, 255) << r.describe();
+    EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << r.out;
+    ASSERT_NE(r.exit_record(), nullptr);
+    ASSERT_NE(r.end_record(), nullptr);
+    EXPECT_EQ(r.exit_record()->status, 255);
+    EXPECT_EQ(r.end_record()->status, 255);
+    const tl5test::ScreenShot& end = *r.end_record();
+    EXPECT_EQ(end.text(2, 1, static_cast<int>(line.size())), line);
+    EXPECT_EQ(end.trimmed(0), "");
+    EXPECT_TRUE(end.cursor_visible);
 }
 
 TEST(SettingsField, TextIsCutToTheFieldsCapacity) {
