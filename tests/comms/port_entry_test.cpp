@@ -80,7 +80,7 @@ TEST(PortEntry, TextsOnEveryKindOfHardware) {
         } else {
             EXPECT_EQ(o.run.status, 255) << c.what << "\n" << o.run.describe();
             EXPECT_TRUE(o.settings.empty()) << c.what;
-            EXPECT_TRUE(o.run.last_key_wait().contains("is invalid. The specification"))
+            EXPECT_TRUE(o.run.last_key_wait().contains("The COM port specification of "))
                 << c.what << "\n"
                 << o.run.describe();
         }
