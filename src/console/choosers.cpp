@@ -63,8 +63,10 @@ void ask_yes_no(int top_row, int box_column, YesNoMode mode, bool start_on_no) {
     // The gap of 1 parks the cursor at column 51, where the chooser keeps it.
     write_at(top_row + 6, 25, 1, ScreenAttrs::bright, "Use \x18 \x19, then press ENTER");
 
-    const TwoRowChooser chooser{top_row + 1, top_row + 2, box_column + 1, Key::KeyY,
-                                Key::KeyN,   start_on_no, top_row + 6,    51};
+    // The marker column is fixed: 38 is the box's first inner column at the
+    // box column every caller uses.
+    const TwoRowChooser chooser{top_row + 1, top_row + 2, 38,          Key::KeyY,
+                                Key::KeyN,   start_on_no, top_row + 6, 51};
     const bool yes = run_two_row_chooser(chooser) == 0;
     switch (mode) {
     case StoreVersions:

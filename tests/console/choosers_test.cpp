@@ -121,6 +121,32 @@ TEST(YesNo, Screen) {
     EXPECT_EQ(up.cursor_col, 51);
 }
 
+TEST(YesNo, RowsFollowTopRowMarkerStaysInColumn38) {
+    // Another placement: everything moves with top_row and the labels with
+    // box_column, but the marker column and the cursor column are fixed.
+    tl5test::TempDir dir;
+    const RunResult r =
+        tl5test::run_forked(dialogtest::machine_config(dir, false), "Down Enter", [] {
+            dialogtest::start_dialogs();
+            ask_yes_no(3, 30, StoreOptional, false);
+            dialogtest::report_settings();
+            return 0;
+        });
+    ASSERT_EQ(r.status, 0) << r.describe();
+    EXPECT_EQ(dialogtest::reported(r).at("copy_optional"), "0");
+    const auto& s = r.key_wait(0);
+    EXPECT_EQ(s.text(3, 21, 15), pad("         ┌────┐", 15));
+    EXPECT_EQ(s.text(4, 21, 15), pad("Select:  │ Yes│", 15));
+    EXPECT_EQ(s.text(9, 25, 25), "Use ↑ ↓, then press ENTER");
+    EXPECT_EQ(s.text(4, 38, 1), "►");
+    EXPECT_EQ(s.cursor_row, 9);
+    EXPECT_EQ(s.cursor_col, 51);
+    const auto& down = r.key_wait(1);
+    EXPECT_EQ(down.text(4, 38, 1), " ");
+    EXPECT_EQ(down.text(5, 38, 1), "►");
+    EXPECT_EQ(down.cursor_row, 9);
+}
+
 TEST(TwoRowChooser, PortScreenInstance) {
     // The invalid-port screen's chooser: Q and E, marker starting on top.
     tl5test::TempDir dir;
