@@ -81,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"del_under_cursor", "C:\\TL5", 0, "Right Del", "C\\TL5", 1, 0},
         EditCase{"del_on_dot_beeps", "C:\\TL5", 0, "End Del", "C:\\TL5", 6, 1},
         EditCase{"right_past_text_beeps", "C:\\TL5", 0, "End Right", "C:\\TL5", 6, 1},
-        EditCase{"keys_at_start_beep", "C:\\TL5", 0, "Left Backspace Tab PgUp", "C:\\TL5", 0, 4},
+        EditCase{"keys_at_start_beep", "C:\\TL5", 0, "Home Left Backspace Tab PgUp Home", "C:\\TL5",
+                 0, 4},
         EditCase{"home_then_type_empties", "C:\\TL5", 0, "End Home 'Z'", "Z", 1, 0},
         EditCase{"percent_literal", "", 0, "'100%s %d'", "100%s %d", 8, 0},
         EditCase{"typing_fills_field", "", 0, "'ABCDEFGHIJKLMNOPQRS'", FULL, 19, 0},
@@ -89,6 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"after_end_overtype_beeps", "", INSERT_ON, "'ABCDEFGHIJKLMNOPQRST'", FULL, 19, 1},
         EditCase{"full_left_backspace", FULL, 0, "End Left Backspace", "ABCDEFGHIJKLMNOPQS", 17, 0},
         EditCase{"full_end_twice_beeps", FULL, 0, "End End", FULL, 19, 1},
+        EditCase{"full_del_after_end_beeps", FULL, 0, "End Del", FULL, 19, 1},
+        EditCase{"full_del_last_character", FULL, 0, "End Left Del", "ABCDEFGHIJKLMNOPQR", 18, 0},
         EditCase{"full_right_to_after_end", FULL, 0, "End Left Right", FULL, 19, 0},
         EditCase{"full_insert_beeps", FULL, 0, "Right 'Z'", FULL, 1, 1},
         EditCase{"full_overtype_replaces", FULL, INSERT_ON, "End Left 'Z'", "ABCDEFGHIJKLMNOPQRZ",
@@ -136,6 +139,26 @@ TEST(LineEditor, TypedDotCharacterIsRefused) {
         });
     EXPECT_EQ(r.report, "ABC|3");
     EXPECT_EQ(r.beeps, 1u);
+}
+
+TEST(LineEditor, GreyKeysActLikeKeypadKeys) {
+    // Grey cursor keys come with character code E0h instead of 0.
+    tl5test::TempDir dir;
+    const RunResult r = tl5test::run_forked(dialogtest::machine_config(dir, false), "Enter", [] {
+        dialogtest::start_dialogs();
+        machine::Keyboard& k = platform::current_machine().keyboard;
+        for (BYTE scan : {Key::End, Key::Left, Key::Del, Key::Home, Key::Right, Key::PgDn})
+            k.push({0xE0, scan});
+        char buffer[20] = "C:\\TL5";
+        VioSetCurPos(11, 26, 0);
+        edit_line(buffer, 20);
+        USHORT row = 0, col = 0;
+        VioGetCurPos(&row, &col, 0);
+        tl5test::report(std::string(buffer) + "|" + std::to_string(col - 26));
+        return 0;
+    });
+    EXPECT_EQ(r.report, "C:\\TL|1");
+    EXPECT_EQ(r.beeps, 1u); // PgDn
 }
 
 TEST(LineEditor, EscEndsTheInstallation) {

@@ -133,6 +133,28 @@ TEST(Destination, LinkOutOfTheDriveIsRejected) {
     }
 }
 
+// A general failure (31) belongs to the error class that the run-time
+// library's directory creation reports as access denied: real mode takes the
+// entry, protected mode rejects it.
+TEST(Destination, GeneralFailureOfDirectoryCreation) {
+    for (bool os2 : {false, true}) {
+        tl5test::TempDir dir;
+        machine::MachineConfig cfg = dialogtest::machine_config(dir, os2);
+        cfg.failing_calls = {"rt_mkdir", "DosMkDir"};
+        cfg.drives.push_back(machine::fixed_drive('D', dir.mkdir("drive-d")));
+        const RunResult r = tl5test::run_forked(cfg, "Enter" + RETRY, [] {
+            dialogtest::start_dialogs();
+            ask_destination();
+            dialogtest::report_settings();
+            return 0;
+        });
+        ASSERT_EQ(r.status, 0) << r.describe();
+        EXPECT_EQ(dialogtest::reported(r).at("target_path"), os2 ? "D:" : "C:\\TL5") << os2;
+        EXPECT_EQ(r.beeps, os2 ? 1u : 0u);
+        EXPECT_FALSE(dir.exists("drive-c/TL5"));
+    }
+}
+
 TEST(Destination, DefaultNamesTheStartDriveWhenStartedFromC) {
     tl5test::TempDir dir;
     const RunResult r = destination({false, 'C'}, "Enter", dir);
