@@ -48,13 +48,6 @@ void probe_display() {
     settings.monochrome = (rc != NO_ERROR || config.display == 0) ? 1 : 0;
 }
 
-void show_splash() {
-    clear_screen();
-    write_at(11, 25, 0, ScreenAttrs::bright, "TelvoraLink/5 Installation");
-    write_at(13, 27, 0, ScreenAttrs::bright, "one moment please...");
-    wait_seconds(5);
-}
-
 void probe_source_drive() {
     USHORT drive = 0;
     ULONG drive_map = 0;
@@ -97,6 +90,13 @@ std::uint32_t free_dos_memory() {
 }
 
 } // namespace
+
+void show_splash() {
+    clear_screen();
+    write_at(11, 25, 0, ScreenAttrs::bright, "TelvoraLink/5 Installation");
+    write_at(13, 27, 0, ScreenAttrs::bright, "one moment please...");
+    wait_seconds(5);
+}
 
 std::uint32_t pool_memory_limit() {
     if (settings.protected_mode) return 10UL * CHUNK_SIZE;

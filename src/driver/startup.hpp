@@ -4,6 +4,8 @@
 #include <cstdint>
 
 void start_up();
+// The splash screen of start-up: the name and a wait of about five seconds.
+void show_splash();
 // Bytes the buffer pool may take: 10 chunks under OS/2, the largest free DOS
 // block less 20,000 bytes under DOS (0 when the block is smaller than that).
 std::uint32_t pool_memory_limit();

@@ -3,7 +3,9 @@
 #include "console/screen.hpp"
 #include "driver/abort.hpp"
 #include "driver/settings.hpp"
+#include "machine/machine.hpp"
 #include "platform/os2.hpp"
+#include "platform/process.hpp"
 #include "platform/rtl.hpp"
 #include "support/fork_run.hpp"
 #include "support/host_run.hpp"
@@ -73,10 +75,30 @@ TEST(ClosingScreen, EscAtTheFirstQuestionRestoresScreenAndCursor) {
         EXPECT_EQ(end.trimmed(row), "") << "row " << row;
     }
     EXPECT_EQ(end.trimmed(3), "Thank you for using TelvoraLink/5");
-    EXPECT_EQ(end.attr(0, 0), 0x07);
+    // The frame's bright cells are gone with the rest.
+    for (int row = 0; row < 25; ++row)
+        for (int col = 0; col < 80; ++col) ASSERT_EQ(end.attr(row, col), 0x07) << row << "," << col;
     EXPECT_TRUE(end.cursor_visible);
     EXPECT_EQ(end.cursor_row, 5);
     EXPECT_EQ(end.cursor_col, 0);
+}
+
+TEST(ClosingScreen, CursorGetsTheShapeFoundAtStartUp) {
+    auto r = run_on_sample("", []() -> int {
+        cursor_shapes.normal = VIOCURSORINFO{6, 7, 1, 0};
+        cursor_shapes.hidden = VIOCURSORINFO{6, 7, 1, 0xFFFF};
+        VioSetCurType(&cursor_shapes.block, 0);
+        try {
+            abort_install(0);
+        } catch (const platform::ProgramExit&) {
+            const machine::CursorType& t = platform::current_machine().screen.cursor_type;
+            tl5test::report(std::to_string(t.start) + " " + std::to_string(t.end) + " " +
+                            std::to_string(t.attr));
+            throw;
+        }
+    });
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.report, "6 7 0") << r.describe();
 }
 
 TEST(ClosingScreen, DiskWithoutModemDatabaseEndsWithCode121) {

@@ -101,7 +101,32 @@ INSTANTIATE_TEST_SUITE_P(
                         cfg.drives.push_back(b);
                         cfg.start_drive = 'B';
                     },
-                    error_line("121:B:tl5.mdm")}),
+                    error_line("121:B:tl5.mdm")},
+        // Two faults at once: the earlier step of start-up reports its own.
+        FailureCase{"MachineModeBeforeDecoderTable",
+                    [](auto& cfg, auto&) {
+                        cfg.failing_calls.insert("DosGetMachineMode");
+                        cfg.memory_limit = 4096;
+                    },
+                    error_line("10:system")},
+        FailureCase{"DecoderTableBeforeCurrentDisk",
+                    [](auto& cfg, auto&) {
+                        cfg.memory_limit = 4096;
+                        cfg.failing_calls.insert("DosQCurDisk");
+                    },
+                    error_line("10:memory")},
+        FailureCase{"DriveInfoBeforeModemDatabase",
+                    [](auto& cfg, auto&) {
+                        cfg.failing_calls.insert("DosQFSInfo");
+                        std::filesystem::remove(cfg.drives.at(0).disks.at(0).host_dir + "/tl5.mdm");
+                    },
+                    error_line("10:disk")},
+        FailureCase{"ModemDatabaseBeforeOutputBuffer",
+                    [](auto& cfg, auto&) {
+                        cfg.memory_limit = decoder_table_bytes() + 1000;
+                        std::filesystem::remove(cfg.drives.at(0).disks.at(0).host_dir + "/tl5.mdm");
+                    },
+                    error_line("121:A:tl5.mdm")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "driver/settings.hpp"
 #include "driver/startup.hpp"
 #include "engine/pool.hpp"
+#include "machine/drives.hpp"
+#include "platform/rtl.hpp"
 #include "support/fork_run.hpp"
 #include "support/host_run.hpp"
 #include "support/sample_machine.hpp"
@@ -107,5 +109,65 @@ TEST(StartUp, FailingDisplayQueryMeansMonochrome) {
     auto r = start_on(cfg);
     EXPECT_EQ(r.report, "A: 0 1 0 1 9 535500") << r.describe();
 }
+
+TEST(StartUp, SplashShowsTheNameAndWaitsFiveSeconds) {
+    tl5test::TempDir dir;
+    auto r = tl5test::run_forked(tl5test::sample_machine(dir), "Esc", [] {
+        write_at(20, 2, 0, ScreenAttrs::box, "left over");
+        const std::time_t start = rt_time();
+        show_splash();
+        tl5test::report(std::to_string(rt_time() - start));
+        read_key();
+        return 0;
+    });
+    // The virtual clock moves one second a read: the wait ended at start + 5.
+    EXPECT_EQ(r.report, "7") << r.describe();
+    const tl5test::ScreenShot& s = r.key_wait(0);
+    EXPECT_EQ(s.text(11, 25, 26), "TelvoraLink/5 Installation");
+    EXPECT_EQ(s.text(13, 27, 20), "one moment please...");
+    for (int row = 0; row < 25; ++row) {
+        if (row != 11 && row != 13) {
+            EXPECT_EQ(s.trimmed(row), "") << "row " << row;
+        }
+        for (int col = 0; col < 80; ++col) {
+            const bool text = (row == 11 && col >= 25 && col < 25 + 26) ||
+                              (row == 13 && col >= 27 && col < 27 + 20);
+            ASSERT_EQ(s.attr(row, col), text ? ScreenAttrs::bright : 0x07) << row << "," << col;
+        }
+    }
+    EXPECT_EQ(s.trimmed(11), std::string(25, ' ') + "TelvoraLink/5 Installation");
+    EXPECT_EQ(s.trimmed(13), std::string(27, ' ') + "one moment please...");
+}
+
+struct CapacityCase {
+    const char* name;
+    std::uint64_t size;
+    std::uint64_t free;   // 0: what the files leave
+    const char* expected; // drive low high
+};
+
+class DiskSet : public ::testing::TestWithParam<CapacityCase> {};
+
+// The total capacity of the source drive decides, not its free space.
+TEST_P(DiskSet, ChosenByTotalCapacity) {
+    const CapacityCase& c = GetParam();
+    tl5test::TempDir dir;
+    dir.write("c/tl5.mdm", "modems");
+    machine::MachineConfig cfg;
+    machine::DriveConfig drive = machine::fixed_drive('C', dir / "c");
+    drive.size = c.size;
+    if (c.free != 0) drive.free = c.free;
+    cfg.drives.push_back(drive);
+    cfg.start_drive = 'C';
+    auto r = start_on(cfg);
+    EXPECT_EQ(r.status, 0) << r.describe();
+    EXPECT_EQ(r.report.substr(0, 6), c.expected) << r.report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DiskSet,
+                         ::testing::Values(CapacityCase{"Exactly400000", 400000, 0, "C: 1 0"},
+                                           CapacityCase{"Over400000", 400001, 0, "C: 0 1"},
+                                           CapacityCase{"Over400000Full", 400001, 1, "C: 0 1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

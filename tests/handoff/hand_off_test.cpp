@@ -48,6 +48,7 @@ int hand_off_with(const Answers& a) {
     cursor_shapes.hidden = VIOCURSORINFO{13, 14, 1, 0xFFFF};
     cursor_shapes.bios_shape = 0x0D0E;
     VioSetCurType(&cursor_shapes.hidden, 0);
+    write_at(5, 1, 0, ScreenAttrs::box, "the last dialog");
     if (a.start_dir != nullptr) DosChDir(a.start_dir, 0);
     try {
         const int status = hand_off();
@@ -97,6 +98,7 @@ TEST(HandOffDos, WritesSettingsAndBatchFileThenEndsWithZero) {
     EXPECT_EQ(end->cursor_col, 51);
     EXPECT_EQ(end->attr(12, 51), 0x0F);
     EXPECT_TRUE(end->cursor_visible) << "the BIOS cursor shape is back";
+    EXPECT_EQ(end->trimmed(5), "") << "the work area is cleared first";
 }
 
 TEST(HandOffDos, NoticeGoesToTargetAndMonoSchemeIsWritten) {
@@ -146,6 +148,9 @@ TEST(HandOffOs2, StartsTheInstalledProgramInTheTarget) {
     EXPECT_FALSE(dir.exists("c/TL5/tl5mdm.msg"));
     EXPECT_EQ(dir.read("a/install.bat"), DIST_BATCH);
     EXPECT_EQ(r.report, "C:\\TL5");
+    ASSERT_NE(r.exit_record(), nullptr);
+    EXPECT_TRUE(r.exit_record()->cursor_visible) << "the cursor is back for the program";
+    EXPECT_EQ(r.exit_record()->text(12, 28, 22), "One moment please.....");
 }
 
 TEST(HandOffOs2, ProgramsOwnFailureIsNotTheInstallersStatus) {
@@ -173,6 +178,7 @@ struct Failure {
     const char* closing_line;
     bool settings_written;
     bool full_target = false;
+    bool notice_written = false; // the notice comes before the drive and directory
 };
 
 class HandOffFailure : public ::testing::TestWithParam<Failure> {};
@@ -192,6 +198,7 @@ TEST_P(HandOffFailure, EndsThroughAbortWithCodeAndSubject) {
               std::string::npos)
         << r.out;
     EXPECT_EQ(dir.exists("c/TL5/ins_$$$"), f.settings_written);
+    EXPECT_EQ(dir.exists(f.os2 ? "a/tl5mdm.msg" : "c/TL5/tl5mdm.msg"), f.notice_written);
     EXPECT_EQ(dir.read("a/install.bat"), DIST_BATCH) << "the batch file stays as it was";
 }
 
@@ -208,7 +215,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Failure{"BatchOnProtectedDisk", false, true, "C:\\TL5", false, nullptr,
                               "Error 116:A:\\install.bat", true},
                       Failure{"SettingsOnFullDisk", false, false, "C:\\TL5", false, nullptr,
-                              "Error 112:C:\\TL5\\ins_$$$", true, true}),
+                              "Error 112:C:\\TL5\\ins_$$$", true, true},
+                      Failure{"SelectDiskAfterNotice", false, false, "C:\\TL5", true,
+                              "DosSelectDisk", "Error 113:disk", true, false, true},
+                      Failure{"ChDirAfterNotice", true, false, "C:\\TL5", true, "DosChDir",
+                              "Error 114:\\TL5", true, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
