@@ -35,6 +35,27 @@ bool make_directory(const char* path) {
     return rt_mkdir(path) == 0 || access_denied_class(rt_doserrno());
 }
 
+// Whether the directory part of an entry stays on its drive: a ".." may not
+// climb above the root. Hard-disk entries are also refused by the platform
+// when their directory is made; a floppy entry makes nothing yet, so it is
+// judged by its text.
+bool stays_on_drive(const char* entry) {
+    int depth = 0;
+    const char* part = entry + 2;
+    while (*part != '\0') {
+        const char* end = part;
+        while (*end != '\0' && *end != '\\' && *end != '/') ++end;
+        const auto n = static_cast<std::size_t>(end - part);
+        if (n == 2 && part[0] == '.' && part[1] == '.') {
+            if (--depth < 0) return false;
+        } else if (n > 0 && !(n == 1 && part[0] == '.')) {
+            ++depth;
+        }
+        part = *end != '\0' ? end + 1 : end;
+    }
+    return true;
+}
+
 } // namespace
 
 bool accept_destination() {
@@ -45,6 +66,7 @@ bool accept_destination() {
     if (upper(entry[0]) == upper(settings.source_drive[0])) {
         // The destination disks take turns with the distribution disks; the
         // directory is made on each destination disk when it is accepted.
+        if (!stays_on_drive(entry)) return false;
         settings.floppy_target = 1;
         if (len == 3) entry[2] = '\0';
         return true;

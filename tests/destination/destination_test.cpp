@@ -104,6 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
             EntryCase{"bare_other_drive", "'d:'", false, true, true, "D:", "", "0"},
             EntryCase{"source_drive_root", "'a:\\'", false, true, true, "A:", "", "1"},
             EntryCase{"source_drive_dir", "'a:\\tl5'", false, true, true, "A:\\TL5", "", "1"},
+            EntryCase{"source_drive_up_and_back", "'a:\\x\\..\\tl5'", false, true, true,
+                      "A:\\X\\..\\TL5", "", "1"},
+            EntryCase{"source_drive_escapes", "'a:\\..\\tl5'", false, false, false, "", "", "0"},
             EntryCase{"longer_than_field", "'C:\\ABCDEFGHIJKLMNOPQRST'", false, true, true,
                       "C:\\ABCDEFGHIJKLMNOP", "ABCDEFGH", "0", 4},
             // A write-protected disk shows up only later under DOS.
