@@ -147,6 +147,18 @@ TEST(Console, WriteAtMovesTheCursorPastTheTextByTheGap) {
     EXPECT_EQ(s.trimmed(3), "     typed %s 42%");
 }
 
+TEST(Console, WriteAtKeepsAtMost119Characters) {
+    auto r = run_on_sample("Esc", [] {
+        write_at(3, 0, 0, ScreenAttrs::box, "%s", std::string(150, 'x').c_str());
+        read_key();
+        return 0;
+    });
+    const tl5test::ScreenShot& s = r.key_wait(0);
+    // 80 cells of row 3, then 39 of row 4.
+    EXPECT_EQ(s.text(3, 0, 80), std::string(80, 'x'));
+    EXPECT_EQ(s.trimmed(4), std::string(39, 'x'));
+}
+
 TEST(Console, ClearWorkAreaLeavesTheFrame) {
     auto r = run_on_sample("Esc", [] {
         draw_title_frame();
