@@ -55,6 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
         ClosingCase{8, 0, 0, "disk", "Error 8:disk:TelvoraLink/5 installation aborted\n"},
         ClosingCase{119, 1500000, 1200000, "x",
                     "Insufficient disk space.  Approximately 300000 bytes short\n"},
+        // The 32-bit difference is printed signed.
+        ClosingCase{119, 3000000000u, 0, "x",
+                    "Insufficient disk space.  Approximately -1294967296 bytes short\n"},
         // A path longer than the field keeps its end, so the file name shows.
         ClosingCase{106, 0, 0, "C:\\TL5DIREC\\SUBDIREC\\sendpost.rdy",
                     "Error 106:L5DIREC\\SUBDIREC\\sendpost.rdy:TelvoraLink/5 installation "
