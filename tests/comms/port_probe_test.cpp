@@ -3,7 +3,9 @@
 #include "comms/port_probe.hpp"
 
 #include "machine/machine.hpp"
+#include "platform/os2.hpp"
 #include "platform/process.hpp"
+#include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@ struct Hardware {
     bool micro_channel = false;
     bool z404 = false;
     std::set<std::string> failing{};
+    std::string drive_c{}; // host folder of a fixed C:, the current drive
 };
 
 class BoundMachine {
@@ -32,6 +35,12 @@ class BoundMachine {
         cfg.micro_channel = hw.micro_channel;
         cfg.z404 = hw.z404;
         cfg.failing_calls = hw.failing;
+        if (!hw.drive_c.empty()) {
+            machine::DriveConfig c;
+            c.host_dir = hw.drive_c;
+            cfg.drives.push_back(c);
+            cfg.start_drive = 'C';
+        }
         m_ = std::make_unique<machine::Machine>(cfg);
         platform::bind_machine(m_.get());
     }
@@ -107,6 +116,37 @@ TEST(ValidatePort, EveryProbePath) {
         EXPECT_EQ(validate_port(c.number, c.text), c.expected) << c.what;
         EXPECT_TRUE((*m).serial.device_handles().empty()) << c.what << ": device left open";
     }
+}
+
+TEST(ValidatePort, Os2TakesTheDeviceForItselfAlone) {
+    Hardware os2{};
+    os2.os2 = true;
+    // Held by another program that shares it with everyone: ours denies
+    // sharing. Held read-only by one that denies writers: ours writes.
+    constexpr USHORT DENY_WRITE = 0x0020;
+    constexpr USHORT DENY_NONE = 0x0040;
+    const USHORT other_modes[] = {OPEN_ACCESS_READONLY | DENY_NONE,
+                                  OPEN_ACCESS_READONLY | DENY_WRITE};
+    for (const USHORT mode : other_modes) {
+        BoundMachine m(os2);
+        HFILE other = 0;
+        USHORT action = 0;
+        ASSERT_EQ(DosOpen("COM2", &other, &action, 0, 0, FILE_OPEN, mode, 0), NO_ERROR);
+        EXPECT_EQ(validate_port(2, "COM2"), 0) << mode;
+        EXPECT_EQ(validate_port(1, "COM1"), 1) << mode;
+        DosClose(other);
+    }
+}
+
+TEST(ValidatePort, Os2NeverCreatesAFileForANameThatIsNoDevice) {
+    tl5test::TempDir dir;
+    Hardware os2{};
+    os2.os2 = true;
+    os2.drive_c = dir.mkdir("c");
+    BoundMachine m(os2);
+    EXPECT_EQ(validate_port(5, "COM5"), 0);
+    EXPECT_EQ(validate_port(1, "MY1"), 0);
+    EXPECT_TRUE(dir.list("c").empty());
 }
 
 TEST(Z404Present, KeepsTheInterruptState) {
