@@ -65,6 +65,15 @@ void reject_unknown_setting(std::string_view option, std::string_view arg, std::
                           std::string(item) + "' (allowed: " + std::string(allowed) + ")");
 }
 
+// A setting given twice would leave one of its values unused.
+void reject_repeated_settings(std::string_view option, std::string_view arg, const Settings& s) {
+    std::set<std::string> seen;
+    for (const auto& item : s.items)
+        if (!seen.insert(item.first).second)
+            throw OptionError(std::string(option) + " " + std::string(arg) + ": " + item.first +
+                              " is given twice");
+}
+
 } // namespace
 
 std::uint64_t parse_count(std::string_view text, std::string_view what, std::uint64_t max) {
@@ -89,6 +98,7 @@ machine::DriveConfig parse_drive_option(std::string_view arg) {
     const auto [letter, rest] = split_letter(arg, "--drive");
     const Settings s = split_settings(rest, {"size", "free", "readonly"});
     reject_unknown_setting("--drive", arg, s.folder, "size=N, free=N, readonly");
+    reject_repeated_settings("--drive", arg, s);
     machine::DriveConfig d = machine::fixed_drive(letter, std::string(s.folder));
     for (const auto& [key, value] : s.items) {
         if (key == "readonly") {
@@ -112,6 +122,7 @@ std::pair<char, machine::DiskConfig> parse_disk_option(std::string_view arg) {
     const auto [letter, rest] = split_letter(arg, "--disk");
     const Settings s = split_settings(rest, {"format", "readonly"});
     reject_unknown_setting("--disk", arg, s.folder, "format=F, readonly");
+    reject_repeated_settings("--disk", arg, s);
     machine::DiskConfig disk;
     disk.host_dir = std::string(s.folder);
     for (const auto& [key, value] : s.items) {

@@ -223,6 +223,8 @@ TEST_F(Options, UnusableOptionsAreRejectedWithOneLine) {
         {{"--drive", "D:=" + dir.path() + ",size=10,free=20"}, "exceeds"},
         {{"--drive", "D:=" + dir.path() + ",colour=red"}, "colour=red"},
         {{"--drive", "D:=" + dir.path(), "--drive", "d:=" + dir.path()}, "twice"},
+        {{"--drive", "D:=" + dir.path() + ",free=1,free=2"}, "free is given twice"},
+        {{"--disk", "A:=" + dir.path() + ",format=360K,format=1.2M"}, "format is given twice"},
         {{"--disk", "A:=" + dir.path() + ",format=2.88M"}, "2.88M"},
         {{"--disk", "A:=" + dir.path() + ",format=0"}, "format"},
         {{"--disk", "A:=/no/such/disk"}, "/no/such/disk"},
