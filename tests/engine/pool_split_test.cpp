@@ -64,20 +64,42 @@ TEST(PoolSplit, FilesArriveWholeWhateverTheBoundary) {
 
 TEST(PoolSplit, ProgressLineEndsAtTheFilesShare) {
     struct Case {
-        std::size_t size;
+        const char* what;
+        std::vector<FixtureFile> files;
+        std::uint32_t pool_limit;
         const char* last_figure;
+        const char* status; // the status line of the last file
     };
-    const Case cases[] = {{10, " 10%"}, {200, "100%"}, {99, " 99%"}, {100, "100%"}};
+    const Case cases[] = {
+        {"10 bytes", {raw("a.dat", 10)}, 630000, " 10%", "Writing C:\\TL5\\A.DAT"},
+        {"200 bytes", {raw("a.dat", 200)}, 630000, "100%", "Writing C:\\TL5\\A.DAT"},
+        {"99 bytes", {raw("a.dat", 99)}, 630000, " 99%", "Writing C:\\TL5\\A.DAT"},
+        {"100 bytes", {raw("a.dat", 100)}, 630000, "100%", "Writing C:\\TL5\\A.DAT"},
+        // 10, 30 and 10 bytes in three cycles: the figure goes on from where it
+        // stood, and the byte that empties a cycle's pool shows none.
+        {"three cycles", {raw("a.dat", 50)}, 30, " 48%", "Writing C:\\TL5\\A.DAT"},
+        {"an empty file leaves the figure alone",
+         {raw("a.dat", 200), raw("e.dat", 0)},
+         630000,
+         "100%",
+         "Writing C:\\TL5\\E.DAT"},
+        {"compressed",
+         {compressed("c.bin", "c.exe", 3000)},
+         630000,
+         "100%",
+         "Decompressing C:\\TL5\\C.EXE"},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.size);
+        SCOPED_TRACE(c.what);
         tl5test::TempDir dir;
-        EngineSetup s = fixture_setup(dir, {raw("a.dat", c.size)});
+        EngineSetup s = fixture_setup(dir, c.files);
+        s.pool_limit = c.pool_limit;
         const auto r = run_engine(s);
         ASSERT_EQ(r.status, 0) << r.describe();
         const auto& last = r.screens.back();
         EXPECT_EQ(last.text(12, 10, 28),
                   std::string("Current file: ") + c.last_figure + " completed")
             << last.dump();
-        EXPECT_EQ(last.text(10, 10, 9), "Writing C");
+        EXPECT_EQ(last.trimmed(10), std::string(10, ' ') + c.status) << last.dump();
     }
 }

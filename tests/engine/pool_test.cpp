@@ -52,3 +52,25 @@ TEST(AllocatePool, SizesForLimitsAndMemory) {
         EXPECT_EQ(pool_after(c.machine_memory, c.memory_limit), c.expected);
     }
 }
+
+TEST(ShowStatus, UpperCasesInPlaceAndPadsOverTheLongerPathBefore) {
+    const auto r = tl5test::run_forked(machine::MachineConfig{}, "", []() {
+        char longer[] = "c:\\telvora\\programs\\linktest.ico";
+        show_status("Writing", longer);
+        char path[] = "c:\\tl5\\a.dat";
+        show_status("Writing", path);
+        tl5test::report(path);
+        return 0;
+    });
+    ASSERT_EQ(r.status, 0) << r.describe();
+    EXPECT_EQ(r.report, "C:\\TL5\\A.DAT");
+    const auto& last = r.screens.back();
+    // The path padded to 40 columns covers the longer one shown before.
+    const std::string line = "Writing " + std::string("C:\\TL5\\A.DAT") + std::string(28, ' ');
+    EXPECT_EQ(last.text(10, 10, 48), line);
+    // The cell after the gap takes the attribute too.
+    EXPECT_EQ(last.attr(10, 59), 0x0B);
+    for (int c = 10; c < 58; ++c) EXPECT_EQ(last.attr(10, c), 0x0B) << "column " << c;
+    EXPECT_EQ(last.cursor_row, 10);
+    EXPECT_EQ(last.cursor_col, 8);
+}
