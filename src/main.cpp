@@ -19,6 +19,6 @@ int main(int argc, char** argv) {
         return host::EXIT_BAD_OPTIONS;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tl5ins: %s\n", e.what());
-        return 70;
+        return host::EXIT_INTERNAL_ERROR;
     }
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace host {
 
@@ -40,15 +41,22 @@ Host::~Host() {
 
 int Host::run() {
     int status;
+    std::string internal_error;
     try {
         status = run_system();
     } catch (const machine::HostExit& e) {
         status = e.status;
+    } catch (const std::exception& e) {
+        // Still the normal way out: the log gets its end and the terminal
+        // is given back before the message goes to it.
+        internal_error = e.what();
+        status = EXIT_INTERNAL_ERROR;
     }
     status &= 0xFF;
     std::fflush(stdout);
     if (log_) log_->host_end(machine_.screen, machine_.beeps, status);
     if (frontend_.terminal != nullptr) frontend_.terminal->close(machine_.screen);
+    if (!internal_error.empty()) std::fprintf(stderr, "tl5ins: %s\n", internal_error.c_str());
     return status;
 }
 

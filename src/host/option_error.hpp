@@ -7,6 +7,7 @@
 namespace host {
 
 constexpr int EXIT_BAD_OPTIONS = 64;
+constexpr int EXIT_INTERNAL_ERROR = 70;
 
 class OptionError : public std::runtime_error {
   public:
