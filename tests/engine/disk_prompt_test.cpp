@@ -1,10 +1,13 @@
 // Disk prompts: what they show, which disk each accepts, and Esc.
+#include "engine/disk_prompt.hpp"
 #include "fixture_disks.hpp"
 #include "machine/drives.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 using namespace enginetest;
 
@@ -162,5 +165,52 @@ TEST(DiskPrompt, LaterDestinationPromptsRefuseTheFirstDistributionDisk) {
         EXPECT_EQ(r.beeps, 4u);
         EXPECT_TRUE(r.key_wait(3).contains("formatted destination disk"));
         expect_tree(dir / "disks/disk3", installed(files), fixture_stamp(dir));
+    }
+}
+
+TEST(DiskPrompt, FirstDestinationDiskRefusedOnlyForMarkersOneToThreeOrNoDirectory) {
+    struct Case {
+        const char* what;
+        const char* target;
+        std::function<void(const tl5test::TempDir&)> prepare;
+        bool accepted; // disk 2 is offered first; when it is refused, disk 3
+    };
+    const auto on_disk2 = [](const char* name) {
+        return [name](const tl5test::TempDir& dir) {
+            put_file(dir / "disks/disk2/" + name, bytes_of("x"));
+        };
+    };
+    const Case cases[] = {
+        {"disk 2's marker", "A:\\TL5", on_disk2("TL5DOS.BIN"), false},
+        {"disk 3's marker", "A:\\TL5", on_disk2("TL5OS2.BIN"), false},
+        {"disk 4's marker is not looked for", "A:\\TL5", on_disk2("MACROS.DOC"), true},
+        {"the directory is there already", "A:\\TL5",
+         [](const tl5test::TempDir& dir) { dir.mkdir("disks/disk2/TL5"); }, true},
+        // Only disk 3 has the folder the directory goes into.
+        {"the directory cannot be made", "A:\\SUB\\TL5",
+         [](const tl5test::TempDir& dir) { dir.mkdir("disks/disk3/SUB"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tl5test::TempDir dir;
+        const std::vector<FixtureFile> files = {raw("a.dat", 40)};
+        EngineSetup s = fixture_setup(dir, files, 3);
+        c.prepare(dir);
+        s.floppy_target = true;
+        s.target = c.target;
+        s.versions = DosOnly;
+        s.copy_optional = 0;
+        s.disks = [](int disk, int prompts_before) {
+            if (disk != DESTINATION_DISK) return 0;
+            return prompts_before == 0 ? 1 : 2;
+        };
+        const auto r = run_engine(s);
+        ASSERT_EQ(r.status, 0) << r.describe();
+        EXPECT_EQ(r.report, c.accepted ? "destination\n" : "destination\ndestination\n");
+        std::string rel = std::string(c.target + 3) + "\\a.dat";
+        std::replace(rel.begin(), rel.end(), '\\', '/');
+        const std::string host = find_host(dir / (c.accepted ? "disks/disk2" : "disks/disk3"), rel);
+        ASSERT_FALSE(host.empty()) << rel;
+        EXPECT_TRUE(read_bytes(host) == files[0].content);
     }
 }
