@@ -132,7 +132,11 @@ TEST(DiskPrompt, FirstDestinationDiskIsNoDistributionDisk) {
         const std::string prompt =
             "Put the formatted destination disk into drive A: and press ENTER";
         EXPECT_EQ(first.text(4, 5, static_cast<int>(prompt.size())), prompt);
+        EXPECT_EQ(first.attr(4, 5), 0x0B);
+        EXPECT_EQ(first.trimmed(5), "");
+        EXPECT_EQ(first.cursor_row, 5);
         EXPECT_EQ(first.cursor_col, 78);
+        EXPECT_EQ(first.text(24, 18, 43), ESC_HINT_TEXT);
         EXPECT_EQ(r.beeps, 2u);
         expect_tree(dir / "disks/disk2", {{c.installed_as, files[0].content}}, fixture_stamp(dir));
         EXPECT_FALSE(std::filesystem::exists(dir / "disks/disk1/TL5"));
