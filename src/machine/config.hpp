@@ -40,10 +40,10 @@ struct MachineConfig {
     bool virtual_clock = true;
     std::int64_t virtual_clock_start = 669027600; // 1991-03-15 09:00:00 UTC
     // Serial hardware.
-    std::set<int> com_ports{1, 2};  // ports that exist (UART present / OS/2 device)
-    std::set<int> busy_com_ports;   // OS/2: the device exists but is in use
-    bool micro_channel = false;     // PS/2 with a Micro Channel bus
-    bool z404 = false;              // Zenith Z404 card at 270h
+    std::set<int> com_ports{1, 2}; // ports that exist (UART present / OS/2 device)
+    std::set<int> busy_com_ports;  // OS/2: the device exists but is in use
+    bool micro_channel = false;    // PS/2 with a Micro Channel bus
+    bool z404 = false;             // Zenith Z404 card at 270h
     // Installed programs: DOS file name (upper case, e.g. "TL5OS2.EXE") to host command.
     std::map<std::string, std::string> programs;
     // Fault injection for tests: platform calls by name (e.g. "DosQFileInfo")

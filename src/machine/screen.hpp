@@ -28,7 +28,9 @@ class Screen {
 
     Cell& at(int row, int col) { return cells_[row * COLS + col]; }
     const Cell& at(int row, int col) const { return cells_[row * COLS + col]; }
-    static bool inside(int row, int col) { return row >= 0 && row < ROWS && col >= 0 && col < COLS; }
+    static bool inside(int row, int col) {
+        return row >= 0 && row < ROWS && col >= 0 && col < COLS;
+    }
 
     // Writes with clipping at the end of the screen, as the video services do.
     void put(int row, int col, Cell cell) {

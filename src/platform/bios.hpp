@@ -10,8 +10,12 @@ struct Regs {
     bool carry = false;
 };
 
-inline std::uint8_t reg_hi(std::uint16_t r) { return static_cast<std::uint8_t>(r >> 8); }
-inline std::uint8_t reg_lo(std::uint16_t r) { return static_cast<std::uint8_t>(r & 0xFF); }
+inline std::uint8_t reg_hi(std::uint16_t r) {
+    return static_cast<std::uint8_t>(r >> 8);
+}
+inline std::uint8_t reg_lo(std::uint16_t r) {
+    return static_cast<std::uint8_t>(r & 0xFF);
+}
 
 // Software interrupt with segment registers in and out. Served: INT 10h
 // functions 01h and 03h, INT 14h function 0Fh, INT 15h function C0h,

@@ -174,8 +174,7 @@ USHORT VioSetCurPos(USHORT usRow, USHORT usColumn, HVIO hvio);
 USHORT VioWrtCharStrAtt(const char* pch, USHORT cb, USHORT usRow, USHORT usColumn,
                         const BYTE* pbAttr, HVIO hvio);
 // pbCell points at two bytes: character, attribute.
-USHORT VioWrtNCell(const BYTE* pbCell, USHORT usTimes, USHORT usRow, USHORT usColumn,
-                   HVIO hvio);
+USHORT VioWrtNCell(const BYTE* pbCell, USHORT usTimes, USHORT usRow, USHORT usColumn, HVIO hvio);
 USHORT VioWrtNAttr(const BYTE* pbAttr, USHORT usTimes, USHORT usRow, USHORT usColumn, HVIO hvio);
 
 // --- Keyboard services ---
