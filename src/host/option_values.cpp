@@ -135,6 +135,9 @@ std::pair<char, machine::DiskConfig> parse_disk_option(std::string_view arg) {
             if (!bytes || *bytes == 0)
                 throw OptionError("--disk " + std::string(arg) + ": unknown format '" + value +
                                   "' (360K, 720K, 1.2M, 1.44M or a byte count)");
+            if (machine::disk_geometry(*bytes).clusters == 0)
+                throw OptionError("--disk " + std::string(arg) + ": format " + value +
+                                  " is too small to hold a file");
             disk.format_bytes = *bytes;
         }
     }

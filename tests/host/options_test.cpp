@@ -227,6 +227,7 @@ TEST_F(Options, UnusableOptionsAreRejectedWithOneLine) {
         {{"--disk", "A:=" + dir.path() + ",format=360K,format=1.2M"}, "format is given twice"},
         {{"--disk", "A:=" + dir.path() + ",format=2.88M"}, "2.88M"},
         {{"--disk", "A:=" + dir.path() + ",format=0"}, "format"},
+        {{"--disk", "A:=" + dir.path() + ",format=512"}, "too small"},
         {{"--disk", "A:=/no/such/disk"}, "/no/such/disk"},
         {{"--drive", "A:=" + dir.path(), "--disk", "A:=" + dir.path()}, "fixed disk"},
         {{"--start", "Q:"}, "no drive Q:"},
