@@ -34,13 +34,7 @@ void check_folder(const std::string& option, const std::string& dir, bool readon
 }
 
 machine::DriveConfig default_drive_c(const HostEnvironment& env) {
-    const std::string dir = absolute_in("drive-c", env);
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec)
-        throw OptionError("cannot create the default drive C: folder " + dir + ": " + ec.message());
-    check_folder("drive C:", dir, false);
-    return machine::fixed_drive('C', dir);
+    return machine::fixed_drive('C', absolute_in("drive-c", env));
 }
 
 machine::DriveConfig default_drive_a(const HostEnvironment& env) {
@@ -58,9 +52,9 @@ machine::DriveConfig default_drive_a(const HostEnvironment& env) {
 
 } // namespace
 
-std::vector<machine::DriveConfig> setup_drives(const std::vector<std::string>& drive_args,
-                                               const std::vector<std::string>& disk_args,
-                                               const HostEnvironment& env) {
+DriveSetup setup_drives(const std::vector<std::string>& drive_args,
+                        const std::vector<std::string>& disk_args, const HostEnvironment& env) {
+    DriveSetup setup;
     std::map<char, machine::DriveConfig> drives;
     for (const std::string& arg : drive_args) {
         machine::DriveConfig d = parse_drive_option(arg);
@@ -82,12 +76,24 @@ std::vector<machine::DriveConfig> setup_drives(const std::vector<std::string>& d
             it = drives.emplace(letter, machine::removable_drive(letter, {})).first;
         it->second.disks.push_back(disk);
     }
-    if (drives.count('C') == 0) drives['C'] = default_drive_c(env);
+    if (drives.count('C') == 0) {
+        drives['C'] = default_drive_c(env);
+        setup.folder_to_create = drives['C'].host_dir;
+    }
     if (drives.count('A') == 0) drives['A'] = default_drive_a(env);
 
-    std::vector<machine::DriveConfig> out;
-    for (auto& [letter, d] : drives) out.push_back(std::move(d));
-    return out;
+    for (auto& [letter, d] : drives) setup.drives.push_back(std::move(d));
+    return setup;
+}
+
+void create_default_folder(const DriveSetup& setup) {
+    if (setup.folder_to_create.empty()) return;
+    const std::string& dir = setup.folder_to_create;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec)
+        throw OptionError("cannot create the default drive C: folder " + dir + ": " + ec.message());
+    check_folder("drive C:", dir, false);
 }
 
 char default_start_drive(const std::vector<machine::DriveConfig>& drives) {

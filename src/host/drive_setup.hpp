@@ -11,11 +11,19 @@
 
 namespace host {
 
-// Sorted by letter. Default C: is ./drive-c (created) unless C: is given,
-// default A: the bundled high-capacity set unless A: is given.
-std::vector<machine::DriveConfig> setup_drives(const std::vector<std::string>& drive_args,
-                                               const std::vector<std::string>& disk_args,
-                                               const HostEnvironment& env);
+struct DriveSetup {
+    std::vector<machine::DriveConfig> drives; // sorted by letter
+    std::string folder_to_create;             // the default C: folder, if it is used
+};
+
+// Default C: is ./drive-c unless C: is given, default A: the bundled
+// high-capacity set unless A: is given. Creates nothing.
+DriveSetup setup_drives(const std::vector<std::string>& drive_args,
+                        const std::vector<std::string>& disk_args, const HostEnvironment& env);
+
+// Creates the default C: folder once every option has been found usable, so
+// that a rejected command line leaves nothing behind.
+void create_default_folder(const DriveSetup& setup);
 
 // The first removable drive, else the first drive.
 char default_start_drive(const std::vector<machine::DriveConfig>& drives);

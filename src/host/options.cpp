@@ -169,7 +169,8 @@ HostOptions parse_options(int argc, const char* const* argv, const HostEnvironme
     }
 
     out.script = parse_script(raw.keys_file.empty() ? raw.keys : read_keys_file(raw.keys_file));
-    cfg.drives = setup_drives(raw.drives, raw.disks, env);
+    const DriveSetup drives = setup_drives(raw.drives, raw.disks, env);
+    cfg.drives = drives.drives;
     if (raw.start.empty())
         cfg.start_drive = default_start_drive(cfg.drives);
     else
@@ -180,6 +181,7 @@ HostOptions parse_options(int argc, const char* const* argv, const HostEnvironme
         throw OptionError(std::string("--start: there is no drive ") + cfg.start_drive + ":");
 
     check_script_disks(out.script, cfg.drives);
+    create_default_folder(drives);
     out.screen_log = raw.screen_log;
     return out;
 }

@@ -266,6 +266,8 @@ TEST_F(Options, UnusableOptionsAreRejectedWithOneLine) {
 TEST_F(Options, RejectedOptionsCreateNoDriveFolder) {
     error_of({"--keys", "Entr"});
     error_of({"--free-memory", "x"});
+    error_of({"--start", "Z:"});
+    error_of({"--keys", "disk A:3"});
     EXPECT_FALSE(dir.exists("work/drive-c"));
 }
 
