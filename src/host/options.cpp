@@ -7,7 +7,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -97,6 +100,16 @@ std::vector<frontend::ScriptItem> parse_script(const std::string& text) {
     }
 }
 
+// The log is written by the host later; a path it cannot write is a bad
+// option like any other, found before anything is created.
+void check_screen_log(const std::string& path) {
+    if (path.empty()) return;
+    std::FILE* f = std::fopen(path.c_str(), "a");
+    if (f == nullptr)
+        throw OptionError("cannot write the screen log " + path + ": " + std::strerror(errno));
+    std::fclose(f);
+}
+
 // One line, whatever CLI11 made of it.
 std::string one_line(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
@@ -181,6 +194,7 @@ HostOptions parse_options(int argc, const char* const* argv, const HostEnvironme
         throw OptionError(std::string("--start: there is no drive ") + cfg.start_drive + ":");
 
     check_script_disks(out.script, cfg.drives);
+    check_screen_log(raw.screen_log);
     create_default_folder(drives);
     out.screen_log = raw.screen_log;
     return out;

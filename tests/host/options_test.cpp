@@ -268,6 +268,8 @@ TEST_F(Options, RejectedOptionsCreateNoDriveFolder) {
     error_of({"--free-memory", "x"});
     error_of({"--start", "Z:"});
     error_of({"--keys", "disk A:3"});
+    EXPECT_NE(error_of({"--screen-log", dir / "no/such/folder/log.jsonl"}).find("screen log"),
+              std::string::npos);
     EXPECT_FALSE(dir.exists("work/drive-c"));
 }
 
