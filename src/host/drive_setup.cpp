@@ -27,7 +27,9 @@ std::string absolute_in(const std::string& dir, const HostEnvironment& env) {
 void check_folder(const std::string& option, const std::string& dir, bool readonly) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec))
-        throw OptionError(option + ": the folder " + dir + " does not exist");
+        throw OptionError(option + ": " +
+                          (fs::exists(dir, ec) ? dir + " is not a folder"
+                                               : "the folder " + dir + " does not exist"));
     if (!readonly && access(dir.c_str(), W_OK) != 0)
         throw OptionError(option + ": the folder " + dir +
                           " is not writable (add ,readonly to use it read-only)");

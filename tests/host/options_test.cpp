@@ -215,6 +215,7 @@ TEST_F(Options, UnusableOptionsAreRejectedWithOneLine) {
         {{"--display", "green"}, "--display"},
         {{"--clock", "fast"}, "--clock"},
         {{"--drive", "D:=/no/such/folder"}, "/no/such/folder does not exist"},
+        {{"--drive", "D:=" + dir.write("plain.txt", "x")}, "plain.txt is not a folder"},
         {{"--drive", "D:" + dir.path()}, "X:=FOLDER"},
         {{"--drive", "DD:=" + dir.path()}, "drive letter"},
         {{"--drive", "1:=" + dir.path()}, "drive letter"},
