@@ -12,9 +12,13 @@ namespace {
 machine::Machine* bound = nullptr;
 }
 
-void bind_machine(machine::Machine* m) { bound = m; }
+void bind_machine(machine::Machine* m) {
+    bound = m;
+}
 
-bool has_machine() { return bound != nullptr; }
+bool has_machine() {
+    return bound != nullptr;
+}
 
 machine::Machine& current_machine() {
     if (bound == nullptr) {
@@ -46,4 +50,6 @@ int run_program(const std::function<int()>& entry) {
 
 } // namespace platform
 
-void rt_exit(int status) { throw platform::ProgramExit{status}; }
+void rt_exit(int status) {
+    throw platform::ProgramExit{status};
+}
