@@ -6,12 +6,14 @@
 
 namespace {
 
-// References between entries are table indices: a 4097-entry table of
-// 6-byte records stays in the first-level cache while strings are walked.
+// References between entries are table indices, so the whole table stays in
+// the first-level cache while strings are walked. Records of eight bytes let
+// each step of the walk address its entry with one scaled index; at six bytes
+// the extra multiply lies on the walk's chain of dependent loads.
 using EntryRef = std::uint16_t;
 constexpr EntryRef NO_ENTRY = 0xFFFF;
 
-struct LzwEntry {
+struct alignas(8) LzwEntry {
     EntryRef parent; // this entry's string without its last character
     EntryRef link;   // the next entry to write while a string is emitted
     std::uint8_t ch; // the last character of the string
