@@ -88,6 +88,45 @@ TEST(SpaceScenarios, ShortDriveRemovesTheNewDirectory) {
     EXPECT_FALSE(c.exists("drive-c/TL5"));
 }
 
+struct FreeCase {
+    const char* name;
+    const char* keys; // versions, optional files, destination
+    const char* free;
+    const char* shortfall; // nullptr: the check passes
+};
+
+class FreeSpaceOption : public ::testing::TestWithParam<FreeCase> {};
+
+TEST_P(FreeSpaceOption, DecidesTheCheckToTheByte) {
+    const FreeCase& f = GetParam();
+    tl5test::TempDir c;
+    c.mkdir("drive-c");
+    const RunResult r =
+        tl5test::run_host({"--drive", "C:=" + (c / "drive-c") + ",free=" + f.free}, f.keys);
+    if (f.shortfall == nullptr) {
+        // The space check passed: the script runs out at the modem list.
+        EXPECT_EQ(r.status, 65) << r.describe();
+        EXPECT_TRUE(r.last_key_wait().contains("Select the modem")) << r.describe();
+        EXPECT_TRUE(c.exists("drive-c/TL5"));
+    } else {
+        EXPECT_EQ(r.status, 255) << r.describe();
+        EXPECT_NE(r.out.find(std::string("Insufficient disk space.  Approximately ") + f.shortfall +
+                             " bytes short\n"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_FALSE(c.exists("drive-c/TL5"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Figures, FreeSpaceOption,
+    ::testing::Values(FreeCase{"DosAloneShort", "Enter Enter Enter", "792520", "1000"},
+                      FreeCase{"DosAloneExact", "Enter Enter Enter", "793520", nullptr},
+                      FreeCase{"BothAndOptionalShort", "Up Enter Up Enter Enter", "1514620", "1"},
+                      FreeCase{"BothAndOptionalExact", "Up Enter Up Enter Enter", "1514621",
+                               nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(SpaceScenarios, EarlierInstallationCountsAndStays) {
     // 792,064 free and a 456-byte configuration file to be overwritten leave
     // the DOS version alone 1,000 bytes short.
