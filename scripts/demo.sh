@@ -5,5 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTL5_BENCH=OFF >/dev/null
-cmake --build build --target tl5ins tl5prog tl5_dist >/dev/null
+if ! cmake --build build --target tl5ins tl5prog tl5_dist >build/demo-build.log 2>&1; then
+  cat build/demo-build.log
+  exit 1
+fi
 exec ./build/tl5ins "$@"
