@@ -106,6 +106,22 @@ TEST(Terminal, DefaultRunGoesFromTheSplashToTheInstalledProgram) {
     EXPECT_TRUE(dir.exists("drive-c/TL5/tl5dos.exe"));
 }
 
+TEST(Terminal, SplashShowsOnTheRealClockBeforeTheFrame) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    tl5test::TempDir dir;
+    tl5test::copy_sample_set(dir, "disks", tl5test::SampleSet::High);
+    const std::string command = "cd '" + dir.path() + "' && TERM=xterm-256color '" +
+                                tl5test::host_program() +
+                                "' --disk A:=disks/disk1,format=1.2M; sleep 60";
+    Tmux tmux(dir);
+    tmux.start(command, 80, 25);
+    ASSERT_TRUE(tmux.wait_for("one moment please...")) << tmux.pane();
+    const std::string splash = tmux.pane();
+    EXPECT_NE(splash.find("TelvoraLink/5 Installation"), std::string::npos);
+    EXPECT_EQ(splash.find("╔"), std::string::npos) << "the frame comes after the splash";
+    EXPECT_TRUE(tmux.wait_for("Do you want the OS/2 version")) << tmux.pane();
+}
+
 TEST(Terminal, TooSmallTerminalSaysSo) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     tl5test::TempDir dir;
