@@ -117,8 +117,10 @@ void Drives::capacity(const Drive& d, VolumeId v, const std::string& host_dir, s
     if (!d.cfg.removable && (d.cfg.free || d.cfg.size)) {
         const std::uint64_t used = used_bytes(v, host_dir);
         if (d.cfg.free) {
-            const std::uint64_t grown = used > d.baseline_used ? used - d.baseline_used : 0;
-            free = *d.cfg.free > grown ? *d.cfg.free - grown : 0;
+            // The given free space lies beyond what was in use at the start, so
+            // replacing or deleting a file that was there gives its bytes back.
+            const std::uint64_t room = d.baseline_used + *d.cfg.free;
+            free = room > used ? room - used : 0;
         } else {
             free = used < total ? total - used : 0;
         }

@@ -99,6 +99,11 @@ TEST(DiskSpace, HostFolderDrives) {
     EXPECT_EQ(total_bytes(s), 100000u);
     EXPECT_EQ(free_bytes(s), 100000u - 10000 - 8192);
     EXPECT_LT(drives.grow(VolumeId{'E', -1}, 0, 200000), 200000u);
+    // A file that was there at the start gives back what it no longer holds.
+    tree.file("c/old.bin", std::string(2000, 'o'));
+    drives.changed(VolumeId{'C', -1});
+    ASSERT_EQ(drives.space('D', s), 0);
+    EXPECT_EQ(free_bytes(s), 1000000u - 8192 + 8000);
 
     // Clamped so that no 32-bit product wraps.
     ASSERT_EQ(drives.space('F', s), 0);
