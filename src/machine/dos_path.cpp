@@ -21,6 +21,11 @@ std::string upper(std::string s) {
     return s;
 }
 
+std::string_view trim_blanks(std::string_view s) {
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
 bool is_separator(char c) {
     return c == '\\' || c == '/';
 }
@@ -37,10 +42,15 @@ std::optional<DosName> dos_name(std::string_view part) {
     if (base.empty() || ext.find('.') != std::string_view::npos) return std::nullopt;
     for (const char c : part)
         if (c != '.' && reserved_char(static_cast<unsigned char>(c))) return std::nullopt;
-    std::string given(base.substr(0, 8));
+    // A directory entry pads both parts with blanks, so trailing blanks are
+    // no part of the name: "TL5 " is TL5.
+    base = trim_blanks(base.substr(0, 8));
+    ext = trim_blanks(ext.substr(0, 3));
+    if (base.empty()) return std::nullopt;
+    std::string given(base);
     if (!ext.empty()) {
         given += '.';
-        given += ext.substr(0, 3);
+        given += ext;
     }
     return DosName{upper(given), given};
 }
