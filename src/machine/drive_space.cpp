@@ -158,11 +158,16 @@ std::uint64_t Drives::grow(VolumeId v, std::uint64_t old_size, std::uint64_t wan
     if (wanted <= old_size) return wanted;
     if (!present(v)) return old_size;
     if (!limited(v)) return wanted;
+    // Called for every block written: the volume is in its drive, so its
+    // folder only has to be there still (resolving it afresh costs a system
+    // call per path component).
     const Drive* d = find(v.letter);
-    std::string host;
-    VolumeId in_drive;
-    bool ro = false;
-    if (d == nullptr || medium(*d, host, in_drive, ro) != 0 || !(in_drive == v)) return old_size;
+    if (d == nullptr) return old_size;
+    const std::string& host = d->cfg.removable
+                                  ? d->cfg.disks[static_cast<std::size_t>(v.disk)].host_dir
+                                  : d->cfg.host_dir;
+    struct stat st {};
+    if (::stat(host.c_str(), &st) != 0) return old_size;
     std::uint64_t total = 0;
     std::uint64_t free = 0;
     bool limit = false;

@@ -93,6 +93,9 @@ class Drives {
     // A file on v grows from old_size to wanted bytes: the size it may
     // reach (wanted, or less when the medium fills up). Counts the growth.
     std::uint64_t grow(VolumeId v, std::uint64_t old_size, std::uint64_t wanted);
+    // Whether grow() may ever give less than wanted on v (a formatted disk,
+    // or a host folder with a size or free space of its own).
+    bool limited(VolumeId v) const;
     // Whether the directory that would hold r (not yet there) takes one
     // more entry: a formatted disk's root has a fixed number of slots and a
     // subdirectory grows by whole clusters. access_denied when it cannot.
@@ -127,7 +130,6 @@ class Drives {
     // Total and free bytes of the medium; `limited`: writes are capped here.
     void capacity(const Drive& d, VolumeId v, const std::string& host_dir, std::uint64_t& total,
                   std::uint64_t& free, bool& limited) const;
-    bool limited(VolumeId v) const;
 
     std::vector<Drive> drives_;
     char current_ = 'A';

@@ -60,6 +60,23 @@ int free_slot() {
     return -1;
 }
 
+// Writes n bytes at the handle's position.
+USHORT write_all(const FileHandle& h, machine::Drives& drives, const void* data, std::size_t n,
+                 std::size_t& written) {
+    const auto* p = static_cast<const char*>(data);
+    while (written < n) {
+        const ssize_t k = ::write(h.fd, p + written, n - written);
+        if (k < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            drives.changed(h.volume);
+            return dos_error_from_errno(err);
+        }
+        written += static_cast<std::size_t>(k);
+    }
+    return NO_ERROR;
+}
+
 } // namespace
 
 FileHandle* file_handle(HFILE hf) {
@@ -181,6 +198,9 @@ USHORT write_file(HFILE hf, const void* data, std::size_t n, std::size_t& writte
     if (const int err = drives.readable(h->volume); err != 0) return static_cast<USHORT>(err);
     if (drives.read_only(h->volume)) return machine::dos_error::write_protect;
     if (n == 0) return NO_ERROR;
+    // A medium in its drive that caps nothing takes every byte: no need to
+    // find where the write lands.
+    if (!drives.limited(h->volume)) return write_all(*h, drives, data, n, written);
     struct stat st {};
     if (::fstat(h->fd, &st) != 0) return dos_error_from_errno(errno);
     const auto size = static_cast<std::uint64_t>(st.st_size);
@@ -190,17 +210,8 @@ USHORT write_file(HFILE hf, const void* data, std::size_t n, std::size_t& writte
     const std::uint64_t reach = drives.grow(h->volume, size, std::max(end, size));
     std::size_t allowed = n;
     if (reach < end) allowed = reach > static_cast<std::uint64_t>(at) ? reach - at : 0;
-    const auto* p = static_cast<const char*>(data);
-    while (written < allowed) {
-        const ssize_t k = ::write(h->fd, p + written, allowed - written);
-        if (k < 0) {
-            if (errno == EINTR) continue;
-            const int err = errno;
-            drives.changed(h->volume);
-            return dos_error_from_errno(err);
-        }
-        written += static_cast<std::size_t>(k);
-    }
+    if (const USHORT err = write_all(*h, drives, data, allowed, written); err != NO_ERROR)
+        return err;
     return written < n ? static_cast<USHORT>(machine::dos_error::disk_full) : USHORT{NO_ERROR};
 }
 

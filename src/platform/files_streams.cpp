@@ -34,9 +34,17 @@ constexpr std::size_t kDefaultBuffer = 512;
 
 std::list<std::unique_ptr<RtFile>> streams;
 
+// The stream last found in the list: a program puts its bytes into one
+// stream at a time, so most checks end here instead of walking the list.
+const RtFile* last_found = nullptr;
+
 bool is_stream(const RtFile* f) {
-    return f != nullptr &&
-           std::any_of(streams.begin(), streams.end(), [f](const auto& s) { return s.get() == f; });
+    if (f == nullptr) return false;
+    if (f == last_found) return true;
+    if (std::none_of(streams.begin(), streams.end(), [f](const auto& s) { return s.get() == f; }))
+        return false;
+    last_found = f;
+    return true;
 }
 
 // Writes what the buffer holds: false when that write failed.
@@ -140,7 +148,9 @@ int rt_setvbuf(RtFile* f, char* buf, int mode, std::size_t size) {
     return 0;
 }
 
-int rt_fputc(int c, RtFile* f) {
+namespace {
+
+[[gnu::noinline]] int put_checked(int c, RtFile* f) {
     if (!is_stream(f)) return RT_EOF;
     if (platform::injected_failure("rt_fputc")) return RT_EOF;
     if (!f->can_write) {
@@ -152,6 +162,22 @@ int rt_fputc(int c, RtFile* f) {
     if (f->text && byte == '\n' && !put_byte(*f, '\r')) return RT_EOF;
     if (!put_byte(*f, static_cast<char>(byte))) return RT_EOF;
     return byte;
+}
+
+} // namespace
+
+int rt_fputc(int c, RtFile* f) {
+    // Every byte of an installed file comes here: a byte that leaves room in
+    // the buffer of the stream written last needs neither a write nor a
+    // translation. Anything else takes every check in turn.
+    const auto byte = static_cast<unsigned char>(c);
+    if (f != nullptr && f == last_found && !platform::injected_failure("rt_fputc") &&
+        f->can_write && f->mode == RT_IOFBF && f->used + 1 < f->size &&
+        !(f->text && byte == '\n')) {
+        f->buf[f->used++] = static_cast<char>(byte);
+        return byte;
+    }
+    return put_checked(c, f);
 }
 
 int rt_fputs(const char* s, RtFile* f) {
@@ -199,6 +225,7 @@ int rt_fclose(RtFile* f) {
     const bool flushed = flush_buffer(*f) && !f->error;
     const USHORT err = platform::close_file_handle(f->handle);
     if (err != NO_ERROR) platform::set_doserrno(err);
+    if (last_found == f) last_found = nullptr;
     streams.remove_if([f](const auto& s) { return s.get() == f; });
     return flushed && err == NO_ERROR ? 0 : RT_EOF;
 }

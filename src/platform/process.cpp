@@ -12,8 +12,17 @@ namespace {
 machine::Machine* bound = nullptr;
 }
 
+namespace detail {
+bool failures_named = false;
+
+bool named_failure(const char* call) {
+    return bound != nullptr && bound->config.failing_calls.count(call) != 0;
+}
+} // namespace detail
+
 void bind_machine(machine::Machine* m) {
     bound = m;
+    detail::failures_named = m != nullptr && !m->config.failing_calls.empty();
 }
 
 bool has_machine() {
@@ -26,12 +35,6 @@ machine::Machine& current_machine() {
         std::abort();
     }
     return *bound;
-}
-
-bool injected_failure(const char* call) {
-    // Called for every byte a program writes: only look when a test asked.
-    return bound != nullptr && !bound->config.failing_calls.empty() &&
-           bound->config.failing_calls.count(call) != 0;
 }
 
 int run_program(const std::function<int()>& entry) {

@@ -24,8 +24,17 @@ bool has_machine();
 // closed; the front end hears of the end.
 int run_program(const std::function<int()>& entry);
 
+namespace detail {
+// Whether the bound machine names any failing call; its configuration never
+// changes, so the check made for every byte written stays inline.
+extern bool failures_named;
+bool named_failure(const char* call);
+} // namespace detail
+
 // True when the machine's configuration makes this call fail (tests only).
-bool injected_failure(const char* call);
+inline bool injected_failure(const char* call) {
+    return detail::failures_named && detail::named_failure(call);
+}
 
 // Flushes and closes every stream and handle still open (the process end).
 void close_all_files();

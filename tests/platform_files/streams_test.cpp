@@ -240,3 +240,64 @@ TEST_F(FilesTest, FullRootDirectoryRefusesNewFiles) {
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(rt_fclose(f), 0);
 }
+
+TEST_F(FilesTest, BytesStayWithTheirStreamAndClosedOrReadOnlyStreamsTakeNone) {
+    tree.file("c/in.txt", "in");
+    boot();
+    char buf_a[2048];
+    char buf_b[2048];
+    char buf_r[2048];
+    RtFile* a = rt_fopen("C:\\A.BIN", "wb");
+    RtFile* b = rt_fopen("C:\\B.BIN", "wb");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    rt_setvbuf(a, buf_a, RT_IOFBF, sizeof buf_a);
+    rt_setvbuf(b, buf_b, RT_IOFBF, sizeof buf_b);
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_EQ(rt_fputc('a', a), 'a');
+        ASSERT_EQ(rt_fputc('b', b), 'b');
+    }
+    EXPECT_EQ(rt_fclose(b), 0);
+    EXPECT_EQ(rt_fputc('x', b), RT_EOF); // the stream just written is gone
+    EXPECT_EQ(rt_fputc('a', a), 'a');
+    EXPECT_EQ(rt_fclose(a), 0);
+    EXPECT_EQ(tree.read("c/A.BIN"), std::string(3001, 'a'));
+    EXPECT_EQ(tree.read("c/B.BIN"), std::string(3000, 'b'));
+
+    RtFile* r = rt_fopen("C:\\IN.TXT", "r");
+    ASSERT_NE(r, nullptr);
+    rt_setvbuf(r, buf_r, RT_IOFBF, sizeof buf_r);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(rt_fputc('x', r), RT_EOF);
+        EXPECT_EQ(rt_doserrno(), ERROR_ACCESS_DENIED);
+    }
+    rt_fclose(r);
+    EXPECT_EQ(tree.read("c/in.txt"), "in");
+}
+
+TEST_F(FilesTest, InjectedPutFailureTakesNoByte) {
+    cfg.failing_calls = {"rt_fputc"};
+    boot();
+    char buf[2048];
+    RtFile* f = rt_fopen("C:\\OUT.BIN", "wb");
+    ASSERT_NE(f, nullptr);
+    rt_setvbuf(f, buf, RT_IOFBF, sizeof buf);
+    EXPECT_EQ(rt_fputc('x', f), RT_EOF);
+    EXPECT_EQ(rt_fputc('y', f), RT_EOF);
+    EXPECT_EQ(rt_fclose(f), 0);
+    EXPECT_EQ(tree.read("c/OUT.BIN"), "");
+}
+
+TEST_F(FilesTest, DiskFolderGoneUnderAnOpenStreamTakesNoMore) {
+    boot();
+    char buf[2048];
+    RtFile* f = rt_fopen("A:\\X.BIN", "wb");
+    ASSERT_NE(f, nullptr);
+    rt_setvbuf(f, buf, RT_IOFBF, sizeof buf);
+    for (int i = 0; i < 2048; ++i) ASSERT_EQ(rt_fputc('d', f), 'd');
+    std::filesystem::remove_all(tree.path("a1"));
+    for (int i = 0; i < 2047; ++i) ASSERT_EQ(rt_fputc('d', f), 'd');
+    EXPECT_EQ(rt_fputc('d', f), RT_EOF);
+    EXPECT_EQ(rt_doserrno(), ERROR_DISK_FULL);
+    EXPECT_EQ(rt_fclose(f), RT_EOF);
+}
