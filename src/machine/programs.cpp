@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -152,6 +153,9 @@ HostRun run_host_command(Machine& m, const std::string& command,
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
 
+    // The front end shows the screen as it is now ("One moment please"):
+    // nothing else redraws it while the program runs.
+    m.poll();
     int out[2] = {-1, -1};
     int status_pipe[2] = {-1, -1};
     if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(status_pipe, O_CLOEXEC) != 0) {
@@ -169,6 +173,8 @@ HostRun run_host_command(Machine& m, const std::string& command,
     if (pid == 0) {
         // Child: only async-signal-safe calls until exec.
         int err = 0;
+        // Its own process group, so that ending it reaches what it started.
+        ::setpgid(0, 0);
         const int devnull = ::open("/dev/null", O_RDONLY);
         if (::chdir(dir.c_str()) != 0) {
             err = errno;
@@ -182,6 +188,7 @@ HostRun run_host_command(Machine& m, const std::string& command,
         write_all(status_pipe[1], &err, sizeof err);
         ::_exit(127);
     }
+    ::setpgid(pid, pid);
     close_fd(out[1]);
     close_fd(status_pipe[1]);
 
@@ -193,11 +200,24 @@ HostRun run_host_command(Machine& m, const std::string& command,
 
     ConsoleSink sink(m);
     char buf[4096];
-    while (true) {
-        const ssize_t r = ::read(out[0], buf, sizeof buf);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
-        sink.put(buf, static_cast<std::size_t>(r));
+    try {
+        while (true) {
+            const ssize_t r = ::read(out[0], buf, sizeof buf);
+            if (r < 0 && errno == EINTR) {
+                // A signal for the host (SIGTERM, a closed terminal) ends it
+                // from the front end's poll; it must not wait for the program.
+                m.poll();
+                continue;
+            }
+            if (r <= 0) break;
+            sink.put(buf, static_cast<std::size_t>(r));
+        }
+    } catch (...) {
+        close_fd(out[0]);
+        ::kill(-pid, SIGTERM);
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        throw;
     }
     close_fd(out[0]);
 

@@ -3,9 +3,13 @@
 #include "platform/process.hpp"
 #include "support/temp_dir.hpp"
 
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/time.h>
 
 namespace {
 
@@ -73,6 +77,67 @@ TEST_F(DosExecPgmTest, ChildsStatusIsInResultCodesNotTheReturnCode) {
     EXPECT_EQ(exec(), NO_ERROR);
     EXPECT_EQ(results.codeTerminate, 0);
     EXPECT_EQ(results.codeResult, 1);
+}
+
+// A front end that records what a person would see while the program runs and
+// ends the host, as the terminal does, once a signal has come in.
+volatile std::sig_atomic_t signalled = 0;
+
+struct WatchingFrontEnd : machine::FrontEnd {
+    explicit WatchingFrontEnd(std::filesystem::path marker) : marker(std::move(marker)) {}
+    void wait_for_key(machine::Machine&) override { throw machine::HostExit{65}; }
+    void poll(machine::Machine&) override {
+        if (polls++ == 0) program_had_run = std::filesystem::exists(marker);
+        if (signalled != 0) throw machine::HostExit{143};
+    }
+    std::filesystem::path marker;
+    int polls = 0;
+    bool program_had_run = false;
+};
+
+TEST_F(DosExecPgmTest, FrontEndShowsTheScreenBeforeTheProgramRuns) {
+    dir.write("c/TL5/tl5os2.exe", "MZ");
+    cfg.programs["TL5OS2.EXE"] = "touch ran";
+    boot();
+    WatchingFrontEnd fe(dir / "c/TL5/ran");
+    m->frontend = &fe;
+    ASSERT_EQ(exec(), NO_ERROR);
+    m->frontend = nullptr;
+    ASSERT_GT(fe.polls, 0);
+    EXPECT_FALSE(fe.program_had_run);
+}
+
+TEST_F(DosExecPgmTest, HostEndingWhileTheProgramRunsEndsTheProgramToo) {
+    dir.write("c/TL5/tl5os2.exe", "MZ");
+    dir.write("c/TL5/wait.sh", "echo $$ > pid\nsleep 5\necho > finished\n");
+    cfg.programs["TL5OS2.EXE"] = "sh wait.sh";
+    boot();
+    WatchingFrontEnd fe(dir / "c/TL5/none");
+    m->frontend = &fe;
+    signalled = 0;
+    struct sigaction sa {
+    }, old{};
+    sa.sa_handler = [](int) { signalled = 1; };
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGALRM, &sa, &old); // no SA_RESTART, like the terminal's handlers
+    itimerval t{};
+    t.it_value.tv_usec = 300000;
+    setitimer(ITIMER_REAL, &t, nullptr);
+    int status = 0;
+    try {
+        exec();
+    } catch (const machine::HostExit& e) {
+        status = e.status;
+    }
+    sigaction(SIGALRM, &old, nullptr);
+    m->frontend = nullptr;
+    EXPECT_EQ(status, 143);
+    pid_t pid = 0;
+    std::ifstream(dir / "c/TL5/pid") >> pid;
+    ASSERT_GT(pid, 0);
+    errno = 0;
+    EXPECT_EQ(::kill(pid, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
 }
 
 struct StartFailure {
