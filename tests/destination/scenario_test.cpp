@@ -141,4 +141,20 @@ TEST(SpaceScenarios, EarlierInstallationCountsAndStays) {
     EXPECT_EQ(c.read("drive-c/TL5/TL5.CFG"), std::string(456, 'c'));
 }
 
+TEST(SpaceScenarios, ReinstallOverEarlierInstallationOnAlmostFullDrive) {
+    // The files being replaced give their space back as they are rewritten,
+    // so 1,000 free bytes and the earlier installation suffice.
+    const RunResult first = tl5test::run_host({}, "Enter Enter Enter" + REST + " Enter");
+    ASSERT_EQ(first.status, 0) << first.describe();
+    const std::string before = first.dir->read("work/drive-c/TL5/tl5dos.exe");
+    first.dir->write("work/drive-c/TL5/tl5dos.exe", std::string(before.size(), 'x'));
+    tl5test::HostRun again;
+    again.dir = first.dir;
+    again.args = {"--drive", "C:=" + (*first.dir / "work/drive-c") + ",free=1000"};
+    again.keys = "Enter Enter Enter Up Enter" + REST + " Enter";
+    const RunResult r = tl5test::run_host(again);
+    ASSERT_EQ(r.status, 0) << r.describe();
+    EXPECT_EQ(r.dir->read("work/drive-c/TL5/tl5dos.exe"), before);
+}
+
 } // namespace
