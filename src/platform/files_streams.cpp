@@ -169,11 +169,11 @@ namespace {
 int rt_fputc(int c, RtFile* f) {
     // Every byte of an installed file comes here: a byte that leaves room in
     // the buffer of the stream written last needs neither a write nor a
-    // translation. Anything else takes every check in turn.
+    // translation. Anything else, injected faults too, takes every check in
+    // turn.
     const auto byte = static_cast<unsigned char>(c);
-    if (f != nullptr && f == last_found && !platform::injected_failure("rt_fputc") &&
-        f->can_write && f->mode == RT_IOFBF && f->used + 1 < f->size &&
-        !(f->text && byte == '\n')) {
+    if (!platform::any_injected_failure() && f != nullptr && f == last_found && f->can_write &&
+        f->mode == RT_IOFBF && f->used + 1 < f->size && !(f->text && byte == '\n')) {
         f->buf[f->used++] = static_cast<char>(byte);
         return byte;
     }

@@ -35,6 +35,10 @@ bool named_failure(const char* call);
 inline bool injected_failure(const char* call) {
     return detail::failures_named && detail::named_failure(call);
 }
+// True when it makes any call fail.
+inline bool any_injected_failure() {
+    return detail::failures_named;
+}
 
 // Flushes and closes every stream and handle still open (the process end).
 void close_all_files();
