@@ -25,6 +25,14 @@ static bool file_opens(const char* name) {
     return true;
 }
 
+// An empty or not-ready drive holds no destination disk; without this test
+// a later prompt would take it for one and the next file could not be opened.
+static bool drive_ready() {
+    FSALLOCATE info{};
+    const auto drive = static_cast<USHORT>(settings.source_drive[0] - 'A' + 1);
+    return DosQFSInfo(drive, 1, reinterpret_cast<BYTE*>(&info), sizeof info) == NO_ERROR;
+}
+
 void prompt_for_disk(const char* format, std::int16_t disk) {
     for (;;) {
         std::int16_t number = disk;
@@ -56,7 +64,7 @@ void prompt_for_disk(const char* format, std::int16_t disk) {
 
 bool is_expected_disk(std::int16_t number) {
     if (number >= 1 && number <= 4) return file_opens(disk_markers[number]);
-    if (number != DESTINATION_DISK) return false;
+    if (number != DESTINATION_DISK || !drive_ready()) return false;
     if (!destination_checked) {
         if (!accept_destination_disk()) return false;
         destination_checked = true;

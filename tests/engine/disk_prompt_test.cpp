@@ -172,6 +172,36 @@ TEST(DiskPrompt, LaterDestinationPromptsRefuseTheFirstDistributionDisk) {
     }
 }
 
+TEST(DiskPrompt, EmptyDriveIsNoDestinationDisk) {
+    // Two cycles of 123 bytes; Enter on an empty drive at the first and at a
+    // later destination prompt shows the prompt again.
+    struct Case {
+        const char* what;
+        const char* keys;
+    };
+    const Case cases[] = {
+        {"first prompt", "disk A:none Enter disk A:2 Enter disk A:1 Enter disk A:2 Enter"},
+        {"later prompt", "disk A:2 Enter disk A:1 Enter disk A:none Enter disk A:2 Enter"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tl5test::TempDir dir;
+        const std::vector<FixtureFile> files = {raw("a.dat", 150)};
+        EngineSetup s = fixture_setup(dir, files, 2);
+        s.config.drives[0].disks[1].format_bytes = 1474560;
+        s.pool_limit = 123;
+        s.floppy_target = true;
+        s.target = "A:\\TL5";
+        s.versions = DosOnly;
+        s.copy_optional = 0;
+        s.keys = c.keys;
+        const auto r = run_engine(s);
+        EXPECT_EQ(r.status, 0) << r.describe();
+        EXPECT_EQ(r.beeps, 4u);
+        expect_tree(dir / "disks/disk2", installed(files), fixture_stamp(dir));
+    }
+}
+
 TEST(DiskPrompt, FirstDestinationDiskRefusedOnlyForMarkersOneToThreeOrNoDirectory) {
     struct Case {
         const char* what;
