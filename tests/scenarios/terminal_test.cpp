@@ -58,17 +58,21 @@ bool have_tmux() {
     return std::system("command -v tmux >/dev/null 2>&1") == 0;
 }
 
+// The shell command that runs the host in dir on a copy of the high set;
+// `after` runs once the host has ended.
+std::string host_command(const tl5test::TempDir& dir, const std::string& options,
+                         const std::string& after = "") {
+    tl5test::copy_sample_set(dir, "disks", tl5test::SampleSet::High);
+    return "cd '" + dir.path() + "' && TERM=xterm-256color '" + tl5test::host_program() + "' " +
+           options + " --disk A:=disks/disk1,format=1.2M --disk A:=disks/disk2,format=1.2M; " +
+           after + " sleep 60";
+}
+
 TEST(Terminal, DefaultRunGoesFromTheSplashToTheInstalledProgram) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     tl5test::TempDir dir;
-    tl5test::copy_sample_set(dir, "disks", tl5test::SampleSet::High);
-    const std::string command = "cd '" + dir.path() + "' && TERM=xterm-256color '" +
-                                tl5test::host_program() +
-                                "' --clock virtual --disk A:=disks/disk1,format=1.2M"
-                                " --disk A:=disks/disk2,format=1.2M; echo HOST-STATUS=$?;"
-                                " sleep 60";
     Tmux tmux(dir);
-    tmux.start(command, 80, 26);
+    tmux.start(host_command(dir, "--clock virtual", "echo HOST-STATUS=$?;"), 80, 26);
 
     ASSERT_TRUE(tmux.wait_for("Do you want the OS/2 version")) << tmux.pane();
     const std::string first = tmux.pane();
@@ -109,12 +113,8 @@ TEST(Terminal, DefaultRunGoesFromTheSplashToTheInstalledProgram) {
 TEST(Terminal, SplashShowsOnTheRealClockBeforeTheFrame) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     tl5test::TempDir dir;
-    tl5test::copy_sample_set(dir, "disks", tl5test::SampleSet::High);
-    const std::string command = "cd '" + dir.path() + "' && TERM=xterm-256color '" +
-                                tl5test::host_program() +
-                                "' --disk A:=disks/disk1,format=1.2M; sleep 60";
     Tmux tmux(dir);
-    tmux.start(command, 80, 25);
+    tmux.start(host_command(dir, ""), 80, 25);
     ASSERT_TRUE(tmux.wait_for("one moment please...")) << tmux.pane();
     const std::string splash = tmux.pane();
     EXPECT_NE(splash.find("TelvoraLink/5 Installation"), std::string::npos);
@@ -125,12 +125,8 @@ TEST(Terminal, SplashShowsOnTheRealClockBeforeTheFrame) {
 TEST(Terminal, TooSmallTerminalSaysSo) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     tl5test::TempDir dir;
-    tl5test::copy_sample_set(dir, "disks", tl5test::SampleSet::High);
-    const std::string command = "cd '" + dir.path() + "' && TERM=xterm-256color '" +
-                                tl5test::host_program() +
-                                "' --disk A:=disks/disk1,format=1.2M; sleep 60";
     Tmux tmux(dir);
-    tmux.start(command, 60, 20);
+    tmux.start(host_command(dir, ""), 60, 20);
     ASSERT_TRUE(tmux.wait_for("This terminal is 60 x 20; the installer needs 80 x 25."))
         << tmux.pane();
     EXPECT_EQ(tmux.pane().find("Do you want"), std::string::npos);
