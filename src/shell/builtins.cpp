@@ -142,7 +142,7 @@ void CommandProcessor::del(const std::string& tail) {
 }
 
 void CommandProcessor::select_drive(const std::string& name) {
-    if (!m_.drives.select_drive(name[0])) out_.line("Invalid drive specification");
+    if (!m_.drives.select_drive(name[0])) out_.line("Invalid drive");
 }
 
 } // namespace shell

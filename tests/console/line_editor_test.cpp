@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <vector>
+
 #include <cstring>
 #include <string>
 
@@ -100,6 +103,25 @@ INSTANTIATE_TEST_SUITE_P(
                  0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Edits a 20-byte field holding proposal with keys the script cannot type
+// queued first, then the script; reports "text|cursor column in the field".
+RunResult edit_with_keys(const char* proposal, std::vector<machine::KeyStroke> keys,
+                         const std::string& script) {
+    tl5test::TempDir dir;
+    return tl5test::run_forked(dialogtest::machine_config(dir, false), script, [&] {
+        dialogtest::start_dialogs();
+        for (const machine::KeyStroke& k : keys) platform::current_machine().keyboard.push(k);
+        char buffer[20];
+        std::snprintf(buffer, sizeof buffer, "%s", proposal);
+        VioSetCurPos(11, 26, 0);
+        edit_line(buffer, 20);
+        USHORT row = 0, col = 0;
+        VioGetCurPos(&row, &col, 0);
+        tl5test::report(std::string(buffer) + "|" + std::to_string(col - 26));
+        return 0;
+    });
+}
+
 TEST(LineEditor, CursorShapeFollowsMode) {
     EXPECT_EQ(edit("AB", 0, "Enter").report, "AB|0|normal\n");
     EXPECT_EQ(edit("AB", INSERT_ON, "Enter").report, "AB|0|block\n");
@@ -122,41 +144,17 @@ TEST(LineEditor, PortSizedFieldHoldsNineCharacters) {
 
 TEST(LineEditor, TypedDotCharacterIsRefused) {
     // Ctrl+G gives character 07h, the field's own fill: taking it would split the text.
-    tl5test::TempDir dir;
-    const RunResult r =
-        tl5test::run_forked(dialogtest::machine_config(dir, false), "'C' Enter", [] {
-            dialogtest::start_dialogs();
-            machine::Keyboard& k = platform::current_machine().keyboard;
-            k.push({0x00, Key::End});
-            k.push({0x07, 0x22});
-            char buffer[20] = "AB";
-            VioSetCurPos(11, 26, 0);
-            edit_line(buffer, 20);
-            USHORT row = 0, col = 0;
-            VioGetCurPos(&row, &col, 0);
-            tl5test::report(std::string(buffer) + "|" + std::to_string(col - 26));
-            return 0;
-        });
+    const RunResult r = edit_with_keys("AB", {{0x00, Key::End}, {0x07, 0x22}}, "'C' Enter");
     EXPECT_EQ(r.report, "ABC|3");
     EXPECT_EQ(r.beeps, 1u);
 }
 
 TEST(LineEditor, GreyKeysActLikeKeypadKeys) {
     // Grey cursor keys come with character code E0h instead of 0.
-    tl5test::TempDir dir;
-    const RunResult r = tl5test::run_forked(dialogtest::machine_config(dir, false), "Enter", [] {
-        dialogtest::start_dialogs();
-        machine::Keyboard& k = platform::current_machine().keyboard;
-        for (BYTE scan : {Key::End, Key::Left, Key::Del, Key::Home, Key::Right, Key::PgDn})
-            k.push({0xE0, scan});
-        char buffer[20] = "C:\\TL5";
-        VioSetCurPos(11, 26, 0);
-        edit_line(buffer, 20);
-        USHORT row = 0, col = 0;
-        VioGetCurPos(&row, &col, 0);
-        tl5test::report(std::string(buffer) + "|" + std::to_string(col - 26));
-        return 0;
-    });
+    std::vector<machine::KeyStroke> keys;
+    for (BYTE scan : {Key::End, Key::Left, Key::Del, Key::Home, Key::Right, Key::PgDn})
+        keys.push_back({0xE0, static_cast<std::uint8_t>(scan)});
+    const RunResult r = edit_with_keys("C:\\TL5", keys, "Enter");
     EXPECT_EQ(r.report, "C:\\TL|1");
     EXPECT_EQ(r.beeps, 1u); // PgDn
 }

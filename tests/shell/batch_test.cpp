@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                "@echo off\ndel  there.txt\nif not exist there.txt echo gone\ndel there.txt\n",
                "gone\nFile not found\n"},
         Script{"DriveChange", "@echo off\nc:\nif not exist there.txt echo on c\nq:\n",
-               "on c\nInvalid drive specification\n"},
+               "on c\nInvalid drive\n"},
         Script{"UnknownCommand", "@echo off\nnosuch arg\n", "Bad command or file name\n"},
         Script{"BatchFileTakesOver", "@echo off\nnext\necho not reached\n", "in next\n"},
         Script{"CtrlZEndsTheFile", "@echo off\necho a\n\x1A\necho b\n", "a\n"}),
