@@ -19,12 +19,12 @@ constexpr int START_ROW = 13; // 2400
 void draw_baud_list() {
     clear_work_area();
     draw_box(3, 35, 20, 43);
-    write_at(2, 22, 0, ScreenAttrs::box, "Select the baud rate you will use most:");
+    write_at(2, 22, 0, ScreenAttrs::BOX, "Select the baud rate you will use most:");
     for (int i = 0; i < BAUD_COUNT; ++i)
-        write_at(FIRST_ROW + i, 37, 0, ScreenAttrs::bright, "%ld",
+        write_at(FIRST_ROW + i, 37, 0, ScreenAttrs::BRIGHT, "%ld",
                  static_cast<long>(baud_table[i]));
-    write_at(22, 27, 1, ScreenAttrs::bright, "Use %c %c, then press ENTER", Cp437::ArrowUp,
-             Cp437::ArrowDown);
+    write_at(22, 27, 1, ScreenAttrs::BRIGHT, "Use %c %c, then press ENTER", Cp437::ARROW_UP,
+             Cp437::ARROW_DOWN);
 }
 
 void mark(int row) {
@@ -40,12 +40,12 @@ void choose_baud() {
     mark(row);
     for (;;) {
         switch (read_key()) {
-        case Key::Up: row = row == FIRST_ROW ? LAST_ROW : row - 1; break;
-        case Key::Down: row = row == LAST_ROW ? FIRST_ROW : row + 1; break;
-        case Key::Home: row = FIRST_ROW; break;
-        case Key::End: row = LAST_ROW; break;
-        case Key::Enter: settings.baud_rate = baud_table[row - FIRST_ROW]; return;
-        case Key::Esc: abort_install(0);
+        case Key::UP: row = row == FIRST_ROW ? LAST_ROW : row - 1; break;
+        case Key::DOWN: row = row == LAST_ROW ? FIRST_ROW : row + 1; break;
+        case Key::HOME: row = FIRST_ROW; break;
+        case Key::END: row = LAST_ROW; break;
+        case Key::ENTER: settings.baud_rate = baud_table[row - FIRST_ROW]; return;
+        case Key::ESC: abort_install(0);
         default: beep(); continue;
         }
         mark(row);

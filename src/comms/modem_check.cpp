@@ -18,7 +18,7 @@ template <int N> void show_notice(const char* const (&lines)[N], const char* nam
     clear_work_area();
     beep();
     for (int i = 0; i < N; ++i)
-        write_at(NOTICE_ROW + i, NOTICE_COL, 0, ScreenAttrs::box, lines[i], name);
+        write_at(NOTICE_ROW + i, NOTICE_COL, 0, ScreenAttrs::BOX, lines[i], name);
 }
 
 [[noreturn]] void refuse_under_os2(const char* name) {
@@ -29,7 +29,7 @@ template <int N> void show_notice(const char* const (&lines)[N], const char* nam
         "under DOS and run the install program again.",
     };
     show_notice(lines, name);
-    write_at(PROMPT_ROW, 26, 0, ScreenAttrs::bright, "Press any key to continue. ");
+    write_at(PROMPT_ROW, 26, 0, ScreenAttrs::BRIGHT, "Press any key to continue. ");
     read_key();
     abort_install(0);
 }
@@ -42,8 +42,8 @@ void lower_to_dos_version(const char* name) {
         "device.  Only the DOS version will be installed at this time.",
     };
     show_notice(lines, name);
-    write_at(PROMPT_ROW, 26, 0, ScreenAttrs::bright, "Press any key to continue. ");
-    if (read_key() == Key::Esc) abort_install(0);
+    write_at(PROMPT_ROW, 26, 0, ScreenAttrs::BRIGHT, "Press any key to continue. ");
+    if (read_key() == Key::ESC) abort_install(0);
     settings.versions = DosOnly;
 }
 
@@ -54,9 +54,9 @@ void report_not_found(const char* name) {
         "or press ESC to quit the installation process.",
     };
     show_notice(lines, name);
-    write_at(PROMPT_ROW, 15, 0, ScreenAttrs::bright,
+    write_at(PROMPT_ROW, 15, 0, ScreenAttrs::BRIGHT,
              "Press any key to select a different modem name.");
-    if (read_key() == Key::Esc) abort_install(0);
+    if (read_key() == Key::ESC) abort_install(0);
 }
 
 } // namespace

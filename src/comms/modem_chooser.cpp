@@ -29,11 +29,11 @@ int marker_row;
 void start_list() {
     VioSetCurType(&cursor_shapes.hidden, 0);
     clear_work_area();
-    write_at(2, 10, 0, ScreenAttrs::box,
+    write_at(2, 10, 0, ScreenAttrs::BOX,
              "Select the modem or communications device you will be using:");
     draw_box(4, 21, 20, 58);
-    write_at(22, 22, 1, ScreenAttrs::bright, "Use %c %c PgUp PgDn, then press ENTER",
-             Cp437::ArrowUp, Cp437::ArrowDown);
+    write_at(22, 22, 1, ScreenAttrs::BRIGHT, "Use %c %c PgUp PgDn, then press ENTER",
+             Cp437::ARROW_UP, Cp437::ARROW_DOWN);
     selection = 0;
     top = 0;
     draw_modem_page(top);
@@ -111,14 +111,14 @@ int pick_record() {
     start_list();
     for (;;) {
         switch (read_key()) {
-        case Key::Up: key_up(); break;
-        case Key::Down: key_down(); break;
-        case Key::Home: key_home(); break;
-        case Key::End: key_end(); break;
-        case Key::PgUp: key_page_up(); break;
-        case Key::PgDn: key_page_down(); break;
-        case Key::Esc: abort_install(0);
-        case Key::Enter: return selection;
+        case Key::UP: key_up(); break;
+        case Key::DOWN: key_down(); break;
+        case Key::HOME: key_home(); break;
+        case Key::END: key_end(); break;
+        case Key::PG_UP: key_page_up(); break;
+        case Key::PG_DN: key_page_down(); break;
+        case Key::ESC: abort_install(0);
+        case Key::ENTER: return selection;
         default: beep(); break;
         }
     }
@@ -133,9 +133,9 @@ void draw_modem_page(int first) {
     else if (first + MODEM_PAGE - 1 == LAST)
         more = "more: \x18  ";
     for (int i = 0; i < MODEM_PAGE; ++i)
-        write_at(FIRST_ROW + i, NAME_COL, 0, ScreenAttrs::bright, "%-*.*s", NAME_CELLS, NAME_CELLS,
+        write_at(FIRST_ROW + i, NAME_COL, 0, ScreenAttrs::BRIGHT, "%-*.*s", NAME_CELLS, NAME_CELLS,
                  modem_catalogue[first + i].name);
-    write_at(20, 60, 0, ScreenAttrs::highlight, "%s", more);
+    write_at(20, 60, 0, ScreenAttrs::HIGHLIGHT, "%s", more);
 }
 
 void take_modem_record(const ModemRecord& record) {

@@ -19,7 +19,7 @@ void edit_port_text(char (&text)[FIELD_WIDTH]) {
     clear_work_area();
     VioSetCurType(&cursor_shapes.normal, 0);
     show_port_help();
-    const BYTE bright = ScreenAttrs::bright;
+    const BYTE bright = ScreenAttrs::BRIGHT;
     VioWrtNAttr(&bright, FIELD_WIDTH, FIELD_ROW, FIELD_COL, 0);
     VioSetCurPos(FIELD_ROW, FIELD_COL, 0);
     edit_line(text, FIELD_WIDTH);

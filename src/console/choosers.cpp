@@ -8,11 +8,11 @@ std::int16_t marked_row;
 namespace {
 
 void draw_marker(int row, int column) {
-    put_cells(row, column, Cp437::Marker, ScreenAttrs::highlight, 1);
+    put_cells(row, column, Cp437::MARKER, ScreenAttrs::HIGHLIGHT, 1);
 }
 
 void erase_marker(int row, int column) {
-    put_cells(row, column, ' ', ScreenAttrs::plain, 1);
+    put_cells(row, column, ' ', ScreenAttrs::PLAIN, 1);
 }
 
 } // namespace
@@ -24,10 +24,10 @@ int run_two_row_chooser(const TwoRowChooser& chooser) {
         VioSetCurPos(static_cast<USHORT>(chooser.park_row),
                      static_cast<USHORT>(chooser.park_column), 0);
         KeyCode key = read_key();
-        if (key == chooser.up_letter) key = Key::Up;
-        if (key == chooser.down_letter) key = Key::Down;
+        if (key == chooser.up_letter) key = Key::UP;
+        if (key == chooser.down_letter) key = Key::DOWN;
         switch (key) {
-        case Key::Up:
+        case Key::UP:
             if (!on_bottom) {
                 beep();
                 break;
@@ -36,7 +36,7 @@ int run_two_row_chooser(const TwoRowChooser& chooser) {
             draw_marker(chooser.top_row, chooser.marker_column);
             on_bottom = false;
             break;
-        case Key::Down:
+        case Key::DOWN:
             if (on_bottom) {
                 beep();
                 break;
@@ -45,28 +45,28 @@ int run_two_row_chooser(const TwoRowChooser& chooser) {
             draw_marker(chooser.bottom_row, chooser.marker_column);
             on_bottom = true;
             break;
-        case Key::Esc: abort_install(0);
-        case Key::Enter: return on_bottom ? 1 : 0;
+        case Key::ESC: abort_install(0);
+        case Key::ENTER: return on_bottom ? 1 : 0;
         default: beep(); break;
         }
     }
 }
 
 void ask_yes_no(int top_row, int box_column, YesNoMode mode, bool start_on_no) {
-    write_at(top_row, box_column, 0, ScreenAttrs::box, "\xDA\xC4\xC4\xC4\xC4\xBF");
-    write_at(top_row + 1, box_column, 0, ScreenAttrs::box, "\xB3    \xB3");
-    write_at(top_row + 2, box_column, 0, ScreenAttrs::box, "\xB3    \xB3");
-    write_at(top_row + 3, box_column, 0, ScreenAttrs::box, "\xC0\xC4\xC4\xC4\xC4\xD9");
-    write_at(top_row + 1, box_column - 9, 0, ScreenAttrs::bright, "Select:");
-    write_at(top_row + 1, box_column + 2, 0, ScreenAttrs::bright, "Yes");
-    write_at(top_row + 2, box_column + 2, 0, ScreenAttrs::bright, "No");
+    write_at(top_row, box_column, 0, ScreenAttrs::BOX, "\xDA\xC4\xC4\xC4\xC4\xBF");
+    write_at(top_row + 1, box_column, 0, ScreenAttrs::BOX, "\xB3    \xB3");
+    write_at(top_row + 2, box_column, 0, ScreenAttrs::BOX, "\xB3    \xB3");
+    write_at(top_row + 3, box_column, 0, ScreenAttrs::BOX, "\xC0\xC4\xC4\xC4\xC4\xD9");
+    write_at(top_row + 1, box_column - 9, 0, ScreenAttrs::BRIGHT, "Select:");
+    write_at(top_row + 1, box_column + 2, 0, ScreenAttrs::BRIGHT, "Yes");
+    write_at(top_row + 2, box_column + 2, 0, ScreenAttrs::BRIGHT, "No");
     // The gap of 1 parks the cursor at column 51, where the chooser keeps it.
-    write_at(top_row + 6, 25, 1, ScreenAttrs::bright, "Use \x18 \x19, then press ENTER");
+    write_at(top_row + 6, 25, 1, ScreenAttrs::BRIGHT, "Use \x18 \x19, then press ENTER");
 
     // The marker column is fixed: 38 is the box's first inner column at the
     // box column every caller uses.
-    const TwoRowChooser chooser{top_row + 1, top_row + 2, 38,          Key::KeyY,
-                                Key::KeyN,   start_on_no, top_row + 6, 51};
+    const TwoRowChooser chooser{top_row + 1, top_row + 2, 38,          Key::Y,
+                                Key::N,      start_on_no, top_row + 6, 51};
     const bool yes = run_two_row_chooser(chooser) == 0;
     switch (mode) {
     case StoreVersions:

@@ -25,7 +25,7 @@ int length(const Field& f) {
 
 // Every position is written as one cell, so a '%' or a dot shows as itself.
 void show(const Field& f) {
-    const BYTE attr = ScreenAttrs::bright;
+    const BYTE attr = ScreenAttrs::BRIGHT;
     VioWrtCharStrAtt(f.text, static_cast<USHORT>(f.last), f.row, f.col0, &attr, 0);
 }
 
@@ -49,11 +49,11 @@ void extended_key(Field& f, BYTE scan) {
     // On a dot, or after the end of a full field: nothing under the cursor.
     const bool past_text = f.i >= len;
     switch (scan) {
-    case Key::Ins:
+    case Key::INS:
         f.overtype = !f.overtype;
         set_shape(f);
         return;
-    case Key::Del:
+    case Key::DEL:
         if (past_text) {
             beep();
             return;
@@ -61,22 +61,22 @@ void extended_key(Field& f, BYTE scan) {
         delete_at(f, f.i);
         show(f);
         return;
-    case Key::Right:
+    case Key::RIGHT:
         if (past_text) {
             beep();
             return;
         }
         ++f.i;
         break;
-    case Key::Left:
+    case Key::LEFT:
         if (f.i == 0) {
             beep();
             return;
         }
         --f.i;
         break;
-    case Key::Home: f.i = 0; break;
-    case Key::End:
+    case Key::HOME: f.i = 0; break;
+    case Key::END:
         if (f.i == f.last) {
             beep();
             return;
@@ -134,7 +134,7 @@ void edit_line(char* buffer, std::uint16_t width) {
 
     int proposal = 0;
     while (proposal < f.last && buffer[proposal] != '\0') ++proposal;
-    const BYTE attr = ScreenAttrs::bright;
+    const BYTE attr = ScreenAttrs::BRIGHT;
     VioWrtCharStrAtt(buffer, static_cast<USHORT>(proposal), f.row, f.col0, &attr, 0);
     std::memset(buffer + proposal, FILL_CHAR, static_cast<std::size_t>(f.last - proposal));
     buffer[f.last] = '\0';

@@ -43,7 +43,7 @@ void clear_screen() {
 KeyCode read_key() {
     KBDKEYINFO key{};
     KbdCharIn(&key, IO_WAIT, 0);
-    if (key.chScan == 0xE0) return Key::Enter;
+    if (key.chScan == 0xE0) return Key::ENTER;
     return key.chScan;
 }
 
@@ -58,21 +58,21 @@ void wait_seconds(int n) {
 }
 
 void cover_esc_hint() {
-    put_cells(ESC_HINT_ROW, ESC_HINT_COL, Cp437::DoubleHorizontal, ScreenAttrs::bright,
+    put_cells(ESC_HINT_ROW, ESC_HINT_COL, Cp437::DOUBLE_HORIZONTAL, ScreenAttrs::BRIGHT,
               ESC_HINT_LEN);
 }
 
 void draw_title_frame() {
-    put_cells(0, 1, Cp437::DoubleHorizontal, ScreenAttrs::bright, 78);
-    put_cells(24, 1, Cp437::DoubleHorizontal, ScreenAttrs::bright, 78);
+    put_cells(0, 1, Cp437::DOUBLE_HORIZONTAL, ScreenAttrs::BRIGHT, 78);
+    put_cells(24, 1, Cp437::DOUBLE_HORIZONTAL, ScreenAttrs::BRIGHT, 78);
     for (int row = 0; row <= 24; ++row) {
-        put_cells(row, 0, Cp437::DoubleVertical, ScreenAttrs::bright, 1);
-        put_cells(row, 79, Cp437::DoubleVertical, ScreenAttrs::bright, 1);
+        put_cells(row, 0, Cp437::DOUBLE_VERTICAL, ScreenAttrs::BRIGHT, 1);
+        put_cells(row, 79, Cp437::DOUBLE_VERTICAL, ScreenAttrs::BRIGHT, 1);
     }
-    put_cells(0, 0, Cp437::DoubleTopLeft, ScreenAttrs::bright, 1);
-    put_cells(0, 79, Cp437::DoubleTopRight, ScreenAttrs::bright, 1);
-    put_cells(24, 0, Cp437::DoubleBottomLeft, ScreenAttrs::bright, 1);
-    put_cells(24, 79, Cp437::DoubleBottomRight, ScreenAttrs::bright, 1);
-    write_at(0, 26, 0, ScreenAttrs::box, " TelvoraLink/5 Installation ");
-    write_at(ESC_HINT_ROW, ESC_HINT_COL, 0, ScreenAttrs::box, "%s", ESC_HINT);
+    put_cells(0, 0, Cp437::DOUBLE_TOP_LEFT, ScreenAttrs::BRIGHT, 1);
+    put_cells(0, 79, Cp437::DOUBLE_TOP_RIGHT, ScreenAttrs::BRIGHT, 1);
+    put_cells(24, 0, Cp437::DOUBLE_BOTTOM_LEFT, ScreenAttrs::BRIGHT, 1);
+    put_cells(24, 79, Cp437::DOUBLE_BOTTOM_RIGHT, ScreenAttrs::BRIGHT, 1);
+    write_at(0, 26, 0, ScreenAttrs::BOX, " TelvoraLink/5 Installation ");
+    write_at(ESC_HINT_ROW, ESC_HINT_COL, 0, ScreenAttrs::BOX, "%s", ESC_HINT);
 }

@@ -6,10 +6,10 @@
 #include <cstdint>
 
 struct ScreenAttrs {
-    static constexpr BYTE plain = 0x00;
-    static constexpr BYTE bright = 0x0F;
-    static constexpr BYTE highlight = 0x0E;
-    static constexpr BYTE box = 0x0B;
+    static constexpr BYTE PLAIN = 0x00;
+    static constexpr BYTE BRIGHT = 0x0F;
+    static constexpr BYTE HIGHLIGHT = 0x0E;
+    static constexpr BYTE BOX = 0x0B;
 };
 // Blanks written by the clearing operations.
 constexpr BYTE CLEAR_ATTR = 0x07;
@@ -24,49 +24,49 @@ extern CursorShapes cursor_shapes;
 
 using KeyCode = std::uint16_t;
 namespace Key {
-constexpr KeyCode Esc = 1;
-constexpr KeyCode KeyQ = 16;
-constexpr KeyCode KeyE = 18;
-constexpr KeyCode KeyT = 20;
-constexpr KeyCode KeyY = 21;
-constexpr KeyCode KeyP = 25;
-constexpr KeyCode Enter = 28;
-constexpr KeyCode KeyA = 30;
-constexpr KeyCode KeyD = 32;
-constexpr KeyCode KeyC = 46;
-constexpr KeyCode KeyB = 48;
-constexpr KeyCode KeyN = 49;
-constexpr KeyCode Home = 71;
-constexpr KeyCode Up = 72;
-constexpr KeyCode PgUp = 73;
-constexpr KeyCode Left = 75;
-constexpr KeyCode Right = 77;
-constexpr KeyCode End = 79;
-constexpr KeyCode Down = 80;
-constexpr KeyCode PgDn = 81;
-constexpr KeyCode Ins = 82;
-constexpr KeyCode Del = 83;
+constexpr KeyCode ESC = 1;
+constexpr KeyCode Q = 16;
+constexpr KeyCode E = 18;
+constexpr KeyCode T = 20;
+constexpr KeyCode Y = 21;
+constexpr KeyCode P = 25;
+constexpr KeyCode ENTER = 28;
+constexpr KeyCode A = 30;
+constexpr KeyCode D = 32;
+constexpr KeyCode C = 46;
+constexpr KeyCode B = 48;
+constexpr KeyCode N = 49;
+constexpr KeyCode HOME = 71;
+constexpr KeyCode UP = 72;
+constexpr KeyCode PG_UP = 73;
+constexpr KeyCode LEFT = 75;
+constexpr KeyCode RIGHT = 77;
+constexpr KeyCode END = 79;
+constexpr KeyCode DOWN = 80;
+constexpr KeyCode PG_DN = 81;
+constexpr KeyCode INS = 82;
+constexpr KeyCode DEL = 83;
 } // namespace Key
 
 // Code page 437 characters the screens draw with.
 namespace Cp437 {
-constexpr char Marker = '\x10';
-constexpr char ArrowUp = '\x18';
-constexpr char ArrowDown = '\x19';
-constexpr char Dot = '\x07';
-constexpr char Horizontal = '\xC4';
-constexpr char Vertical = '\xB3';
-constexpr char TopLeft = '\xDA';
-constexpr char TopRight = '\xBF';
-constexpr char BottomLeft = '\xC0';
-constexpr char BottomRight = '\xD9';
-constexpr char DoubleHorizontal = '\xCD';
-constexpr char DoubleVertical = '\xBA';
-constexpr char DoubleTopLeft = '\xC9';
-constexpr char DoubleTopRight = '\xBB';
-constexpr char DoubleBottomLeft = '\xC8';
-constexpr char DoubleBottomRight = '\xBC';
-constexpr char Divide = '\xF6';
+constexpr char MARKER = '\x10';
+constexpr char ARROW_UP = '\x18';
+constexpr char ARROW_DOWN = '\x19';
+constexpr char DOT = '\x07';
+constexpr char HORIZONTAL = '\xC4';
+constexpr char VERTICAL = '\xB3';
+constexpr char TOP_LEFT = '\xDA';
+constexpr char TOP_RIGHT = '\xBF';
+constexpr char BOTTOM_LEFT = '\xC0';
+constexpr char BOTTOM_RIGHT = '\xD9';
+constexpr char DOUBLE_HORIZONTAL = '\xCD';
+constexpr char DOUBLE_VERTICAL = '\xBA';
+constexpr char DOUBLE_TOP_LEFT = '\xC9';
+constexpr char DOUBLE_TOP_RIGHT = '\xBB';
+constexpr char DOUBLE_BOTTOM_LEFT = '\xC8';
+constexpr char DOUBLE_BOTTOM_RIGHT = '\xBC';
+constexpr char DIVIDE = '\xF6';
 } // namespace Cp437
 
 extern const char ESC_HINT[]; // " To cancel installation program, press ESC "

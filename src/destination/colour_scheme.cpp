@@ -24,38 +24,38 @@ constexpr int LAST_ROW = 16;  // scheme D
 constexpr int MARKER_COL = 39;
 
 void draw_screen() {
-    write_at(2, 10, 0, ScreenAttrs::box,
+    write_at(2, 10, 0, ScreenAttrs::BOX,
              "Which of the color schemes below do you prefer?  (Select only");
-    write_at(3, 7, 0, ScreenAttrs::box,
+    write_at(3, 7, 0, ScreenAttrs::BOX,
              "from those on which all lines and characters are clearly visible.)");
     for (const Scheme& s : SCHEMES) draw_scheme_preview(s.left_column, s.preview);
-    write_at(11, 11, 0, ScreenAttrs::bright, "A");
-    write_at(11, 30, 0, ScreenAttrs::bright, "B");
-    write_at(11, 50, 0, ScreenAttrs::bright, "C");
-    write_at(11, 68, 0, ScreenAttrs::bright, "D");
+    write_at(11, 11, 0, ScreenAttrs::BRIGHT, "A");
+    write_at(11, 30, 0, ScreenAttrs::BRIGHT, "B");
+    write_at(11, 50, 0, ScreenAttrs::BRIGHT, "C");
+    write_at(11, 68, 0, ScreenAttrs::BRIGHT, "D");
 
-    write_at(12, 38, 0, ScreenAttrs::box, "\xDA\xC4\xC4\xBF");
+    write_at(12, 38, 0, ScreenAttrs::BOX, "\xDA\xC4\xC4\xBF");
     for (int row = FIRST_ROW; row <= LAST_ROW; ++row) {
-        put_cells(row, 38, Cp437::Vertical, ScreenAttrs::box, 1);
-        put_cells(row, 41, Cp437::Vertical, ScreenAttrs::box, 1);
+        put_cells(row, 38, Cp437::VERTICAL, ScreenAttrs::BOX, 1);
+        put_cells(row, 41, Cp437::VERTICAL, ScreenAttrs::BOX, 1);
     }
-    write_at(17, 38, 0, ScreenAttrs::box, "\xC0\xC4\xC4\xD9");
+    write_at(17, 38, 0, ScreenAttrs::BOX, "\xC0\xC4\xC4\xD9");
 
-    write_at(13, 30, 0, ScreenAttrs::bright, "Select:");
-    write_at(18, 26, 0, ScreenAttrs::bright, "Use \x18 \x19, then press ENTER");
+    write_at(13, 30, 0, ScreenAttrs::BRIGHT, "Select:");
+    write_at(18, 26, 0, ScreenAttrs::BRIGHT, "Use \x18 \x19, then press ENTER");
     for (int n = 0; n < 4; ++n)
-        write_at(FIRST_ROW + n, 40, 0, ScreenAttrs::bright, "%c", static_cast<char>('A' + n));
+        write_at(FIRST_ROW + n, 40, 0, ScreenAttrs::BRIGHT, "%c", static_cast<char>('A' + n));
 
-    write_at(20, 3, 0, ScreenAttrs::box,
+    write_at(20, 3, 0, ScreenAttrs::BOX,
              "NOTE: You may define your own color schemes from within TelvoraLink/5.");
-    write_at(21, 3, 0, ScreenAttrs::box,
+    write_at(21, 3, 0, ScreenAttrs::BOX,
              "The possibilities are almost infinite.  Here you are merely defining the");
-    write_at(22, 3, 0, ScreenAttrs::box, "color scheme TelvoraLink/5 will use initially.");
+    write_at(22, 3, 0, ScreenAttrs::BOX, "color scheme TelvoraLink/5 will use initially.");
 }
 
 void move_marker(int& marked, int row) {
-    put_cells(marked, MARKER_COL, ' ', ScreenAttrs::plain, 1);
-    put_cells(row, MARKER_COL, Cp437::Marker, ScreenAttrs::highlight, 1);
+    put_cells(marked, MARKER_COL, ' ', ScreenAttrs::PLAIN, 1);
+    put_cells(row, MARKER_COL, Cp437::MARKER, ScreenAttrs::HIGHLIGHT, 1);
     marked = row;
 }
 
@@ -66,31 +66,31 @@ void choose_colour_scheme() {
     VioSetCurType(&cursor_shapes.hidden, 0);
     draw_screen();
     int marked = FIRST_ROW;
-    put_cells(marked, MARKER_COL, Cp437::Marker, ScreenAttrs::highlight, 1);
+    put_cells(marked, MARKER_COL, Cp437::MARKER, ScreenAttrs::HIGHLIGHT, 1);
     VioSetCurPos(13, 28, 0);
 
     for (;;) {
         switch (read_key()) {
-        case Key::Up:
+        case Key::UP:
             if (marked == FIRST_ROW)
                 beep();
             else
                 move_marker(marked, marked - 1);
             break;
-        case Key::Down:
+        case Key::DOWN:
             if (marked == LAST_ROW)
                 beep();
             else
                 move_marker(marked, marked + 1);
             break;
-        case Key::KeyA: move_marker(marked, 13); break;
-        case Key::KeyB: move_marker(marked, 14); break;
-        case Key::KeyC: move_marker(marked, 15); break;
-        case Key::KeyD: move_marker(marked, 16); break;
-        case Key::Enter:
+        case Key::A: move_marker(marked, 13); break;
+        case Key::B: move_marker(marked, 14); break;
+        case Key::C: move_marker(marked, 15); break;
+        case Key::D: move_marker(marked, 16); break;
+        case Key::ENTER:
             set_field(settings.colour_scheme, SCHEMES[marked - FIRST_ROW].text);
             return;
-        case Key::Esc: abort_install(0);
+        case Key::ESC: abort_install(0);
         default: beep(); break;
         }
     }

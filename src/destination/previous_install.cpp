@@ -43,15 +43,15 @@ void check_previous_installation() {
 
     VioSetCurType(&cursor_shapes.hidden, 0);
     clear_work_area();
-    write_at(4, 5, 0, ScreenAttrs::box, "Installing TelvoraLink/5 into %s may destroy the contents",
+    write_at(4, 5, 0, ScreenAttrs::BOX, "Installing TelvoraLink/5 into %s may destroy the contents",
              settings.target_path);
-    write_at(5, 5, 0, ScreenAttrs::box, "of existing systems and system settings...");
+    write_at(5, 5, 0, ScreenAttrs::BOX, "of existing systems and system settings...");
     // Every catalogue file counts, selected or not: any of them may be overwritten.
     for (int n = 0; n < catalogue_count; ++n) {
         target_file(path, catalogue[n].dest_name);
         settings.bytes_replaced += size_if_present(path);
     }
-    write_at(7, 25, 0, ScreenAttrs::box, "Do you want to continue?");
+    write_at(7, 25, 0, ScreenAttrs::BOX, "Do you want to continue?");
     beep();
     ask_yes_no(10, 37, ConfirmOrQuit, true);
 }

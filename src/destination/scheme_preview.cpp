@@ -4,7 +4,7 @@
 namespace {
 
 // Stands for a character of text in the miniature.
-constexpr char TEXT = Cp437::Divide;
+constexpr char TEXT = Cp437::DIVIDE;
 
 void cells(int row, int column, char ch, BYTE attr, int count) {
     put_cells(row, column, ch, attr, count);
@@ -15,16 +15,16 @@ void cells(int row, int column, char ch, BYTE attr, int count) {
 void draw_scheme_preview(int c, const SchemePreview& p) {
     const auto frame = static_cast<BYTE>(p.frame_fg | p.panel_bg);
     for (int row = 5; row <= 9; ++row) cells(row, c, ' ', p.panel_bg, 17);
-    cells(5, c + 1, Cp437::Horizontal, frame, 16);
-    cells(9, c + 1, Cp437::Horizontal, frame, 16);
+    cells(5, c + 1, Cp437::HORIZONTAL, frame, 16);
+    cells(9, c + 1, Cp437::HORIZONTAL, frame, 16);
     for (int row = 6; row <= 8; ++row) {
-        cells(row, c, Cp437::Vertical, frame, 1);
-        cells(row, c + 16, Cp437::Vertical, frame, 1);
+        cells(row, c, Cp437::VERTICAL, frame, 1);
+        cells(row, c + 16, Cp437::VERTICAL, frame, 1);
     }
-    cells(5, c, Cp437::TopLeft, frame, 1);
-    cells(5, c + 16, Cp437::TopRight, frame, 1);
-    cells(9, c, Cp437::BottomLeft, frame, 1);
-    cells(9, c + 16, Cp437::BottomRight, frame, 1);
+    cells(5, c, Cp437::TOP_LEFT, frame, 1);
+    cells(5, c + 16, Cp437::TOP_RIGHT, frame, 1);
+    cells(9, c, Cp437::BOTTOM_LEFT, frame, 1);
+    cells(9, c + 16, Cp437::BOTTOM_RIGHT, frame, 1);
     cells(10, c, ' ', p.status_bg, 17);
 
     const auto text = static_cast<BYTE>(p.text_fg | p.panel_bg);

@@ -8,8 +8,8 @@
 #include "destination/versions.hpp"
 #include "driver/settings.hpp"
 #include "driver/startup.hpp"
-#include "engine/catalogue.hpp"
-#include "handoff/hand_off.hpp"
+#include "engine/install.hpp"
+#include "handoff/handoff.hpp"
 
 int installer_main() {
     start_up();

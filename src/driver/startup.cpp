@@ -93,8 +93,8 @@ std::uint32_t free_dos_memory() {
 
 void show_splash() {
     clear_screen();
-    write_at(11, 25, 0, ScreenAttrs::bright, "TelvoraLink/5 Installation");
-    write_at(13, 27, 0, ScreenAttrs::bright, "one moment please...");
+    write_at(11, 25, 0, ScreenAttrs::BRIGHT, "TelvoraLink/5 Installation");
+    write_at(13, 27, 0, ScreenAttrs::BRIGHT, "one moment please...");
     wait_seconds(5);
 }
 

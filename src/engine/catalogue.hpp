@@ -1,5 +1,4 @@
-// The distribution catalogue, its disk markers and byte totals, and the
-// entry point of the installation engine.
+// The distribution catalogue, its disk markers and byte totals.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +30,6 @@ struct CatalogueSizes {
 };
 extern const CatalogueSizes catalogue_sizes;
 
-void install_files();
 void sort_catalogue();
 void select_files();
 std::int16_t entry_disk(const CatalogueEntry& entry);

@@ -38,22 +38,22 @@ void prompt_for_disk(const char* format, std::int16_t disk) {
         std::int16_t number = disk;
         clear_work_area();
         if (disk != DESTINATION_DISK) {
-            write_at(4, 5, 0, ScreenAttrs::box, format, disk, settings.source_drive[0],
+            write_at(4, 5, 0, ScreenAttrs::BOX, format, disk, settings.source_drive[0],
                      settings.source_drive[1]);
-            write_at(5, 5, 0, ScreenAttrs::box, "press ENTER");
+            write_at(5, 5, 0, ScreenAttrs::BOX, "press ENTER");
             VioSetCurPos(5, 17, 0);
         } else {
-            write_at(4, 5, 0, ScreenAttrs::box, format, settings.source_drive[0],
+            write_at(4, 5, 0, ScreenAttrs::BOX, format, settings.source_drive[0],
                      settings.source_drive[1]);
             VioSetCurPos(5, 78, 0);
         }
-        write_at(ESC_HINT_ROW, ESC_HINT_COL, 0, ScreenAttrs::box, "%s", ESC_HINT);
+        write_at(ESC_HINT_ROW, ESC_HINT_COL, 0, ScreenAttrs::BOX, "%s", ESC_HINT);
         KeyCode key;
         do {
             beep();
             key = read_key();
-        } while (key != Key::Enter && key != Key::Esc);
-        if (key == Key::Esc) abort_install(0);
+        } while (key != Key::ENTER && key != Key::ESC);
+        if (key == Key::ESC) abort_install(0);
         cover_esc_hint();
         clear_work_area();
         if (settings.high_capacity_disks && disk != DESTINATION_DISK)

@@ -45,6 +45,6 @@ void allocate_pool(std::uint32_t memory_limit) {
 void show_status(const char* word, char* path) {
     for (char* p = path; *p; ++p)
         *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
-    write_at(10, 10, 1, ScreenAttrs::box, "%s %-40s", word, path);
+    write_at(10, 10, 1, ScreenAttrs::BOX, "%s %-40s", word, path);
     VioSetCurPos(10, 8, 0);
 }

@@ -1,5 +1,4 @@
-// The buffer pool, the file image header, the shared progress counters and
-// the reading phase.
+// The buffer pool, the file image header and the shared progress counters.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +43,5 @@ extern InstallProgress progress;
 extern char source_path[32];
 
 void allocate_pool(std::uint32_t memory_limit);
-void read_phase();
 // Upper-cases path in place and writes "%s %-40s" at row 10, column 10.
 void show_status(const char* word, char* path);

@@ -1,6 +1,7 @@
 // The reading phase: selected distribution files into the pool, each behind
-// its image header; and the cycles of reading and writing that make up the
-// installation.
+// its image header.
+#include "engine/reader.hpp"
+
 #include "console/screen.hpp"
 #include "driver/abort.hpp"
 #include "driver/settings.hpp"
@@ -177,23 +178,5 @@ void read_phase() {
         }
         progress.file_partly_read = false;
         ++progress.read_index;
-    }
-}
-
-void install_files() {
-    sort_catalogue();
-    select_files();
-    progress.write_index = 0;
-    progress.read_index = 0;
-    progress.disk_needed = 1;
-    progress.disk_in_drive = 1;
-    progress.file_partly_written = false;
-    progress.file_partly_read = false;
-    clear_work_area();
-    while (progress.read_index < catalogue_count) {
-        pool.read_pos = pool.slots[0].base;
-        pool.current_slot = 0;
-        read_phase();
-        write_phase();
     }
 }

@@ -110,7 +110,7 @@ void show_progress() {
         static_cast<std::int32_t>(std::int64_t{progress.bytes_done} * 100 / current_length);
     if (p > percent_shown) {
         ++percent_shown;
-        write_at(12, 10, 0, ScreenAttrs::box, "Current file: %3ld%% completed",
+        write_at(12, 10, 0, ScreenAttrs::BOX, "Current file: %3ld%% completed",
                  static_cast<long>(percent_shown));
     }
 }

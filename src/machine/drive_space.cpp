@@ -16,10 +16,10 @@ namespace {
 // A host folder counts its files byte by byte and its directories not at
 // all: the free space given in the options is reported exactly as given and
 // shrinks by exactly what is written.
-constexpr std::uint64_t kHostCluster = 1;
+constexpr std::uint64_t HOST_CLUSTER = 1;
 // Every product bytes/sector x sectors/unit x units stays below 2^31, so
 // that a 32-bit caller can neither wrap nor see a negative size.
-constexpr std::uint64_t kMaxBytes = (std::uint64_t{1} << 31) - 1;
+constexpr std::uint64_t MAX_BYTES = (std::uint64_t{1} << 31) - 1;
 
 std::uint64_t round_up(std::uint64_t n, std::uint64_t unit) {
     return (n + unit - 1) / unit * unit;
@@ -74,7 +74,7 @@ std::uint64_t Drives::format_bytes(VolumeId v) const {
 
 std::uint64_t Drives::cluster_bytes(VolumeId v) const {
     const std::uint64_t format = format_bytes(v);
-    return format != 0 ? disk_geometry(format).cluster_bytes() : kHostCluster;
+    return format != 0 ? disk_geometry(format).cluster_bytes() : HOST_CLUSTER;
 }
 
 bool Drives::limited(VolumeId v) const {
@@ -144,9 +144,9 @@ int Drives::space(char letter, DriveSpace& out) const {
     capacity(*d, v, host, total, free, limit);
     const std::uint64_t format = format_bytes(v);
     const DiskGeometry g =
-        format != 0 ? disk_geometry(format) : DiskGeometry{kHostCluster, 1, 0, 0};
+        format != 0 ? disk_geometry(format) : DiskGeometry{HOST_CLUSTER, 1, 0, 0};
     const std::uint64_t cluster = g.cluster_bytes();
-    const std::uint64_t max_units = kMaxBytes / cluster;
+    const std::uint64_t max_units = MAX_BYTES / cluster;
     out.bytes_per_sector = g.bytes_per_sector;
     out.sectors_per_unit = g.sectors_per_cluster;
     out.units = static_cast<std::uint32_t>(std::min(total / cluster, max_units));

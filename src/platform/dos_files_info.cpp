@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr USHORT kInsufficientBuffer = 122;
-constexpr USHORT kAttrReadOnly = 0x01;
-constexpr USHORT kAttrArchive = 0x20;
+constexpr USHORT INSUFFICIENT_BUFFER = 122;
+constexpr USHORT ATTR_READ_ONLY = 0x01;
+constexpr USHORT ATTR_ARCHIVE = 0x20;
 
 std::uint64_t round_up(std::uint64_t n, std::uint64_t unit) {
     return (n + unit - 1) / unit * unit;
@@ -54,7 +54,7 @@ USHORT DosQFileInfo(HFILE hf, USHORT usInfoLevel, FILESTATUS* pInfo, USHORT cbIn
     out.cbFile = static_cast<ULONG>(size);
     out.cbFileAlloc = static_cast<ULONG>(
         round_up(size, platform::current_machine().drives.cluster_bytes(h->volume)));
-    out.attrFile = kAttrArchive | ((st.st_mode & S_IWUSR) == 0 ? kAttrReadOnly : 0);
+    out.attrFile = ATTR_ARCHIVE | ((st.st_mode & S_IWUSR) == 0 ? ATTR_READ_ONLY : 0);
     std::memcpy(pInfo, &out, sizeof out);
     return NO_ERROR;
 }
@@ -63,7 +63,7 @@ USHORT DosSetFileInfo(HFILE hf, USHORT usInfoLevel, const BYTE* pInfoBuf, USHORT
     if (platform::injected_failure("DosSetFileInfo")) return machine::dos_error::gen_failure;
     if (usInfoLevel != 1) return ERROR_INVALID_LEVEL;
     if (pInfoBuf == nullptr) return ERROR_INVALID_PARAMETER;
-    if (cbInfoBuf < sizeof(FILESTATUS)) return kInsufficientBuffer;
+    if (cbInfoBuf < sizeof(FILESTATUS)) return INSUFFICIENT_BUFFER;
     platform::FileHandle* h = platform::file_handle(hf);
     if (h == nullptr) return ERROR_INVALID_HANDLE;
     machine::Drives& drives = platform::current_machine().drives;

@@ -16,20 +16,20 @@ namespace platform {
 namespace {
 
 // Handles 0 to 4 are the standard devices; a process has twenty in all.
-constexpr int kFirstFileHandle = 5;
-constexpr int kHandleCount = 20;
+constexpr int FIRST_FILE_HANDLE = 5;
+constexpr int HANDLE_COUNT = 20;
 
-std::array<std::optional<FileHandle>, kHandleCount> table;
+std::array<std::optional<FileHandle>, HANDLE_COUNT> table;
 
-constexpr USHORT kAccessMask = 0x0007;
-constexpr USHORT kShareMask = 0x0070;
+constexpr USHORT ACCESS_MASK = 0x0007;
+constexpr USHORT SHARE_MASK = 0x0070;
 enum : USHORT { DENY_READ_WRITE = 0x10, DENY_WRITE = 0x20, DENY_READ = 0x30, DENY_NONE = 0x40 };
 
 bool reads(USHORT mode) {
-    return (mode & kAccessMask) != OPEN_ACCESS_WRITEONLY;
+    return (mode & ACCESS_MASK) != OPEN_ACCESS_WRITEONLY;
 }
 bool writes(USHORT mode) {
-    return (mode & kAccessMask) != OPEN_ACCESS_READONLY;
+    return (mode & ACCESS_MASK) != OPEN_ACCESS_READONLY;
 }
 
 // Whether a file held with sharing `share` lets another open with `mode` in.
@@ -48,14 +48,14 @@ USHORT sharing_conflict(const struct stat& st, USHORT mode) {
         const USHORT held_mode = h->can_read && h->can_write ? OPEN_ACCESS_READWRITE
                                  : h->can_write              ? OPEN_ACCESS_WRITEONLY
                                                              : OPEN_ACCESS_READONLY;
-        if (!admits(h->share, mode) || !admits(mode & kShareMask, held_mode))
+        if (!admits(h->share, mode) || !admits(mode & SHARE_MASK, held_mode))
             return ERROR_SHARING_VIOLATION;
     }
     return NO_ERROR;
 }
 
 int free_slot() {
-    for (int i = kFirstFileHandle; i < kHandleCount; ++i)
+    for (int i = FIRST_FILE_HANDLE; i < HANDLE_COUNT; ++i)
         if (!table[static_cast<std::size_t>(i)]) return i;
     return -1;
 }
@@ -80,14 +80,14 @@ USHORT write_all(const FileHandle& h, machine::Drives& drives, const void* data,
 } // namespace
 
 FileHandle* file_handle(HFILE hf) {
-    if (hf >= kHandleCount || !table[hf]) return nullptr;
+    if (hf >= HANDLE_COUNT || !table[hf]) return nullptr;
     return &*table[hf];
 }
 
 USHORT open_file(const char* path, const OpenRequest& req, HFILE* handle, USHORT* action) {
     using namespace machine::dos_error;
     if (path == nullptr || handle == nullptr) return ERROR_INVALID_PARAMETER;
-    if ((req.mode & kAccessMask) > OPEN_ACCESS_READWRITE) return ERROR_INVALID_PARAMETER;
+    if ((req.mode & ACCESS_MASK) > OPEN_ACCESS_READWRITE) return ERROR_INVALID_PARAMETER;
     machine::Drives& drives = current_machine().drives;
     const machine::Resolved r = drives.resolve(path);
     if (r.error != 0) return static_cast<USHORT>(r.error);
@@ -105,7 +105,7 @@ USHORT open_file(const char* path, const OpenRequest& req, HFILE* handle, USHORT
     }
 
     int flags = O_NOFOLLOW | O_CLOEXEC;
-    flags |= (req.mode & kAccessMask) == OPEN_ACCESS_READWRITE ? O_RDWR
+    flags |= (req.mode & ACCESS_MASK) == OPEN_ACCESS_READWRITE ? O_RDWR
              : writes(req.mode)                                ? O_WRONLY
                                                                : O_RDONLY;
     if (req.append) flags |= O_APPEND;
@@ -151,7 +151,7 @@ USHORT open_file(const char* path, const OpenRequest& req, HFILE* handle, USHORT
     h.can_write = writes(req.mode);
     h.append = req.append;
     h.text_read = req.text_read;
-    h.share = req.mode & kShareMask;
+    h.share = req.mode & SHARE_MASK;
     h.device = st.st_dev;
     h.inode = st.st_ino;
     table[static_cast<std::size_t>(slot)] = h;
@@ -165,7 +165,7 @@ USHORT open_file_handle(const char* path, HFILE* phf, USHORT* pusAction, ULONG u
     OpenRequest req;
     req.if_exists = fsOpenFlags & 0x000F;
     const USHORT if_missing = (fsOpenFlags >> 4) & 0x000F;
-    const USHORT share = fsOpenMode & kShareMask;
+    const USHORT share = fsOpenMode & SHARE_MASK;
     // DosOpen takes exactly one of the four sharing modes.
     if (req.if_exists > FILE_TRUNCATE || if_missing > 1 || share < DENY_READ_WRITE ||
         share > DENY_NONE)

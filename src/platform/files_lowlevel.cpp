@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int kAccessFlags = 0x0003;
-constexpr unsigned char kCtrlZ = 0x1A;
+constexpr int ACCESS_FLAGS = 0x0003;
+constexpr unsigned char CTRL_Z = 0x1A;
 
 int fail(USHORT err) {
     platform::set_doserrno(err);
@@ -31,7 +31,7 @@ int text_read(HFILE h, platform::FileHandle& fh, unsigned char* buf, std::size_t
     std::size_t out = 0;
     for (std::size_t i = 0; i < got; ++i) {
         const unsigned char c = buf[i];
-        if (c == kCtrlZ) {
+        if (c == CTRL_Z) {
             ::lseek(fh.fd, -static_cast<off_t>(got - i), SEEK_CUR);
             break;
         }
@@ -59,9 +59,9 @@ int text_read(HFILE h, platform::FileHandle& fh, unsigned char* buf, std::size_t
 
 int rt_open(const char* path, int flags) {
     if (platform::injected_failure("rt_open")) return fail(machine::dos_error::gen_failure);
-    if ((flags & kAccessFlags) == kAccessFlags) return fail(ERROR_INVALID_PARAMETER);
+    if ((flags & ACCESS_FLAGS) == ACCESS_FLAGS) return fail(ERROR_INVALID_PARAMETER);
     platform::OpenRequest req;
-    req.mode = static_cast<USHORT>(flags & kAccessFlags);
+    req.mode = static_cast<USHORT>(flags & ACCESS_FLAGS);
     req.text_read = (flags & RT_O_BINARY) == 0;
     HFILE h = 0;
     if (const USHORT err = platform::open_file(path, req, &h, nullptr); err != NO_ERROR)

@@ -30,7 +30,7 @@ struct RtFile {
 namespace {
 
 // The C compilers of the time gave a stream 512 bytes unless told otherwise.
-constexpr std::size_t kDefaultBuffer = 512;
+constexpr std::size_t DEFAULT_BUFFER = 512;
 
 std::list<std::unique_ptr<RtFile>> streams;
 
@@ -62,9 +62,9 @@ bool flush_buffer(RtFile& f) {
 bool put_byte(RtFile& f, char c) {
     if (f.mode == RT_IONBF || f.buf == nullptr) {
         if (f.mode != RT_IONBF) {
-            f.own = std::make_unique<char[]>(kDefaultBuffer);
+            f.own = std::make_unique<char[]>(DEFAULT_BUFFER);
             f.buf = f.own.get();
-            f.size = kDefaultBuffer;
+            f.size = DEFAULT_BUFFER;
         } else {
             std::size_t written = 0;
             const USHORT err = platform::write_file(f.handle, &c, 1, written);

@@ -154,7 +154,7 @@ TEST(TwoRowChooser, PortScreenInstance) {
         tl5test::run_forked(dialogtest::machine_config(dir, false), "'e' 'q' 'e' 'e' Enter", [] {
             dialogtest::start_dialogs();
             VioSetCurPos(0, 0, 0);
-            const TwoRowChooser c{17, 18, 31, Key::KeyQ, Key::KeyE, false, 21, 51};
+            const TwoRowChooser c{17, 18, 31, Key::Q, Key::E, false, 21, 51};
             tl5test::report(std::to_string(run_two_row_chooser(c)));
             return 0;
         });

@@ -144,7 +144,7 @@ TEST(LineEditor, PortSizedFieldHoldsNineCharacters) {
 
 TEST(LineEditor, TypedDotCharacterIsRefused) {
     // Ctrl+G gives character 07h, the field's own fill: taking it would split the text.
-    const RunResult r = edit_with_keys("AB", {{0x00, Key::End}, {0x07, 0x22}}, "'C' Enter");
+    const RunResult r = edit_with_keys("AB", {{0x00, Key::END}, {0x07, 0x22}}, "'C' Enter");
     EXPECT_EQ(r.report, "ABC|3");
     EXPECT_EQ(r.beeps, 1u);
 }
@@ -152,7 +152,7 @@ TEST(LineEditor, TypedDotCharacterIsRefused) {
 TEST(LineEditor, GreyKeysActLikeKeypadKeys) {
     // Grey cursor keys come with character code E0h instead of 0.
     std::vector<machine::KeyStroke> keys;
-    for (BYTE scan : {Key::End, Key::Left, Key::Del, Key::Home, Key::Right, Key::PgDn})
+    for (BYTE scan : {Key::END, Key::LEFT, Key::DEL, Key::HOME, Key::RIGHT, Key::PG_DN})
         keys.push_back({0xE0, static_cast<std::uint8_t>(scan)});
     const RunResult r = edit_with_keys("C:\\TL5", keys, "Enter");
     EXPECT_EQ(r.report, "C:\\TL|1");

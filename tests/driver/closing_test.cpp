@@ -133,8 +133,8 @@ TEST(SettingsField, TextIsCutToTheFieldsCapacity) {
 
 TEST(Console, WriteAtMovesTheCursorPastTheTextByTheGap) {
     auto r = run_on_sample("Esc", [] {
-        write_at(13, 27, 1, ScreenAttrs::bright, "one moment please...");
-        write_at(3, 5, 0, ScreenAttrs::box, "%s %d%%", "typed %s", 42);
+        write_at(13, 27, 1, ScreenAttrs::BRIGHT, "one moment please...");
+        write_at(3, 5, 0, ScreenAttrs::BOX, "%s %d%%", "typed %s", 42);
         read_key();
         return 0;
     });
@@ -143,8 +143,8 @@ TEST(Console, WriteAtMovesTheCursorPastTheTextByTheGap) {
     EXPECT_EQ(s.text(13, 47, 1), " ");
     EXPECT_EQ(s.cursor_row, 13);
     EXPECT_EQ(s.cursor_col, 48);
-    EXPECT_EQ(s.attr(13, 48), ScreenAttrs::bright);
-    EXPECT_EQ(s.attr(13, 46), ScreenAttrs::bright);
+    EXPECT_EQ(s.attr(13, 48), ScreenAttrs::BRIGHT);
+    EXPECT_EQ(s.attr(13, 46), ScreenAttrs::BRIGHT);
     EXPECT_EQ(s.attr(13, 47), 0x07);
     // The arguments are shown literally; the cursor stays where it was.
     EXPECT_EQ(s.trimmed(3), "     typed %s 42%");
@@ -152,7 +152,7 @@ TEST(Console, WriteAtMovesTheCursorPastTheTextByTheGap) {
 
 TEST(Console, WriteAtKeepsAtMost119Characters) {
     auto r = run_on_sample("Esc", [] {
-        write_at(3, 0, 0, ScreenAttrs::box, "%s", std::string(150, 'x').c_str());
+        write_at(3, 0, 0, ScreenAttrs::BOX, "%s", std::string(150, 'x').c_str());
         read_key();
         return 0;
     });
@@ -166,7 +166,7 @@ TEST(Console, ClearWorkAreaLeavesTheFrame) {
     auto r = run_on_sample("Esc", [] {
         draw_title_frame();
         for (int row = 1; row <= 23; ++row)
-            write_at(row, 1, 0, ScreenAttrs::box, "%s", std::string(78, 'x').c_str());
+            write_at(row, 1, 0, ScreenAttrs::BOX, "%s", std::string(78, 'x').c_str());
         clear_work_area();
         read_key();
         return 0;

@@ -33,14 +33,14 @@ TEST(TitleFrame, FirstDialogShowsTheFrameCellByCell) {
         const std::string cells = s.row_cp437(row);
         EXPECT_EQ(cells.front(), '\xBA') << "row " << row;
         EXPECT_EQ(cells.back(), '\xBA') << "row " << row;
-        EXPECT_EQ(s.attr(row, 0), ScreenAttrs::bright);
-        EXPECT_EQ(s.attr(row, 79), ScreenAttrs::bright);
+        EXPECT_EQ(s.attr(row, 0), ScreenAttrs::BRIGHT);
+        EXPECT_EQ(s.attr(row, 79), ScreenAttrs::BRIGHT);
     }
     for (int col = 0; col < 80; ++col) {
         const bool title = col >= 26 && col < 26 + 28;
         const bool hint = col >= 18 && col < 18 + 43;
-        EXPECT_EQ(s.attr(0, col), title ? ScreenAttrs::box : ScreenAttrs::bright) << col;
-        EXPECT_EQ(s.attr(24, col), hint ? ScreenAttrs::box : ScreenAttrs::bright) << col;
+        EXPECT_EQ(s.attr(0, col), title ? ScreenAttrs::BOX : ScreenAttrs::BRIGHT) << col;
+        EXPECT_EQ(s.attr(24, col), hint ? ScreenAttrs::BOX : ScreenAttrs::BRIGHT) << col;
     }
     EXPECT_EQ(s.trimmed(1), "\xE2\x95\x91" + std::string(78, ' ') + "\xE2\x95\x91");
     EXPECT_FALSE(s.cursor_visible);
@@ -113,7 +113,7 @@ TEST(StartUp, FailingDisplayQueryMeansMonochrome) {
 TEST(StartUp, SplashShowsTheNameAndWaitsFiveSeconds) {
     tl5test::TempDir dir;
     auto r = tl5test::run_forked(tl5test::sample_machine(dir), "Esc", [] {
-        write_at(20, 2, 0, ScreenAttrs::box, "left over");
+        write_at(20, 2, 0, ScreenAttrs::BOX, "left over");
         const std::time_t start = rt_time();
         show_splash();
         tl5test::report(std::to_string(rt_time() - start));
@@ -132,7 +132,7 @@ TEST(StartUp, SplashShowsTheNameAndWaitsFiveSeconds) {
         for (int col = 0; col < 80; ++col) {
             const bool text = (row == 11 && col >= 25 && col < 25 + 26) ||
                               (row == 13 && col >= 27 && col < 27 + 20);
-            ASSERT_EQ(s.attr(row, col), text ? ScreenAttrs::bright : 0x07) << row << "," << col;
+            ASSERT_EQ(s.attr(row, col), text ? ScreenAttrs::BRIGHT : 0x07) << row << "," << col;
         }
     }
     EXPECT_EQ(s.trimmed(11), std::string(25, ' ') + "TelvoraLink/5 Installation");

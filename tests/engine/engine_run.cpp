@@ -1,6 +1,7 @@
 #include "engine_run.hpp"
 
 #include "engine/disk_prompt.hpp"
+#include "engine/install.hpp"
 #include "engine/lzw.hpp"
 #include "engine/pool.hpp"
 #include "engine/writer.hpp"

@@ -1,4 +1,4 @@
-#include "handoff/hand_off.hpp"
+#include "handoff/handoff.hpp"
 
 #include "console/screen.hpp"
 #include "driver/abort.hpp"
@@ -52,7 +52,7 @@ USHORT start_os2_program() {
 
 int hand_off() {
     clear_work_area();
-    write_at(12, 28, 1, ScreenAttrs::bright, "One moment please.....");
+    write_at(12, 28, 1, ScreenAttrs::BRIGHT, "One moment please.....");
     write_settings_file();
     if (settings.modem_notice) write_modem_notice();
     make_target_current();

@@ -1,6 +1,6 @@
 #include "console/screen.hpp"
 #include "driver/settings.hpp"
-#include "handoff/hand_off.hpp"
+#include "handoff/handoff.hpp"
 #include "handoff_fixture.hpp"
 #include "machine/machine.hpp"
 #include "platform/process.hpp"
@@ -48,7 +48,7 @@ int hand_off_with(const Answers& a) {
     cursor_shapes.hidden = VIOCURSORINFO{13, 14, 1, 0xFFFF};
     cursor_shapes.bios_shape = 0x0D0E;
     VioSetCurType(&cursor_shapes.hidden, 0);
-    write_at(5, 1, 0, ScreenAttrs::box, "the last dialog");
+    write_at(5, 1, 0, ScreenAttrs::BOX, "the last dialog");
     if (a.start_dir != nullptr) DosChDir(a.start_dir, 0);
     try {
         const int status = hand_off();
