@@ -45,7 +45,7 @@ void choose_baud() {
         case Key::HOME: row = FIRST_ROW; break;
         case Key::END: row = LAST_ROW; break;
         case Key::ENTER: settings.baud_rate = baud_table[row - FIRST_ROW]; return;
-        case Key::ESC: abort_install(0);
+        case Key::ESC: abort_install(AbortReason::USER_STOP);
         default: beep(); continue;
         }
         mark(row);

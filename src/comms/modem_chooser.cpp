@@ -117,7 +117,7 @@ int pick_record() {
         case Key::END: key_end(); break;
         case Key::PG_UP: key_page_up(); break;
         case Key::PG_DN: key_page_down(); break;
-        case Key::ESC: abort_install(0);
+        case Key::ESC: abort_install(AbortReason::USER_STOP);
         case Key::ENTER: return selection;
         default: beep(); break;
         }

@@ -47,5 +47,5 @@ void show_invalid_port(const char* text) {
              Cp437::ARROW_DOWN);
     beep();
     const TwoRowChooser chooser{17, 18, 31, Key::Q, Key::E, false, 21, 51};
-    if (run_two_row_chooser(chooser) == 0) abort_install(7);
+    if (run_two_row_chooser(chooser) == 0) abort_install(AbortReason::QUIT_CHOSEN);
 }

@@ -45,7 +45,7 @@ int run_two_row_chooser(const TwoRowChooser& chooser) {
             draw_marker(chooser.bottom_row, chooser.marker_column);
             on_bottom = true;
             break;
-        case Key::ESC: abort_install(0);
+        case Key::ESC: abort_install(AbortReason::USER_STOP);
         case Key::ENTER: return on_bottom ? 1 : 0;
         default: beep(); break;
         }
@@ -77,7 +77,7 @@ void ask_yes_no(int top_row, int box_column, YesNoMode mode, bool start_on_no) {
         break;
     case StoreOptional: settings.copy_optional = yes ? 1 : 0; break;
     case ConfirmOrQuit:
-        if (!yes) abort_install(0);
+        if (!yes) abort_install(AbortReason::USER_STOP);
         break;
     }
 }

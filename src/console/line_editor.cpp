@@ -154,7 +154,7 @@ void edit_line(char* buffer, std::uint16_t width) {
         switch (key.chChar) {
         case 0x00:
         case 0xE0: extended_key(f, key.chScan); break;
-        case 27: abort_install(0);
+        case 27: abort_install(AbortReason::USER_STOP);
         case '\t': beep(); break;
         case '\b': backspace(f); break;
         default: type_char(f, static_cast<char>(key.chChar)); break;

@@ -90,7 +90,7 @@ void choose_colour_scheme() {
         case Key::ENTER:
             set_field(settings.colour_scheme, SCHEMES[marked - FIRST_ROW].text);
             return;
-        case Key::ESC: abort_install(0);
+        case Key::ESC: abort_install(AbortReason::USER_STOP);
         default: beep(); break;
         }
     }

@@ -37,7 +37,7 @@ void check_disk_space() {
     if (!letter_ok ||
         DosQFSInfo(drive, 1, reinterpret_cast<BYTE*>(&info), sizeof info) != NO_ERROR) {
         set_error_subject("disk");
-        abort_install(118);
+        abort_install(AbortReason::DEST_SPACE_QUERY);
     }
     settings.bytes_free = info.cbSector * info.cSectorUnit * info.cUnitAvail;
     settings.bytes_free += settings.bytes_replaced;
@@ -45,6 +45,6 @@ void check_disk_space() {
     if (settings.bytes_free < settings.bytes_required) {
         // Removes the directory only when it is empty, such as one just created.
         DosRmDir(settings.target_path, 0);
-        abort_install(119);
+        abort_install(AbortReason::DEST_TOO_SMALL);
     }
 }

@@ -9,9 +9,9 @@ void abort_install(std::int16_t code) {
     clear_screen();
     VioSetCurType(&cursor_shapes.normal, 0);
     VioSetCurPos(2, 1, 0);
-    if (code >= 0 && code < 8) {
+    if (code >= AbortReason::USER_STOP && code < AbortReason::USER_STOPS_BELOW) {
         rt_printf("\nThank you for using TelvoraLink/5\n\n");
-    } else if (code == 119) {
+    } else if (code == AbortReason::DEST_TOO_SMALL) {
         const auto shortfall =
             static_cast<std::int32_t>(settings.bytes_required - settings.bytes_free);
         rt_printf("Insufficient disk space.  Approximately %ld bytes short\n",

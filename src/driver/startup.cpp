@@ -23,7 +23,7 @@ namespace {
 
 void probe_machine_mode() {
     BYTE mode = MODE_REAL;
-    if (DosGetMachineMode(&mode) != NO_ERROR) fail("system", 10);
+    if (DosGetMachineMode(&mode) != NO_ERROR) fail("system", AbortReason::START_UP);
     settings.protected_mode = mode == MODE_PROTECTED;
 }
 
@@ -51,7 +51,7 @@ void probe_display() {
 void probe_source_drive() {
     USHORT drive = 0;
     ULONG drive_map = 0;
-    if (DosQCurDisk(&drive, &drive_map) != NO_ERROR) fail("disk", 10);
+    if (DosQCurDisk(&drive, &drive_map) != NO_ERROR) fail("disk", AbortReason::START_UP);
     settings.source_drive[0] =
         static_cast<char>(std::toupper(static_cast<unsigned char>('A' - 1 + drive)));
     settings.source_drive[1] = ':';
@@ -59,7 +59,7 @@ void probe_source_drive() {
 
     FSALLOCATE info{};
     if (DosQFSInfo(drive, 1, reinterpret_cast<BYTE*>(&info), sizeof info) != NO_ERROR)
-        fail("disk", 10);
+        fail("disk", AbortReason::START_UP);
     const std::uint32_t capacity = static_cast<std::uint32_t>(info.cbSector) *
                                    static_cast<std::uint32_t>(info.cUnit) *
                                    static_cast<std::uint32_t>(info.cSectorUnit);
@@ -72,11 +72,11 @@ void take_file_stamp() {
     std::strcpy(path, settings.source_drive);
     std::strcat(path, "tl5.mdm");
     const int handle = rt_open(path, RT_O_RDONLY | RT_O_BINARY);
-    if (handle == -1) fail(path, 121);
+    if (handle == -1) fail(path, AbortReason::MODEM_FILE_OPEN);
     if (DosQFileInfo(static_cast<HFILE>(handle), 1, &settings.file_stamp,
                      sizeof settings.file_stamp) != NO_ERROR) {
         rt_close(handle);
-        fail(path, 122);
+        fail(path, AbortReason::MODEM_FILE_INFO);
     }
     rt_close(handle);
 }
@@ -110,15 +110,15 @@ void start_up() {
     probe_display();
     show_splash();
     catalogue_count = CATALOGUE_SIZE;
-    if (lzw_reserve_table() == 0) fail("memory", 10);
+    if (lzw_reserve_table() == 0) fail("memory", AbortReason::START_UP);
     rt_ignore_break();
     probe_source_drive();
     take_file_stamp();
     output_buffer = static_cast<char*>(rt_farmalloc(OUTPUT_BUFFER_SIZE));
-    if (output_buffer == nullptr) fail("memory", 10);
+    if (output_buffer == nullptr) fail("memory", AbortReason::START_UP);
     allocate_pool(pool_memory_limit());
     // Without a single chunk nothing could pass through to the destination.
-    if (pool.last_slot < 0) fail("memory", 10);
+    if (pool.last_slot < 0) fail("memory", AbortReason::START_UP);
     clear_screen();
     VioSetCurPos(1, 1, 0);
 }

@@ -53,7 +53,7 @@ void prompt_for_disk(const char* format, std::int16_t disk) {
             beep();
             key = read_key();
         } while (key != Key::ENTER && key != Key::ESC);
-        if (key == Key::ESC) abort_install(0);
+        if (key == Key::ESC) abort_install(AbortReason::USER_STOP);
         cover_esc_hint();
         clear_work_area();
         if (settings.high_capacity_disks && disk != DESTINATION_DISK)

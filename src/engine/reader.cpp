@@ -85,14 +85,14 @@ ReadEnd read_file_bytes() {
             got = rt_read(source_handle, pool.read_pos, static_cast<unsigned>(ask));
             if (got < 0) {
                 rt_close(source_handle);
-                fail_source(105);
+                fail_source(AbortReason::SOURCE_READ);
             }
         }
         if (got == 0) {
             // A file that ends before its header's length would leave the
             // writer taking the next file's bytes as its own.
             rt_close(source_handle);
-            if (remaining > 0) fail_source(105);
+            if (remaining > 0) fail_source(AbortReason::SOURCE_READ);
             chunk.fill = pool.read_pos;
             return ReadEnd::FileDone;
         }
@@ -111,14 +111,14 @@ ReadEnd read_file_bytes() {
 // Opens the partly read file again where the previous cycle stopped.
 void reopen_source() {
     source_handle = rt_open(source_path, RT_O_RDONLY | RT_O_BINARY);
-    if (source_handle == -1) fail_source(103);
+    if (source_handle == -1) fail_source(AbortReason::SOURCE_REOPEN);
     if (rt_filelength(source_handle) < source_length) {
         rt_close(source_handle);
-        fail_source(105);
+        fail_source(AbortReason::SOURCE_READ);
     }
     if (rt_lseek(source_handle, progress.bytes_done, RT_SEEK_SET) == -1) {
         rt_close(source_handle);
-        fail_source(104);
+        fail_source(AbortReason::SOURCE_SEEK);
     }
     source_taken = progress.bytes_done;
 }
@@ -130,11 +130,11 @@ bool start_source(const CatalogueEntry& entry) {
         if (!next_chunk()) return false;
     }
     source_handle = rt_open(source_path, RT_O_RDONLY | RT_O_BINARY);
-    if (source_handle == -1) fail_source(102);
+    if (source_handle == -1) fail_source(AbortReason::SOURCE_OPEN);
     const long length = rt_filelength(source_handle);
     if (length < 0 || length > INT32_MAX) {
         rt_close(source_handle);
-        fail_source(105);
+        fail_source(AbortReason::SOURCE_READ);
     }
     source_length = static_cast<std::int32_t>(length);
     source_taken = 0;

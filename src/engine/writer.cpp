@@ -49,7 +49,7 @@ void open_stream(const char* mode, std::int16_t code) {
 void close_stream() {
     const int rc = rt_fclose(output_stream);
     output_stream = nullptr;
-    if (rc != 0) fail_dest(111);
+    if (rc != 0) fail_dest(AbortReason::DEST_WRITE);
 }
 
 std::uint32_t get_le(const std::uint8_t* at, int bytes) {
@@ -94,12 +94,12 @@ bool begin_file() {
     std::memcpy(name, write_pos, HEADER_NAME_SIZE);
     form_dest_path(name);
     decompressing = get_le(write_pos + HEADER_COMPRESSED_OFFSET, 2) == 1;
-    open_stream("wb", 106);
+    open_stream("wb", AbortReason::DEST_CREATE);
     write_pos += HEADER_SIZE;
     byte_sink = put_byte;
     if (decompressing && lzw_begin(&byte_sink) == 0) {
         set_error_subject("decompression");
-        abort_install(107);
+        abort_install(AbortReason::DECODER_START);
     }
     percent_shown = 0;
     return true;
@@ -119,8 +119,8 @@ void show_progress() {
 bool take_bytes() {
     while (progress.bytes_done < current_length) {
         if (byte_sink(*write_pos) == -1) {
-            if (decompressing && lzw_failed) discard_dest(110);
-            fail_dest(111);
+            if (decompressing && lzw_failed) discard_dest(AbortReason::DEST_DECOMPRESS);
+            fail_dest(AbortReason::DEST_WRITE);
         }
         ++write_pos;
         ++progress.bytes_done;
@@ -142,16 +142,16 @@ bool take_bytes() {
 }
 
 void finish_file() {
-    if (rt_fflush(output_stream) != 0) fail_dest(111);
+    if (rt_fflush(output_stream) != 0) fail_dest(AbortReason::DEST_WRITE);
     // A compressed file is whole only when its code stream ended cleanly.
     if (decompressing && (lzw_failed || lzw_hooked())) {
         lzw_unhook();
-        discard_dest(110);
+        discard_dest(AbortReason::DEST_DECOMPRESS);
     }
     if (DosSetFileInfo(static_cast<HFILE>(rt_fileno(output_stream)), 1,
                        reinterpret_cast<const BYTE*>(&settings.file_stamp),
                        sizeof settings.file_stamp) != NO_ERROR)
-        fail_dest(109);
+        fail_dest(AbortReason::DEST_STAMP);
     close_stream();
     ++progress.write_index;
     progress.bytes_done = 0;
@@ -171,7 +171,7 @@ void write_phase() {
     write_pos = pool.slots[0].base;
     while (progress.write_index < catalogue_count) {
         if (progress.bytes_done != 0) {
-            open_stream("ab", 108);
+            open_stream("ab", AbortReason::DEST_APPEND);
         } else if (!begin_file()) {
             return;
         }

@@ -32,12 +32,12 @@ void write_batch_file() {
     if (f == nullptr) {
         // A write-protected distribution disk: no port set-up can follow.
         set_error_subject(path);
-        abort_install(116);
+        abort_install(AbortReason::BATCH_FILE);
     }
     for (const char* line : lines) rt_fprintf(f, "%s\n", line);
     // A full or failing disk must not pass for a written file.
     if (rt_fclose(f) != 0) {
         set_error_subject(path);
-        abort_install(116);
+        abort_install(AbortReason::BATCH_FILE);
     }
 }

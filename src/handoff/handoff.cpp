@@ -21,14 +21,14 @@ void make_target_current() {
     const auto drive = static_cast<USHORT>(settings.target_path[0] - 'A' + 1);
     if (DosSelectDisk(drive) != NO_ERROR) {
         set_error_subject("disk");
-        abort_install(113);
+        abort_install(AbortReason::SELECT_DISK);
     }
     // "D:" and "D:\" keep that drive's current directory.
     if (std::strlen(settings.target_path) > 3) {
         const char* dir = settings.target_path + 2;
         if (DosChDir(dir, 0) != NO_ERROR) {
             set_error_subject(dir);
-            abort_install(114);
+            abort_install(AbortReason::CHANGE_DIR);
         }
     }
 }

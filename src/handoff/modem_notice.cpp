@@ -15,7 +15,7 @@ void write_modem_notice() {
     RtFile* f = rt_fopen(path, "w+");
     if (f == nullptr) {
         set_error_subject(path);
-        abort_install(115);
+        abort_install(AbortReason::MODEM_NOTICE);
     }
     rt_fprintf(f, "\n");
     rt_fprintf(f, "Please refer to Appendix A of your TelvoraLink/5 documentation\n");
@@ -23,6 +23,6 @@ void write_modem_notice() {
     // A full or failing disk must not pass for a written file.
     if (rt_fclose(f) != 0) {
         set_error_subject(path);
-        abort_install(115);
+        abort_install(AbortReason::MODEM_NOTICE);
     }
 }

@@ -9,7 +9,7 @@ void write_settings_file() {
     RtFile* f = rt_fopen(path, "w+");
     if (f == nullptr) {
         set_error_subject(path);
-        abort_install(112);
+        abort_install(AbortReason::SETTINGS_FILE);
     }
     rt_fprintf(f, "%s\n", settings.port_name);
     rt_fprintf(f, "%d\n", settings.port_number);
@@ -21,6 +21,6 @@ void write_settings_file() {
     // A full or failing disk must not pass for a written file.
     if (rt_fclose(f) != 0) {
         set_error_subject(path);
-        abort_install(112);
+        abort_install(AbortReason::SETTINGS_FILE);
     }
 }

@@ -92,7 +92,7 @@ TEST(ClosingScreen, CursorGetsTheShapeFoundAtStartUp) {
         cursor_shapes.hidden = VIOCURSORINFO{6, 7, 1, 0xFFFF};
         VioSetCurType(&cursor_shapes.block, 0);
         try {
-            abort_install(0);
+            abort_install(AbortReason::USER_STOP);
         } catch (const platform::ProgramExit&) {
             const machine::CursorType& t = platform::current_machine().screen.cursor_type;
             tl5test::report(std::to_string(t.start) + " " + std::to_string(t.end) + " " +
