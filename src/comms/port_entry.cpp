@@ -5,6 +5,7 @@
 #include "comms/port_text.hpp"
 #include "console/line_editor.hpp"
 #include "console/screen.hpp"
+#include "driver/letter_case.hpp"
 #include "driver/settings.hpp"
 
 #include <cstdio>

@@ -1,5 +1,6 @@
 #include "comms/port_text.hpp"
 
+#include "driver/letter_case.hpp"
 #include <cstring>
 
 namespace {
@@ -47,11 +48,6 @@ PortRequest read_address_form(const char* text) {
 }
 
 } // namespace
-
-void upper_case(char* text) {
-    for (char* p = text; *p != '\0'; ++p)
-        if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
-}
 
 std::uint16_t hex_port_value(char* text) {
     upper_case(text);

@@ -18,5 +18,3 @@ PortRequest read_port_text(const char* text);
 // last four digits counting; 1 when a character is not a hexadecimal digit
 // (and for an empty text).
 std::uint16_t hex_port_value(char* text);
-
-void upper_case(char* text);

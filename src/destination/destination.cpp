@@ -2,6 +2,7 @@
 
 #include "console/line_editor.hpp"
 #include "console/screen.hpp"
+#include "driver/letter_case.hpp"
 #include "driver/settings.hpp"
 
 namespace {
@@ -26,11 +27,6 @@ void clear_field() {
     const BYTE attr = ScreenAttrs::BRIGHT;
     VioWrtNAttr(&attr, FIELD_WIDTH, FIELD_ROW, FIELD_COL, 0);
     VioSetCurPos(FIELD_ROW, FIELD_COL, 0);
-}
-
-void upper_case(char* text) {
-    for (; *text != '\0'; ++text)
-        if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
 }
 
 } // namespace

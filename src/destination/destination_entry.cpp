@@ -1,5 +1,6 @@
 #include "destination/destination.hpp"
 
+#include "driver/letter_case.hpp"
 #include "driver/settings.hpp"
 #include "platform/os2.hpp"
 #include "platform/rtl.hpp"
@@ -7,10 +8,6 @@
 #include <cstring>
 
 namespace {
-
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 // The run-time library's directory creation reports these as access denied;
 // an existing directory is one of them, a write-protected disk another.
@@ -63,7 +60,7 @@ bool accept_destination() {
     const std::size_t len = std::strlen(entry);
     if (len < 2 || entry[1] != ':') return false;
 
-    if (upper(entry[0]) == upper(settings.source_drive[0])) {
+    if (upper_letter(entry[0]) == upper_letter(settings.source_drive[0])) {
         // The destination disks take turns with the distribution disks; the
         // directory is made on each destination disk when it is accepted.
         if (!stays_on_drive(entry)) return false;

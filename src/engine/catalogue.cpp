@@ -2,10 +2,10 @@
 // catalogue is ordered and flagged for one run.
 #include "engine/catalogue.hpp"
 
+#include "driver/letter_case.hpp"
 #include "driver/settings.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 CatalogueEntry catalogue[CATALOGUE_SIZE] = {
@@ -68,15 +68,6 @@ const CatalogueSizes catalogue_sizes = {276231, 517289, 482816, 238285};
 
 std::int16_t entry_disk(const CatalogueEntry& entry) {
     return settings.low_capacity_disks ? entry.low_set_disk : entry.high_set_disk;
-}
-
-bool same_name(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b) {
-        if (std::tolower(static_cast<unsigned char>(*a)) !=
-            std::tolower(static_cast<unsigned char>(*b)))
-            return false;
-    }
-    return *a == *b;
 }
 
 void sort_catalogue() {

@@ -33,5 +33,3 @@ extern const CatalogueSizes catalogue_sizes;
 void sort_catalogue();
 void select_files();
 std::int16_t entry_disk(const CatalogueEntry& entry);
-// File names compared without regard to case.
-bool same_name(const char* a, const char* b);

@@ -3,10 +3,9 @@
 #include "engine/pool.hpp"
 
 #include "console/screen.hpp"
+#include "driver/letter_case.hpp"
 #include "platform/os2.hpp"
 #include "platform/rtl.hpp"
-
-#include <cctype>
 
 BufferPool pool = {{}, -1, 0, CHUNK_SIZE, nullptr};
 InstallProgress progress = {};
@@ -43,8 +42,7 @@ void allocate_pool(std::uint32_t memory_limit) {
 }
 
 void show_status(const char* word, char* path) {
-    for (char* p = path; *p; ++p)
-        *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    upper_case(path);
     write_at(10, 10, 1, ScreenAttrs::BOX, "%s %-40s", word, path);
     VioSetCurPos(10, 8, 0);
 }

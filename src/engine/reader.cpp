@@ -4,6 +4,7 @@
 
 #include "console/screen.hpp"
 #include "driver/abort.hpp"
+#include "driver/letter_case.hpp"
 #include "driver/settings.hpp"
 #include "engine/catalogue.hpp"
 #include "engine/disk_prompt.hpp"

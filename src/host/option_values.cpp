@@ -3,6 +3,7 @@
 #include "host/option_error.hpp"
 #include "machine/disk_geometry.hpp"
 #include "machine/drives.hpp"
+#include "machine/letter_case.hpp"
 
 #include <cctype>
 #include <charconv>
@@ -11,12 +12,6 @@
 namespace host {
 
 namespace {
-
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // "X:=REST": the letter and REST.
 std::pair<char, std::string_view> split_letter(std::string_view arg, std::string_view option) {
@@ -148,11 +143,11 @@ std::pair<char, machine::DiskConfig> parse_disk_option(std::string_view arg) {
 
 std::set<int> parse_com_list(std::string_view list, std::string_view what) {
     std::set<int> ports;
-    if (list.empty() || upper(list) == "NONE") return ports;
+    if (list.empty() || machine::upper(list) == "NONE") return ports;
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = list.find(',', start);
-        const std::string name = upper(list.substr(start, comma - start));
+        const std::string name = machine::upper(list.substr(start, comma - start));
         // COM5 to COM8 have addresses on a Micro Channel machine only, but
         // can be OS/2 devices on any.
         if (name.size() != 4 || name.rfind("COM", 0) != 0 || name[3] < '1' || name[3] > '8')
@@ -169,7 +164,7 @@ std::pair<std::string, std::string> parse_program_option(std::string_view arg) {
     const std::size_t eq = arg.find('=');
     if (eq == std::string_view::npos || eq == 0 || eq + 1 == arg.size())
         throw OptionError("--program " + std::string(arg) + ": expected FILE=COMMAND");
-    const std::string file = upper(arg.substr(0, eq));
+    const std::string file = machine::upper(arg.substr(0, eq));
     if (file.find_first_of("\\/:") != std::string::npos)
         throw OptionError("--program " + std::string(arg) +
                           ": FILE is a program file name such as TL5DOS.EXE, without a path");

@@ -1,6 +1,7 @@
 #include "machine/disk_geometry.hpp"
 
-#include <cctype>
+#include "machine/letter_case.hpp"
+
 #include <string>
 
 namespace machine {
@@ -61,8 +62,7 @@ DiskGeometry disk_geometry(std::uint64_t format_bytes) {
 }
 
 std::optional<std::uint64_t> parse_disk_format(std::string_view text) {
-    std::string t;
-    for (const char c : text) t += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string t = upper(text);
     if (t == "360K") return 368640;
     if (t == "720K") return 737280;
     if (t == "1.2M") return 1228800;

@@ -1,6 +1,7 @@
 #include "machine/dos_path.hpp"
 
 #include "machine/dos_error.hpp"
+#include "machine/letter_case.hpp"
 
 #include <cstring>
 
@@ -10,15 +11,6 @@ namespace {
 
 bool reserved_char(unsigned char c) {
     return c < 0x20 || std::strchr("\"*+,/:;<=>?[\\]|", c) != nullptr;
-}
-
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string upper(std::string s) {
-    for (char& c : s) c = upper(c);
-    return s;
 }
 
 std::string_view trim_blanks(std::string_view s) {

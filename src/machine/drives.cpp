@@ -1,15 +1,12 @@
 #include "machine/drives.hpp"
 
-#include <cctype>
+#include "machine/letter_case.hpp"
+
 #include <cstdlib>
 
 namespace machine {
 
 namespace {
-
-char upper_letter(char c) {
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-}
 
 bool valid_letter(char c) {
     return c >= 'A' && c <= 'Z';
@@ -19,7 +16,7 @@ bool valid_letter(char c) {
 
 Drives::Drives(const MachineConfig& cfg) {
     for (DriveConfig dc : cfg.drives) {
-        dc.letter = upper_letter(dc.letter);
+        dc.letter = upper(dc.letter);
         if (!valid_letter(dc.letter) || find(dc.letter) != nullptr) continue;
         if (!dc.removable) dc.disks.clear();
         if (dc.inserted < 0 || dc.inserted >= static_cast<int>(dc.disks.size())) dc.inserted = -1;
@@ -35,7 +32,7 @@ Drives::Drives(const MachineConfig& cfg) {
             if (medium(d, host, vol, ro) == 0) d.baseline_used = used_bytes(v, host);
         }
     }
-    const char start = upper_letter(cfg.start_drive);
+    const char start = upper(cfg.start_drive);
     if (find(start) != nullptr) {
         current_ = start;
     } else {
@@ -50,7 +47,7 @@ Drives::Drives(const MachineConfig& cfg) {
 }
 
 const Drives::Drive* Drives::find(char letter) const {
-    letter = upper_letter(letter);
+    letter = upper(letter);
     for (const Drive& d : drives_)
         if (d.cfg.letter == letter) return &d;
     return nullptr;
@@ -114,7 +111,7 @@ std::string Drives::status_line() const {
 
 bool Drives::select_drive(char letter) {
     if (find(letter) == nullptr) return false;
-    current_ = upper_letter(letter);
+    current_ = upper(letter);
     return true;
 }
 

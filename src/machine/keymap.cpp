@@ -1,7 +1,8 @@
 #include "machine/keymap.hpp"
 
+#include "machine/letter_case.hpp"
+
 #include <array>
-#include <cctype>
 
 namespace machine {
 
@@ -58,15 +59,6 @@ constexpr std::array<NamedKey, 6> OTHER_KEYS = {{
     {"Backspace", keys::BACKSPACE},
     {"Ctrl+C", keys::CTRL_C},
 }};
-
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 } // namespace
 

@@ -1,9 +1,9 @@
 #include "machine/programs.hpp"
 
+#include "machine/letter_case.hpp"
 #include "machine/machine.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -15,11 +15,6 @@
 namespace machine {
 
 namespace {
-
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::vector<std::string> split_blanks(const std::string& s) {
     std::vector<std::string> words;

@@ -1,8 +1,8 @@
 #include "shell/batch_file.hpp"
 
 #include "machine/drives.hpp"
+#include "machine/letter_case.hpp"
 
-#include <cctype>
 #include <fstream>
 
 namespace shell {
@@ -14,11 +14,6 @@ constexpr std::size_t LABEL_CHARS = 8;
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t';
-}
-
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
 }
 
 // Label names end where a command word would.
@@ -69,12 +64,12 @@ std::string label_of(const std::string& line) {
     ++i;
     std::size_t end = i;
     while (end < line.size() && !ends_label(line[end])) ++end;
-    return upper(line.substr(i, end - i));
+    return machine::upper(line.substr(i, end - i));
 }
 
 long find_label(const machine::Drives& drives, const std::string& dos_path,
                 const std::string& label) {
-    const std::string wanted = upper(label).substr(0, LABEL_CHARS);
+    const std::string wanted = machine::upper(label).substr(0, LABEL_CHARS);
     long offset = 0;
     while (true) {
         const BatchLine line = read_batch_line(drives, dos_path, offset);

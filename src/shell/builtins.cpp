@@ -1,4 +1,5 @@
 // The commands the command processor knows itself.
+#include "machine/letter_case.hpp"
 #include "machine/machine.hpp"
 #include "shell/batch_file.hpp"
 #include "shell/command_line.hpp"
@@ -41,7 +42,7 @@ void CommandProcessor::echo(Batch& b, const std::string& tail) {
     // The first character after ECHO separates; "echo." prints what follows the dot.
     const std::string text = tail.substr(1);
     std::size_t pos = 0;
-    const std::string word = to_upper(next_word(text, pos));
+    const std::string word = machine::upper(next_word(text, pos));
     if (tail[0] != '.' && all_blank(text.substr(pos)) && (word == "ON" || word == "OFF")) {
         b.echo = word == "ON";
         return;
@@ -55,13 +56,13 @@ void CommandProcessor::run_if(Batch& b, const std::string& tail) {
     std::string word = next_word(tail, pos);
     bool negate = false;
     std::size_t condition_start = 0;
-    if (to_upper(word) == "NOT") {
+    if (machine::upper(word) == "NOT") {
         negate = true;
         condition_start = pos;
         word = next_word(tail, pos);
     }
     bool condition = false;
-    const std::string keyword = to_upper(word);
+    const std::string keyword = machine::upper(word);
     if (keyword == "EXIST") {
         const std::string file = next_word(tail, pos);
         const machine::Resolved r = m_.drives.resolve(file);

@@ -1,6 +1,6 @@
 #include "shell/command_line.hpp"
 
-#include <cctype>
+#include "machine/letter_case.hpp"
 
 namespace shell {
 
@@ -16,11 +16,6 @@ bool is_separator(char c) {
     return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '=';
 }
 
-std::string to_upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 Command split_command(const std::string& line) {
     std::size_t i = 0;
     while (i < line.size() && is_separator(line[i])) ++i;
@@ -30,7 +25,7 @@ Command split_command(const std::string& line) {
     // ECHO. prints what follows the dot, even nothing.
     constexpr std::size_t ECHO_LEN = 4;
     if (c.name.size() > ECHO_LEN && c.name[ECHO_LEN] == '.' &&
-        to_upper(c.name.substr(0, ECHO_LEN)) == "ECHO") {
+        machine::upper(c.name.substr(0, ECHO_LEN)) == "ECHO") {
         c.tail = c.name.substr(ECHO_LEN) + c.tail;
         c.name.resize(ECHO_LEN);
     }

@@ -19,7 +19,6 @@ std::string next_word(const std::string& s, std::size_t& pos);
 // The text from pos on without its leading separators.
 std::string rest_after(const std::string& s, std::size_t pos);
 
-std::string to_upper(std::string s);
 bool is_separator(char c);
 
 } // namespace shell

@@ -1,5 +1,6 @@
 #include "shell/command_processor.hpp"
 
+#include "machine/letter_case.hpp"
 #include "machine/machine.hpp"
 #include "shell/batch_file.hpp"
 #include "shell/command_line.hpp"
@@ -9,7 +10,7 @@ namespace shell {
 CommandProcessor::CommandProcessor(machine::Machine& m) : m_(m), out_(m) {}
 
 void CommandProcessor::add_builtin(const std::string& name, BuiltinProgram program) {
-    builtins_[to_upper(name)] = std::move(program);
+    builtins_[machine::upper(name)] = std::move(program);
 }
 
 int CommandProcessor::run_batch(const std::string& dos_path) {
@@ -59,7 +60,7 @@ void CommandProcessor::run_line(Batch& b, const std::string& line) {
 void CommandProcessor::execute(Batch& b, const std::string& line) {
     const Command c = split_command(line);
     if (c.name.empty()) return;
-    const std::string name = to_upper(c.name);
+    const std::string name = machine::upper(c.name);
     if (name == "ECHO")
         echo(b, c.tail);
     else if (name == "REM")

@@ -1,5 +1,6 @@
 // Starting programs from a batch line: the host's builtins, then program
 // files in the current directory that have a host command.
+#include "machine/letter_case.hpp"
 #include "machine/machine.hpp"
 #include "platform/process.hpp"
 #include "shell/command_line.hpp"
@@ -29,7 +30,7 @@ void split_extension(const std::string& word, std::string& base, std::string& ex
 
 void CommandProcessor::run_program(Batch& b, const std::string& name, const std::string& tail) {
     std::string base, ext;
-    split_extension(to_upper(name), base, ext);
+    split_extension(machine::upper(name), base, ext);
     const bool plain_name = base.find_first_of("\\/:") == std::string::npos;
     if (plain_name && (ext.empty() || ext == ".COM" || ext == ".EXE")) {
         if (const auto it = builtins_.find(base); it != builtins_.end()) {

@@ -1,6 +1,7 @@
 // Reading typed port texts: the number to check, the comma number, and the
 // texts that are refused before any probe.
 #include "comms/port_text.hpp"
+#include "driver/letter_case.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "engine/catalogue.hpp"
 #include "file_io.hpp"
 #include "lzw_encoder.hpp"
+#include "machine/letter_case.hpp"
 #include "sample_payload.hpp"
 
-#include <cctype>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,17 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 bool ends_in_bin(std::string_view name) {
-    return name.size() >= 3 && same_name(name.substr(name.size() - 3), "bin");
+    return name.size() >= 3 && machine::same_name(name.substr(name.size() - 3), "bin");
 }
 
 bool is_batch_entry(const CatalogueEntry& e) {
@@ -41,7 +32,7 @@ std::optional<fs::path> find_in(const fs::path& dir, std::string_view name) {
     if (fs::is_regular_file(exact)) return exact;
     std::error_code ec;
     for (const auto& item : fs::directory_iterator(dir, ec))
-        if (item.is_regular_file() && same_name(item.path().filename().string(), name))
+        if (item.is_regular_file() && machine::same_name(item.path().filename().string(), name))
             return item.path();
     return std::nullopt;
 }
@@ -137,7 +128,7 @@ bool DistBuilder::lay_out(std::string& error) {
         bool found = false;
         std::vector<std::uint64_t> sizes;
         for (const DiskFile& f : disks_[d - 1]) {
-            found = found || same_name(f.name, marker);
+            found = found || machine::same_name(f.name, marker);
             sizes.push_back(f.bytes.size());
         }
         if (!found) {
