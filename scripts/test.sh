@@ -10,6 +10,4 @@ cmake --build "$build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
-if [ -x fuzz/run.sh ]; then
-  fuzz/run.sh "${TL5_FUZZ_SECONDS:-20}"
-fi
+fuzz/run.sh "${TL5_FUZZ_SECONDS:-20}"

@@ -120,10 +120,7 @@ TEST(DiskPrompt, FirstDestinationDiskIsNoDistributionDisk) {
         const std::vector<FixtureFile> files = {raw("a.dat", 40)};
         EngineSetup s = fixture_setup(dir, files, 2);
         s.config.drives[0].disks[1].format_bytes = 1474560;
-        s.floppy_target = true;
-        s.target = c.target;
-        s.versions = DosOnly;
-        s.copy_optional = 0;
+        to_floppy(s, c.target);
         // Enter with the first distribution disk still in the drive: refused.
         s.keys = "Enter disk A:2 Enter";
         const auto r = run_engine(s);
@@ -159,10 +156,7 @@ TEST(DiskPrompt, LaterDestinationPromptsRefuseTheFirstDistributionDisk) {
         put_file(dir / "disks/disk2/" + c.other_batch, bytes_of("@echo off\r\n"));
         s.config.drives[0].disks[2].format_bytes = 1474560;
         s.pool_limit = 123;
-        s.floppy_target = true;
-        s.target = "A:\\TL5";
-        s.versions = DosOnly;
-        s.copy_optional = 0;
+        to_floppy(s);
         s.keys = "disk A:3 Enter disk A:1 Enter disk A:2 Enter disk A:3 Enter";
         const auto r = run_engine(s);
         ASSERT_EQ(r.status, 0) << r.describe();
@@ -190,10 +184,7 @@ TEST(DiskPrompt, EmptyDriveIsNoDestinationDisk) {
         EngineSetup s = fixture_setup(dir, files, 2);
         s.config.drives[0].disks[1].format_bytes = 1474560;
         s.pool_limit = 123;
-        s.floppy_target = true;
-        s.target = "A:\\TL5";
-        s.versions = DosOnly;
-        s.copy_optional = 0;
+        to_floppy(s);
         s.keys = c.keys;
         const auto r = run_engine(s);
         EXPECT_EQ(r.status, 0) << r.describe();
@@ -230,14 +221,8 @@ TEST(DiskPrompt, FirstDestinationDiskRefusedOnlyForMarkersOneToThreeOrNoDirector
         const std::vector<FixtureFile> files = {raw("a.dat", 40)};
         EngineSetup s = fixture_setup(dir, files, 3);
         c.prepare(dir);
-        s.floppy_target = true;
-        s.target = c.target;
-        s.versions = DosOnly;
-        s.copy_optional = 0;
-        s.disks = [](int disk, int prompts_before) {
-            if (disk != DESTINATION_DISK) return 0;
-            return prompts_before == 0 ? 1 : 2;
-        };
+        to_floppy(s, c.target);
+        s.disks = destination_disks_1_then_2();
         const auto r = run_engine(s);
         ASSERT_EQ(r.status, 0) << r.describe();
         EXPECT_EQ(r.report, c.accepted ? "destination\n" : "destination\ndestination\n");

@@ -151,10 +151,7 @@ TEST(EngineErrors, FileChangedBetweenCyclesIsReadToItsHeadersLength) {
         }
         s.config.drives[0].disks[2].format_bytes = 1474560;
         s.pool_limit = 123;
-        s.floppy_target = true;
-        s.target = "A:\\TL5";
-        s.versions = DosOnly;
-        s.copy_optional = 0;
+        to_floppy(s);
         s.disks = [](int disk, int) { return disk == DESTINATION_DISK ? 2 : 1; };
         const auto r = run_engine(s);
         if (c.closing == nullptr) {
@@ -174,15 +171,9 @@ TEST(EngineErrors, PartlyWrittenFileThatCannotBeExtendedEndsWith108) {
     disks[2].format_bytes = 1474560;
     disks[2].readonly = true;
     s.pool_limit = 123;
-    s.floppy_target = true;
-    s.target = "A:\\TL5";
-    s.versions = DosOnly;
-    s.copy_optional = 0;
+    to_floppy(s);
     // The second destination prompt is answered with a write-protected disk.
-    s.disks = [](int disk, int prompts_before) {
-        if (disk != DESTINATION_DISK) return 0;
-        return prompts_before == 0 ? 1 : 2;
-    };
+    s.disks = destination_disks_1_then_2();
     const auto r = run_engine(s);
     expect_closing(r, "Error 108:A:\\TL5\\A.DAT:TelvoraLink/5 installation aborted");
 }

@@ -1,5 +1,7 @@
 #include "fixture_disks.hpp"
 
+#include "engine/disk_prompt.hpp"
+
 #include "machine/drives.hpp"
 
 namespace enginetest {
@@ -53,6 +55,20 @@ FixtureFile raw(const char* name, std::size_t size) {
 
 FixtureFile compressed(const char* source, const char* dest, std::size_t size) {
     return FixtureFile{source, dest, sample_bytes(source, size)};
+}
+
+void to_floppy(EngineSetup& s, const char* target) {
+    s.floppy_target = true;
+    s.target = target;
+    s.versions = DosOnly;
+    s.copy_optional = 0;
+}
+
+DiskChooser destination_disks_1_then_2() {
+    return [](int disk, int prompts_before) {
+        if (disk != DESTINATION_DISK) return 0;
+        return prompts_before == 0 ? 1 : 2;
+    };
 }
 
 } // namespace enginetest

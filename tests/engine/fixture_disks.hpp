@@ -22,6 +22,12 @@ struct FixtureFile {
 EngineSetup fixture_setup(const tl5test::TempDir& dir, const std::vector<FixtureFile>& files,
                           int disk_count = 1);
 
+// A DOS-only install without the optional files onto the disk in A:.
+void to_floppy(EngineSetup& s, const char* target = "A:\\TL5");
+// Distribution disks stay in A: (disk index 0); the first destination prompt
+// gets disk index 1 and every later one disk index 2.
+DiskChooser destination_disks_1_then_2();
+
 // What the files install as below C:\TL5.
 std::map<std::string, Bytes> installed(const std::vector<FixtureFile>& files);
 
