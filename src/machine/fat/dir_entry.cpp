@@ -1,0 +1,91 @@
+#include "machine/fat/dir_entry.hpp"
+
+#include "machine/fat/byte_order.hpp"
+
+#include <cstring>
+
+namespace machine::fat {
+
+namespace {
+
+constexpr std::uint8_t kEnd = 0x00;
+constexpr std::uint8_t kDeleted = 0xE5;
+constexpr std::uint8_t kKanjiE5 = 0x05;
+
+std::uint8_t upper(std::uint8_t c) {
+    return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
+}
+
+} // namespace
+
+SlotKind slot_kind(const std::uint8_t* raw) {
+    if (raw[0] == kEnd) return SlotKind::End;
+    if (raw[0] == kDeleted) return SlotKind::Deleted;
+    if ((raw[11] & attr::long_name) == attr::long_name) return SlotKind::LongName;
+    if ((raw[11] & attr::volume_label) != 0) return SlotKind::Label;
+    if (raw[0] == '.') return SlotKind::Dot;
+    return SlotKind::Entry;
+}
+
+DirEntry decode_entry(const std::uint8_t* raw) {
+    DirEntry e;
+    std::memcpy(e.name.data(), raw, e.name.size());
+    e.attributes = raw[11];
+    e.stamp.time = get16(raw + 22);
+    e.stamp.date = get16(raw + 24);
+    e.first_cluster = get16(raw + 26);
+    e.size = get32(raw + 28);
+    return e;
+}
+
+void encode_entry(const DirEntry& e, std::uint8_t* raw) {
+    std::memcpy(raw, e.name.data(), e.name.size());
+    raw[11] = e.attributes;
+    put16(raw + 20, 0); // high cluster word: FAT32 only
+    put16(raw + 22, e.stamp.time);
+    put16(raw + 24, e.stamp.date);
+    put16(raw + 26, e.first_cluster);
+    put32(raw + 28, e.size);
+}
+
+std::string name_text(const ShortName& n) {
+    std::string out;
+    for (std::size_t i = 0; i < 8 && n[i] != ' '; ++i)
+        out += static_cast<char>(i == 0 && n[i] == kKanjiE5 ? kDeleted : n[i]);
+    if (n[8] != ' ') {
+        out += '.';
+        for (std::size_t i = 8; i < 11 && n[i] != ' '; ++i) out += static_cast<char>(n[i]);
+    }
+    return out;
+}
+
+bool short_name(std::string_view upper_name, ShortName& out) {
+    out.fill(' ');
+    const std::size_t dot = upper_name.find('.');
+    const std::string_view base = upper_name.substr(0, dot);
+    const std::string_view ext =
+        dot == std::string_view::npos ? std::string_view{} : upper_name.substr(dot + 1);
+    if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+    if (ext.find('.') != std::string_view::npos) return false;
+    std::memcpy(out.data(), base.data(), base.size());
+    std::memcpy(out.data() + 8, ext.data(), ext.size());
+    if (out[0] == kDeleted) out[0] = kKanjiE5;
+    return true;
+}
+
+bool same_name(const ShortName& a, const ShortName& b) {
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i])) return false;
+    return true;
+}
+
+std::uint8_t long_name_checksum(const ShortName& name) {
+    std::uint8_t sum = 0;
+    for (const std::uint8_t c : name)
+        sum = static_cast<std::uint8_t>(((sum & 1) << 7) + (sum >> 1) + c);
+    return sum;
+}
+
+void mark_deleted(std::uint8_t* raw) { raw[0] = kDeleted; }
+
+} // namespace machine::fat

@@ -1,0 +1,158 @@
+// A FAT12/16 volume in a disk image, read and written in place.
+//
+// Writes keep the image consistent at every step a killed process can
+// interrupt: a file's new clusters are written before the FAT links them,
+// the FAT (every copy) before the directory entry that gives the file its
+// size, and the image is synced when a file is closed. A file's clusters
+// are linked on disk only when it is closed or flushed, so a killed writer
+// leaves at worst lost clusters. Damage (chains that loop, leave the volume
+// or are shared by two files) is found when the volume is mounted and
+// reported by every access that meets it; no write goes through it.
+//
+// Paths are lists of 8.3 names in upper case below the root directory.
+// Results are DOS error numbers (0 for success).
+#pragma once
+
+#include "machine/fat/boot_sector.hpp"
+#include "machine/fat/dir_entry.hpp"
+#include "machine/fat/directory.hpp"
+#include "machine/fat/fat_table.hpp"
+#include "machine/fat/image_file.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace machine::fat {
+
+using FatPath = std::vector<std::string>;
+
+struct FatNode {
+    std::string name; // "NAME.EXT"; empty for the root
+    DirEntry entry;
+    bool is_dir() const { return entry.is_dir(); }
+};
+
+struct FatOpen {
+    bool write = false;
+    bool create = false;   // create when missing
+    bool truncate = false; // an existing file becomes empty
+    std::uint8_t attributes = 0; // of a created file
+};
+
+class FatImage {
+  public:
+    // Opens and locks the image, finds the volume (bare, or the first FAT
+    // partition of an MBR) and reads its FAT and directory tree. nullptr
+    // with `error` (one line) when the image is unusable.
+    static std::unique_ptr<FatImage> mount(const std::string& path, bool readonly,
+                                            std::string& error);
+    ~FatImage(); // closes (and so commits) the files still open
+    FatImage(const FatImage&) = delete;
+    FatImage& operator=(const FatImage&) = delete;
+
+    // The stamp that new and written files get; the host's local time unless set.
+    void set_clock(std::function<DosStamp()> clock) { clock_ = std::move(clock); }
+
+    const FatLayout& layout() const { return layout_; }
+    bool read_only() const { return image_.read_only(); }
+    std::uint64_t volume_offset() const { return offset_; }
+    std::uint32_t free_clusters() const;
+
+    int lookup(const FatPath& path, FatNode& out);
+    int list(const FatPath& dir, std::vector<FatNode>& out);
+    // Whether the directory takes one more entry (a full root, or a full
+    // subdirectory on a full volume, does not: access_denied).
+    int entry_room(const FatPath& dir);
+    int make_dir(const FatPath& path);
+    int remove_dir(const FatPath& path);
+    int remove_file(const FatPath& path);
+    int set_attributes(const FatPath& path, std::uint8_t attributes);
+
+    // Open files, by a number that this volume gives out. Opening the same
+    // file twice shares its state.
+    int open(const FatPath& path, const FatOpen& how, int& file, bool& created);
+    int read(int file, std::uint64_t at, std::span<std::uint8_t> out, std::size_t& got);
+    // A full volume writes what fits and gives disk_full.
+    int write(int file, std::uint64_t at, std::span<const std::uint8_t> data,
+              std::size_t& written);
+    int set_size(int file, std::uint32_t size);
+    std::uint32_t size(int file) const;
+    std::uint64_t allocated(int file) const; // bytes in whole clusters
+    DirEntry entry(int file) const;
+    // A last-write stamp that a close does not replace.
+    int set_stamp(int file, DosStamp stamp);
+    int flush(int file); // commits and syncs the image
+    int close(int file);
+
+  private:
+    // An open file: its entry as it will be written, and its clusters, of
+    // which the first `committed` are linked on disk.
+    struct Node {
+        std::uint64_t entry_at = 0;
+        DirEntry entry;
+        std::vector<std::uint32_t> clusters;
+        std::size_t committed = 0;
+        bool dirty = false;     // the entry on disk is behind
+        bool written = false;   // the contents changed: a new stamp at commit
+        bool stamp_set = false; // ... unless one was set
+        bool unsynced = false;
+    };
+    struct Handle {
+        std::shared_ptr<Node> node;
+        bool write = false;
+    };
+    struct Found {
+        Directory dir;
+        std::size_t slot = 0;
+        bool exists = false;
+        DirEntry entry;
+    };
+
+    FatImage() = default;
+    std::string start(const std::string& path, bool readonly);
+    void scan_tree();
+    void claim(const std::vector<std::uint32_t>& clusters);
+
+    // Directories (fat_directories.cpp).
+    int load_dir(std::uint32_t first_cluster, Directory& out);
+    int find(const FatPath& path, Found& out);
+    int free_slot(Directory& dir, std::size_t& slot);
+    int write_slot(const Directory& dir, std::size_t slot);
+    void patch_open(std::uint64_t entry_at, DirEntry& e) const; // an open file's own figures
+    int erase(Found& found); // marks the entry and its long name deleted, frees its clusters
+
+    // Clusters.
+    int checked_chain(std::uint32_t first, std::vector<std::uint32_t>& out) const;
+    std::size_t allocate(std::size_t n, std::vector<std::uint32_t>& out);
+    void release(std::uint32_t cluster);
+    bool write_fat();
+
+    // Files (fat_files.cpp).
+    Node* node_of(int file) const;
+    int commit(Node& n);
+    int grow(Node& n, std::uint64_t end, std::size_t& clusters);
+    int fill_zeros(Node& n, std::uint64_t from, std::uint64_t to);
+    int write_at(Node& n, std::uint64_t at, std::span<const std::uint8_t> data,
+                 std::size_t& written);
+    int write_entry(Node& n);
+    int shrink(Node& n, std::uint32_t size);
+    DosStamp now() const;
+
+    ImageFile image_;
+    FatLayout layout_;
+    std::uint64_t offset_ = 0;
+    FatTable fat_;
+    std::vector<std::uint8_t> claims_; // files claiming each cluster, 2: two or more
+    std::uint32_t rover_ = 2;
+    std::function<DosStamp()> clock_;
+    std::map<std::uint64_t, std::weak_ptr<Node>> nodes_; // by entry offset
+    std::map<int, Handle> files_;
+    int next_file_ = 1;
+};
+
+} // namespace machine::fat

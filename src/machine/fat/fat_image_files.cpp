@@ -1,0 +1,296 @@
+// FatImage open files: reading and writing in place, growing and shrinking the
+// cluster chain, and committing a file's chain and entry in an order that
+// a killed process cannot turn into a damaged file.
+#include "machine/dos_error.hpp"
+#include "machine/fat/fat_image.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace machine::fat {
+
+namespace {
+
+constexpr std::uint64_t kMaxFileBytes = 0xFFFFFFFFu;
+constexpr std::size_t kZeroChunk = 4096;
+
+} // namespace
+
+FatImage::Node* FatImage::node_of(int file) const {
+    const auto it = files_.find(file);
+    return it == files_.end() ? nullptr : it->second.node.get();
+}
+
+int FatImage::open(const FatPath& path, const FatOpen& how, int& file, bool& created) {
+    created = false;
+    const bool changes = how.write || how.truncate;
+    Found f;
+    if (const int err = find(path, f); err != 0) return err;
+    if (path.empty()) return dos_error::access_denied;
+    if (f.exists) {
+        if (f.entry.is_dir()) return dos_error::access_denied;
+        if (changes && read_only()) return dos_error::write_protect;
+        if (changes && (f.entry.attributes & attr::read_only) != 0)
+            return dos_error::access_denied;
+    } else {
+        if (!how.create) return dos_error::file_not_found;
+        if (read_only()) return dos_error::write_protect;
+        ShortName name;
+        if (!short_name(path.back(), name)) return dos_error::file_not_found;
+        std::size_t slot = 0;
+        if (const int err = free_slot(f.dir, slot); err != 0) return err;
+        constexpr std::uint8_t given = attr::read_only | attr::hidden | attr::system;
+        DirEntry e;
+        e.name = name;
+        e.attributes = static_cast<std::uint8_t>(attr::archive | (how.attributes & given));
+        e.stamp = now();
+        std::memset(f.dir.slot(slot), 0, ENTRY_BYTES);
+        encode_entry(e, f.dir.slot(slot));
+        if (const int err = write_slot(f.dir, slot); err != 0) return err;
+        f.slot = slot;
+        f.entry = e;
+        created = true;
+    }
+    const std::uint64_t at = f.dir.slot_offset(layout_, f.slot);
+    std::shared_ptr<Node> node = nodes_[at].lock();
+    if (!node) {
+        node = std::make_shared<Node>();
+        node->entry_at = at;
+        node->entry = f.entry;
+        if (f.entry.first_cluster != 0) {
+            if (const int err = checked_chain(f.entry.first_cluster, node->clusters); err != 0) {
+                nodes_.erase(at);
+                return err;
+            }
+        }
+        // A size beyond the chain is damage too: the file's end is nowhere.
+        if (f.entry.size > node->clusters.size() * layout_.cluster_bytes()) {
+            nodes_.erase(at);
+            return dos_error::gen_failure;
+        }
+        node->committed = node->clusters.size();
+        nodes_[at] = node;
+    }
+    if (how.truncate && node->entry.size > 0) {
+        if (const int err = shrink(*node, 0); err != 0) return err;
+    }
+    file = next_file_++;
+    files_[file] = Handle{node, how.write};
+    return dos_error::none;
+}
+
+int FatImage::read(int file, std::uint64_t at, std::span<std::uint8_t> out, std::size_t& got) {
+    got = 0;
+    Node* n = node_of(file);
+    if (n == nullptr) return dos_error::invalid_handle;
+    if (at >= n->entry.size) return dos_error::none;
+    const std::uint64_t cb = layout_.cluster_bytes();
+    std::uint64_t left = std::min<std::uint64_t>(out.size(), n->entry.size - at);
+    while (left > 0) {
+        const std::size_t index = at / cb;
+        if (index >= n->clusters.size()) return dos_error::gen_failure;
+        // One read for each run of adjacent clusters.
+        std::size_t last = index;
+        const std::uint64_t within = at % cb;
+        while ((last - index + 1) * cb - within < left && last + 1 < n->clusters.size() &&
+               n->clusters[last + 1] == n->clusters[last] + 1)
+            ++last;
+        const std::uint64_t take = std::min<std::uint64_t>(left, (last - index + 1) * cb - within);
+        if (!image_.read(layout_.cluster_offset(n->clusters[index]) + within,
+                         out.subspan(got, take)))
+            return dos_error::gen_failure;
+        got += take;
+        at += take;
+        left -= take;
+    }
+    return dos_error::none;
+}
+
+int FatImage::grow(Node& n, std::uint64_t end, std::size_t& clusters) {
+    const std::uint64_t cb = layout_.cluster_bytes();
+    const std::size_t need = (end + cb - 1) / cb;
+    if (need > n.clusters.size()) {
+        std::vector<std::uint32_t> fresh;
+        allocate(need - n.clusters.size(), fresh);
+        // The new clusters form a chain of their own; the file's committed
+        // end is linked to it only at commit.
+        for (std::size_t i = 0; i < fresh.size(); ++i)
+            fat_.set(fresh[i], i + 1 < fresh.size() ? fresh[i + 1] : fat_.end_mark());
+        if (!fresh.empty() && n.clusters.size() > n.committed)
+            fat_.set(n.clusters.back(), fresh.front());
+        n.clusters.insert(n.clusters.end(), fresh.begin(), fresh.end());
+    }
+    clusters = n.clusters.size();
+    return clusters >= need ? dos_error::none : dos_error::disk_full;
+}
+
+int FatImage::write_at(Node& n, std::uint64_t at, std::span<const std::uint8_t> data,
+                        std::size_t& written) {
+    written = 0;
+    const std::uint64_t cb = layout_.cluster_bytes();
+    const std::uint64_t end = std::min<std::uint64_t>(at + data.size(), kMaxFileBytes);
+    std::size_t have = 0;
+    int result = grow(n, end, have);
+    if (end < at + data.size()) result = dos_error::disk_full;
+    const std::uint64_t reach = std::min<std::uint64_t>(end, have * cb);
+    while (at < reach) {
+        const std::size_t index = at / cb;
+        const std::uint64_t within = at % cb;
+        std::size_t last = index;
+        while ((last - index + 1) * cb - within < reach - at && last + 1 < n.clusters.size() &&
+               n.clusters[last + 1] == n.clusters[last] + 1)
+            ++last;
+        const std::uint64_t take = std::min<std::uint64_t>(reach - at, (last - index + 1) * cb - within);
+        if (!image_.write(layout_.cluster_offset(n.clusters[index]) + within,
+                          data.subspan(written, take)))
+            return dos_error::gen_failure;
+        written += take;
+        at += take;
+    }
+    if (written > 0) {
+        n.entry.size = static_cast<std::uint32_t>(std::max<std::uint64_t>(n.entry.size, at));
+        n.entry.attributes |= attr::archive;
+        n.dirty = n.written = n.unsynced = true;
+    }
+    return written < data.size() && result == dos_error::none ? dos_error::disk_full : result;
+}
+
+int FatImage::fill_zeros(Node& n, std::uint64_t from, std::uint64_t to) {
+    static const std::vector<std::uint8_t> zeros(kZeroChunk, 0);
+    while (from < to) {
+        const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(to - from, kZeroChunk));
+        std::size_t done = 0;
+        const int err = write_at(n, from, std::span<const std::uint8_t>(zeros.data(), take), done);
+        from += done;
+        if (err != 0) return err;
+    }
+    return dos_error::none;
+}
+
+int FatImage::write(int file, std::uint64_t at, std::span<const std::uint8_t> data,
+                     std::size_t& written) {
+    written = 0;
+    const auto it = files_.find(file);
+    if (it == files_.end()) return dos_error::invalid_handle;
+    if (read_only()) return dos_error::write_protect;
+    if (!it->second.write) return dos_error::access_denied;
+    Node& n = *it->second.node;
+    if (data.empty()) return dos_error::none;
+    if (at > n.entry.size) {
+        // A write past the end fills the gap with zeros, not old clusters' bytes.
+        if (const int err = fill_zeros(n, n.entry.size, std::min<std::uint64_t>(at, kMaxFileBytes));
+            err != 0)
+            return err;
+    }
+    return write_at(n, at, data, written);
+}
+
+int FatImage::write_entry(Node& n) {
+    std::uint8_t raw[ENTRY_BYTES];
+    if (!image_.read(n.entry_at, raw)) return dos_error::gen_failure;
+    DirEntry e = n.entry;
+    e.first_cluster = n.committed > 0 ? n.clusters.front() : 0;
+    encode_entry(e, raw);
+    return image_.write(n.entry_at, raw) ? dos_error::none : dos_error::gen_failure;
+}
+
+int FatImage::shrink(Node& n, std::uint32_t size) {
+    const std::uint64_t cb = layout_.cluster_bytes();
+    const std::size_t keep = (std::uint64_t{size} + cb - 1) / cb;
+    n.entry.size = size;
+    n.dirty = n.written = n.unsynced = true;
+    if (keep < n.committed) {
+        // On disk the entry shrinks first: until the FAT follows, its chain
+        // is only longer than its size.
+        const std::vector<std::uint32_t> drop(n.clusters.begin() + static_cast<std::ptrdiff_t>(keep),
+                                              n.clusters.end());
+        n.committed = keep;
+        if (const int err = write_entry(n); err != 0) return err;
+        if (keep > 0) fat_.set(n.clusters[keep - 1], fat_.end_mark());
+        for (const std::uint32_t c : drop) release(c);
+        n.clusters.resize(keep);
+        return write_fat() ? dos_error::none : dos_error::gen_failure;
+    }
+    for (std::size_t i = keep; i < n.clusters.size(); ++i) release(n.clusters[i]);
+    if (keep > n.committed && keep < n.clusters.size()) fat_.set(n.clusters[keep - 1], fat_.end_mark());
+    n.clusters.resize(keep);
+    return dos_error::none;
+}
+
+int FatImage::set_size(int file, std::uint32_t size) {
+    const auto it = files_.find(file);
+    if (it == files_.end()) return dos_error::invalid_handle;
+    if (read_only()) return dos_error::write_protect;
+    if (!it->second.write) return dos_error::access_denied;
+    Node& n = *it->second.node;
+    if (size > n.entry.size) return fill_zeros(n, n.entry.size, size);
+    if (size == n.entry.size) return dos_error::none;
+    return shrink(n, size);
+}
+
+std::uint32_t FatImage::size(int file) const {
+    const Node* n = node_of(file);
+    return n == nullptr ? 0 : n->entry.size;
+}
+
+std::uint64_t FatImage::allocated(int file) const {
+    const Node* n = node_of(file);
+    return n == nullptr ? 0 : n->clusters.size() * layout_.cluster_bytes();
+}
+
+DirEntry FatImage::entry(int file) const {
+    const Node* n = node_of(file);
+    return n == nullptr ? DirEntry{} : n->entry;
+}
+
+int FatImage::set_stamp(int file, DosStamp stamp) {
+    Node* n = node_of(file);
+    if (n == nullptr) return dos_error::invalid_handle;
+    if (read_only()) return dos_error::write_protect;
+    n->entry.stamp = stamp;
+    n->stamp_set = n->dirty = n->unsynced = true;
+    return dos_error::none;
+}
+
+int FatImage::commit(Node& n) {
+    if (n.clusters.size() > n.committed) {
+        // The new clusters' data is on disk; now their own FAT entries, and
+        // only then the link from the committed end (or the entry) to them.
+        if (!write_fat()) return dos_error::gen_failure;
+        if (n.committed > 0) {
+            fat_.set(n.clusters[n.committed - 1], n.clusters[n.committed]);
+            if (!write_fat()) return dos_error::gen_failure;
+        }
+        n.committed = n.clusters.size();
+        n.dirty = true;
+    }
+    if (!n.dirty) return dos_error::none;
+    if (n.written && !n.stamp_set) n.entry.stamp = now();
+    n.written = false;
+    if (const int err = write_entry(n); err != 0) return err;
+    n.dirty = false;
+    return dos_error::none;
+}
+
+int FatImage::flush(int file) {
+    Node* n = node_of(file);
+    if (n == nullptr) return dos_error::invalid_handle;
+    if (const int err = commit(*n); err != 0) return err;
+    if (n->unsynced) {
+        if (!image_.sync()) return dos_error::gen_failure;
+        n->unsynced = false;
+    }
+    return dos_error::none;
+}
+
+int FatImage::close(int file) {
+    const auto it = files_.find(file);
+    if (it == files_.end()) return dos_error::invalid_handle;
+    const int err = flush(file);
+    const std::shared_ptr<Node> node = it->second.node;
+    files_.erase(it);
+    if (node.use_count() == 1) nodes_.erase(node->entry_at);
+    return err;
+}
+
+} // namespace machine::fat

@@ -1,0 +1,91 @@
+#include "support/fat_tools.hpp"
+
+#include "support/child.hpp"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace tl5test {
+
+namespace {
+
+constexpr int kToolSeconds = 60;
+
+std::string describe(const std::vector<std::string>& argv, const ToolRun& r) {
+    std::string text;
+    for (const std::string& a : argv) text += a + " ";
+    return text + "gave " + std::to_string(r.status) + ": " + r.out;
+}
+
+ToolRun must(const std::vector<std::string>& argv) {
+    ToolRun r = run_tool(argv);
+    if (r.status != 0) throw std::runtime_error(describe(argv, r));
+    return r;
+}
+
+} // namespace
+
+ToolRun run_tool(const std::vector<std::string>& argv) {
+    ToolRun r;
+    int pipe_fds[2];
+    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return r;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 2);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    std::vector<std::string> env{"MTOOLS_SKIP_CHECK=1", "MTOOLS_NO_VFAT=0"};
+    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe_fds[1]);
+    if (spawned != 0) {
+        ::close(pipe_fds[0]);
+        r.out = "cannot start " + argv[0];
+        return r;
+    }
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(pipe_fds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        r.out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(pipe_fds[0]);
+    std::string err;
+    r.status = wait_child(pid, kToolSeconds, err);
+    r.out += err;
+    return r;
+}
+
+void make_fat_image(const std::string& path, unsigned kilobytes,
+                    const std::vector<std::string>& options) {
+    std::vector<std::string> argv{"mkfs.fat", "-C"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back(path);
+    argv.push_back(std::to_string(kilobytes));
+    must(argv);
+}
+
+void mcopy_to(const std::string& image, const std::string& host, const std::string& dos) {
+    must({"mcopy", "-m", "-o", "-i", image, host, "::" + dos});
+}
+
+std::string mtype(const std::string& image, const std::string& dos) {
+    return must({"mtype", "-i", image, "::" + dos}).out;
+}
+
+ToolRun fsck_check(const std::string& image) { return run_tool({"fsck.fat", "-n", image}); }
+
+} // namespace tl5test

@@ -1,0 +1,30 @@
+// The FAT tools that we did not write, run as child processes: mkfs.fat to
+// make images, mtools to fill and read them, fsck.fat to judge them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tl5test {
+
+struct ToolRun {
+    int status = -1;  // the tool's exit status; -1 when it could not run or died
+    std::string out;  // standard output and standard error together
+};
+
+// Runs argv[0] (found on PATH) with MTOOLS_SKIP_CHECK set, so that mtools
+// accept any geometry; killed after a timeout.
+ToolRun run_tool(const std::vector<std::string>& argv);
+
+// mkfs.fat -C PATH KILOBYTES with extra options (e.g. {"-F", "16"}); throws
+// when it fails.
+void make_fat_image(const std::string& path, unsigned kilobytes,
+                    const std::vector<std::string>& options = {});
+// mcopy -m -i IMG HOST ::DOS (times kept); throws when it fails.
+void mcopy_to(const std::string& image, const std::string& host, const std::string& dos);
+// mtype -i IMG ::DOS; throws when it fails.
+std::string mtype(const std::string& image, const std::string& dos);
+// fsck.fat -n IMG.
+ToolRun fsck_check(const std::string& image);
+
+} // namespace tl5test
