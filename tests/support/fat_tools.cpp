@@ -47,8 +47,7 @@ ToolRun run_tool(const std::vector<std::string>& argv) {
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned =
-        posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipe_fds[1]);
     if (spawned != 0) {
@@ -78,6 +77,11 @@ void make_fat_image(const std::string& path, unsigned kilobytes,
     must(argv);
 }
 
+void mformat_floppy(const std::string& path, unsigned kilobytes) {
+    must({"truncate", "-s", std::to_string(kilobytes) + "K", path});
+    must({"mformat", "-f", std::to_string(kilobytes), "-i", path, "::"});
+}
+
 void mcopy_to(const std::string& image, const std::string& host, const std::string& dos) {
     must({"mcopy", "-m", "-o", "-i", image, host, "::" + dos});
 }
@@ -86,6 +90,8 @@ std::string mtype(const std::string& image, const std::string& dos) {
     return must({"mtype", "-i", image, "::" + dos}).out;
 }
 
-ToolRun fsck_check(const std::string& image) { return run_tool({"fsck.fat", "-n", image}); }
+ToolRun fsck_check(const std::string& image) {
+    return run_tool({"fsck.fat", "-n", image});
+}
 
 } // namespace tl5test

@@ -8,8 +8,8 @@
 namespace tl5test {
 
 struct ToolRun {
-    int status = -1;  // the tool's exit status; -1 when it could not run or died
-    std::string out;  // standard output and standard error together
+    int status = -1; // the tool's exit status; -1 when it could not run or died
+    std::string out; // standard output and standard error together
 };
 
 // Runs argv[0] (found on PATH) with MTOOLS_SKIP_CHECK set, so that mtools
@@ -20,6 +20,9 @@ ToolRun run_tool(const std::vector<std::string>& argv);
 // when it fails.
 void make_fat_image(const std::string& path, unsigned kilobytes,
                     const std::vector<std::string>& options = {});
+// mformat -f KILOBYTES: a floppy of a classic format (160 ... 2880) with
+// the standard layout of its size; throws when it fails.
+void mformat_floppy(const std::string& path, unsigned kilobytes);
 // mcopy -m -i IMG HOST ::DOS (times kept); throws when it fails.
 void mcopy_to(const std::string& image, const std::string& host, const std::string& dos);
 // mtype -i IMG ::DOS; throws when it fails.

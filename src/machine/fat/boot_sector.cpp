@@ -14,9 +14,13 @@ constexpr std::uint32_t kFat16Limit = 65525;
 constexpr std::uint32_t kDirEntryBytes = 32;
 constexpr std::size_t kSignatureAt = 510;
 
-bool power_of_two(std::uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
+bool power_of_two(std::uint32_t v) {
+    return v != 0 && (v & (v - 1)) == 0;
+}
 
-bool valid_media(std::uint32_t m) { return m == 0xF0 || m >= 0xF8; }
+bool valid_media(std::uint32_t m) {
+    return m == 0xF0 || m >= 0xF8;
+}
 
 struct Classic {
     std::uint32_t kilobytes;

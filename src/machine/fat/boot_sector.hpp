@@ -65,6 +65,7 @@ bool classic_layout(std::uint64_t image_bytes, std::uint8_t media, FatLayout& ou
 
 // Writes the boot sector that describes `layout` (a jump, an OEM name, the
 // BPB and the 55AA signature) into `sector` (bytes_per_sector long).
-void write_boot_sector(const FatLayout& layout, std::uint32_t serial, std::span<std::uint8_t> sector);
+void write_boot_sector(const FatLayout& layout, std::uint32_t serial,
+                       std::span<std::uint8_t> sector);
 
 } // namespace machine::fat

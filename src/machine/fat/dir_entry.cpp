@@ -2,6 +2,7 @@
 
 #include "machine/fat/byte_order.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace machine::fat {
@@ -67,8 +68,8 @@ bool short_name(std::string_view upper_name, ShortName& out) {
         dot == std::string_view::npos ? std::string_view{} : upper_name.substr(dot + 1);
     if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
     if (ext.find('.') != std::string_view::npos) return false;
-    std::memcpy(out.data(), base.data(), base.size());
-    std::memcpy(out.data() + 8, ext.data(), ext.size());
+    std::copy(base.begin(), base.end(), out.begin());
+    std::copy(ext.begin(), ext.end(), out.begin() + 8);
     if (out[0] == kDeleted) out[0] = kKanjiE5;
     return true;
 }
@@ -86,6 +87,8 @@ std::uint8_t long_name_checksum(const ShortName& name) {
     return sum;
 }
 
-void mark_deleted(std::uint8_t* raw) { raw[0] = kDeleted; }
+void mark_deleted(std::uint8_t* raw) {
+    raw[0] = kDeleted;
+}
 
 } // namespace machine::fat

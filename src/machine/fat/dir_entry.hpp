@@ -3,6 +3,8 @@
 // deleted and long-name entries.
 #pragma once
 
+#include "machine/dos_stamp.hpp"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -22,12 +24,7 @@ constexpr std::uint8_t archive = 0x20;
 constexpr std::uint8_t long_name = 0x0F; // all four low bits: a long-name part
 } // namespace attr
 
-// A DOS date and time as a directory entry holds them.
-struct DosStamp {
-    std::uint16_t date = 0;
-    std::uint16_t time = 0;
-    bool operator==(const DosStamp&) const = default;
-};
+using machine::DosStamp;
 
 using ShortName = std::array<std::uint8_t, 11>; // "TL5     MDM"
 

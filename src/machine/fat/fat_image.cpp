@@ -12,7 +12,7 @@
 namespace machine::fat {
 
 std::unique_ptr<FatImage> FatImage::mount(const std::string& path, bool readonly,
-                                            std::string& error) {
+                                          std::string& error) {
     std::unique_ptr<FatImage> v(new FatImage);
     error = v->start(path, readonly);
     if (!error.empty()) return nullptr;
@@ -73,10 +73,10 @@ void FatImage::scan_tree() {
             d.bytes.resize(d.clusters.size() * layout_.cluster_bytes());
             bool ok = true;
             for (std::size_t i = 0; ok && i < d.clusters.size(); ++i)
-                ok = image_.read(layout_.cluster_offset(d.clusters[i]),
-                                 std::span<std::uint8_t>(
-                                     d.bytes.data() + i * layout_.cluster_bytes(),
-                                     layout_.cluster_bytes()));
+                ok = image_.read(
+                    layout_.cluster_offset(d.clusters[i]),
+                    std::span<std::uint8_t>(d.bytes.data() + i * layout_.cluster_bytes(),
+                                            layout_.cluster_bytes()));
             if (!ok) continue;
         }
         for (std::size_t i = 0; i < d.slots(); ++i) {
@@ -119,7 +119,9 @@ void FatImage::release(std::uint32_t c) {
     claims_[c] = 0;
 }
 
-bool FatImage::write_fat() { return !fat_.dirty() || fat_.flush(image_); }
+bool FatImage::write_fat() {
+    return !fat_.dirty() || fat_.flush(image_);
+}
 
 std::uint32_t FatImage::free_clusters() const {
     std::uint32_t n = 0;

@@ -39,8 +39,8 @@ struct FatNode {
 
 struct FatOpen {
     bool write = false;
-    bool create = false;   // create when missing
-    bool truncate = false; // an existing file becomes empty
+    bool create = false;         // create when missing
+    bool truncate = false;       // an existing file becomes empty
     std::uint8_t attributes = 0; // of a created file
 };
 
@@ -50,7 +50,7 @@ class FatImage {
     // partition of an MBR) and reads its FAT and directory tree. nullptr
     // with `error` (one line) when the image is unusable.
     static std::unique_ptr<FatImage> mount(const std::string& path, bool readonly,
-                                            std::string& error);
+                                           std::string& error);
     ~FatImage(); // closes (and so commits) the files still open
     FatImage(const FatImage&) = delete;
     FatImage& operator=(const FatImage&) = delete;
@@ -78,8 +78,7 @@ class FatImage {
     int open(const FatPath& path, const FatOpen& how, int& file, bool& created);
     int read(int file, std::uint64_t at, std::span<std::uint8_t> out, std::size_t& got);
     // A full volume writes what fits and gives disk_full.
-    int write(int file, std::uint64_t at, std::span<const std::uint8_t> data,
-              std::size_t& written);
+    int write(int file, std::uint64_t at, std::span<const std::uint8_t> data, std::size_t& written);
     int set_size(int file, std::uint32_t size);
     std::uint32_t size(int file) const;
     std::uint64_t allocated(int file) const; // bytes in whole clusters

@@ -36,7 +36,7 @@ int FatImage::load_dir(std::uint32_t first, Directory& out) {
     if (first == 0) {
         out.bytes.resize(std::size_t{layout_.root_entries} * ENTRY_BYTES);
         return image_.read(layout_.root_offset(), out.bytes) ? dos_error::none
-                                                              : dos_error::gen_failure;
+                                                             : dos_error::gen_failure;
     }
     if (const int err = checked_chain(first, out.clusters); err != 0) return err;
     const std::uint64_t cb = layout_.cluster_bytes();
@@ -260,8 +260,7 @@ int FatImage::set_attributes(const FatPath& path, std::uint8_t attributes) {
     if (const int err = find(path, f); err != 0) return err;
     if (!f.exists) return dos_error::file_not_found;
     if (path.empty()) return dos_error::access_denied;
-    constexpr std::uint8_t settable =
-        attr::read_only | attr::hidden | attr::system | attr::archive;
+    constexpr std::uint8_t settable = attr::read_only | attr::hidden | attr::system | attr::archive;
     std::uint8_t* raw = f.dir.slot(f.slot);
     raw[11] = static_cast<std::uint8_t>((raw[11] & ~settable) | (attributes & settable));
     const auto open = nodes_.find(f.dir.slot_offset(layout_, f.slot));

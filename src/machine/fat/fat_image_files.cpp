@@ -30,8 +30,7 @@ int FatImage::open(const FatPath& path, const FatOpen& how, int& file, bool& cre
     if (f.exists) {
         if (f.entry.is_dir()) return dos_error::access_denied;
         if (changes && read_only()) return dos_error::write_protect;
-        if (changes && (f.entry.attributes & attr::read_only) != 0)
-            return dos_error::access_denied;
+        if (changes && (f.entry.attributes & attr::read_only) != 0) return dos_error::access_denied;
     } else {
         if (!how.create) return dos_error::file_not_found;
         if (read_only()) return dos_error::write_protect;
@@ -125,7 +124,7 @@ int FatImage::grow(Node& n, std::uint64_t end, std::size_t& clusters) {
 }
 
 int FatImage::write_at(Node& n, std::uint64_t at, std::span<const std::uint8_t> data,
-                        std::size_t& written) {
+                       std::size_t& written) {
     written = 0;
     const std::uint64_t cb = layout_.cluster_bytes();
     const std::uint64_t end = std::min<std::uint64_t>(at + data.size(), kMaxFileBytes);
@@ -140,7 +139,8 @@ int FatImage::write_at(Node& n, std::uint64_t at, std::span<const std::uint8_t> 
         while ((last - index + 1) * cb - within < reach - at && last + 1 < n.clusters.size() &&
                n.clusters[last + 1] == n.clusters[last] + 1)
             ++last;
-        const std::uint64_t take = std::min<std::uint64_t>(reach - at, (last - index + 1) * cb - within);
+        const std::uint64_t take =
+            std::min<std::uint64_t>(reach - at, (last - index + 1) * cb - within);
         if (!image_.write(layout_.cluster_offset(n.clusters[index]) + within,
                           data.subspan(written, take)))
             return dos_error::gen_failure;
@@ -158,7 +158,8 @@ int FatImage::write_at(Node& n, std::uint64_t at, std::span<const std::uint8_t> 
 int FatImage::fill_zeros(Node& n, std::uint64_t from, std::uint64_t to) {
     static const std::vector<std::uint8_t> zeros(kZeroChunk, 0);
     while (from < to) {
-        const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(to - from, kZeroChunk));
+        const std::size_t take =
+            static_cast<std::size_t>(std::min<std::uint64_t>(to - from, kZeroChunk));
         std::size_t done = 0;
         const int err = write_at(n, from, std::span<const std::uint8_t>(zeros.data(), take), done);
         from += done;
@@ -168,7 +169,7 @@ int FatImage::fill_zeros(Node& n, std::uint64_t from, std::uint64_t to) {
 }
 
 int FatImage::write(int file, std::uint64_t at, std::span<const std::uint8_t> data,
-                     std::size_t& written) {
+                    std::size_t& written) {
     written = 0;
     const auto it = files_.find(file);
     if (it == files_.end()) return dos_error::invalid_handle;
@@ -202,8 +203,8 @@ int FatImage::shrink(Node& n, std::uint32_t size) {
     if (keep < n.committed) {
         // On disk the entry shrinks first: until the FAT follows, its chain
         // is only longer than its size.
-        const std::vector<std::uint32_t> drop(n.clusters.begin() + static_cast<std::ptrdiff_t>(keep),
-                                              n.clusters.end());
+        const std::vector<std::uint32_t> drop(
+            n.clusters.begin() + static_cast<std::ptrdiff_t>(keep), n.clusters.end());
         n.committed = keep;
         if (const int err = write_entry(n); err != 0) return err;
         if (keep > 0) fat_.set(n.clusters[keep - 1], fat_.end_mark());
@@ -212,7 +213,8 @@ int FatImage::shrink(Node& n, std::uint32_t size) {
         return write_fat() ? dos_error::none : dos_error::gen_failure;
     }
     for (std::size_t i = keep; i < n.clusters.size(); ++i) release(n.clusters[i]);
-    if (keep > n.committed && keep < n.clusters.size()) fat_.set(n.clusters[keep - 1], fat_.end_mark());
+    if (keep > n.committed && keep < n.clusters.size())
+        fat_.set(n.clusters[keep - 1], fat_.end_mark());
     n.clusters.resize(keep);
     return dos_error::none;
 }

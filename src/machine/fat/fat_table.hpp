@@ -26,9 +26,7 @@ class FatTable {
     // The value that ends a chain.
     std::uint32_t end_mark() const { return bits_ == 12 ? 0xFFF : 0xFFFF; }
     bool is_end(std::uint32_t value) const { return value >= (bits_ == 12 ? 0xFF8u : 0xFFF8u); }
-    bool in_volume(std::uint32_t cluster) const {
-        return cluster >= 2 && cluster < clusters_ + 2;
-    }
+    bool in_volume(std::uint32_t cluster) const { return cluster >= 2 && cluster < clusters_ + 2; }
     std::uint32_t clusters() const { return clusters_; }
 
     // The clusters of the chain that starts at `first`, in order. False when

@@ -69,6 +69,8 @@ bool ImageFile::write(std::uint64_t at, std::span<const std::uint8_t> data) {
     return true;
 }
 
-bool ImageFile::sync() { return fd_ >= 0 && (readonly_ || ::fsync(fd_) == 0); }
+bool ImageFile::sync() {
+    return fd_ >= 0 && (readonly_ || ::fsync(fd_) == 0);
+}
 
 } // namespace machine::fat
