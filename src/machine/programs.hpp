@@ -1,6 +1,5 @@
 // Installed programs: which host command runs when a program file on an
-// emulated drive is started, and running one with its output on the
-// emulated console.
+// emulated drive is started, and how its command tail becomes arguments.
 #pragma once
 
 #include "machine/config.hpp"
@@ -10,8 +9,6 @@
 #include <vector>
 
 namespace machine {
-
-class Machine;
 
 class Programs {
   public:
@@ -27,19 +24,5 @@ class Programs {
 // blanks and tabs separate, double quotes group ("setport COM2" is one
 // argument), backslashes are literal except before a double quote.
 std::vector<std::string> split_command_tail(const std::string& tail);
-
-struct HostRun {
-    bool started = false;
-    int error = 0;       // errno when the command could not be started
-    int exit_status = 0; // low 8 bits of the exit status, as DOS passes it on
-    int signal = 0;      // the signal that ended the command, or 0
-};
-
-// Runs a host command (its own leading arguments split on blanks) with the
-// arguments, synchronously, in the host folder dir. Its standard output and
-// error go to the machine's console and the front end's console output;
-// its standard input is empty.
-HostRun run_host_command(Machine& m, const std::string& command,
-                         const std::vector<std::string>& args, const std::string& dir);
 
 } // namespace machine

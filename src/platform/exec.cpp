@@ -1,6 +1,7 @@
 // DosExecPgm: an installed program on an emulated drive runs as the host
 // command mapped to its file name, in the folder of the current directory.
 #include "machine/machine.hpp"
+#include "machine/program_start.hpp"
 #include "platform/errors.hpp"
 #include "platform/process.hpp"
 
@@ -39,23 +40,20 @@ USHORT DosExecPgm(char* achFailName, SHORT cbFailName, USHORT fExecFlags, const 
     const machine::Resolved file = m.drives.resolve(pszPgmName);
     USHORT err = static_cast<USHORT>(file.error);
     if (err == NO_ERROR && (!file.exists || file.is_dir)) err = ERROR_FILE_NOT_FOUND;
-    const std::string* command = nullptr;
     if (err == NO_ERROR) {
-        command = m.programs.command_for(file.parts.empty() ? "" : file.parts.back().upper);
-        if (command == nullptr) err = ERROR_BAD_EXE_FORMAT;
-    }
-    const std::string dir = m.drives.current_host_dir();
-    if (err == NO_ERROR && dir.empty()) err = ERROR_CURRENT_DIRECTORY;
-    if (err == NO_ERROR) {
-        const machine::HostRun run = machine::run_host_command(
-            m, *command, machine::split_command_tail(argument_string(pszArgs)), dir);
-        m.drives.changed(m.drives.resolve(".").volume);
-        if (!run.started) {
-            err = platform::dos_error_from_errno(run.error);
-        } else {
-            prescResults->codeTerminate = run.signal != 0 ? USHORT{TC_TRAP} : USHORT{TC_EXIT};
-            prescResults->codeResult = static_cast<USHORT>(run.exit_status);
+        const machine::ProgramRun started =
+            machine::start_program_file(m, file, argument_string(pszArgs));
+        switch (started.outcome) {
+        case machine::StartOutcome::Ran:
+            prescResults->codeTerminate =
+                started.run.signal != 0 ? USHORT{TC_TRAP} : USHORT{TC_EXIT};
+            prescResults->codeResult = static_cast<USHORT>(started.run.exit_status);
             return NO_ERROR;
+        case machine::StartOutcome::NoCommand: err = ERROR_BAD_EXE_FORMAT; break;
+        case machine::StartOutcome::NoCurrentDirectory: err = ERROR_CURRENT_DIRECTORY; break;
+        case machine::StartOutcome::NotStarted:
+            err = platform::dos_error_from_errno(started.run.error);
+            break;
         }
     }
     set_fail_name(achFailName, cbFailName, pszPgmName);

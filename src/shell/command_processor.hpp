@@ -50,7 +50,6 @@ class CommandProcessor {
     void select_drive(const std::string& name);
     // Builtins, then NAME.COM, .EXE, .BAT in the current directory.
     void run_program(Batch& b, const std::string& name, const std::string& tail);
-    void run_host_program(const std::string& command, const std::string& tail);
     std::string prompt() const;
 
     machine::Machine& m_;

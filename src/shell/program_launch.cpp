@@ -2,6 +2,7 @@
 // files in the current directory that have a host command.
 #include "machine/letter_case.hpp"
 #include "machine/machine.hpp"
+#include "machine/program_start.hpp"
 #include "platform/process.hpp"
 #include "shell/command_line.hpp"
 #include "shell/command_processor.hpp"
@@ -49,28 +50,17 @@ void CommandProcessor::run_program(Batch& b, const std::string& name, const std:
             b.offset = 0;
             return;
         }
-        if (const std::string* command = m_.programs.command_for(r.parts.back().upper)) {
-            run_host_program(*command, tail);
+        const machine::ProgramRun started = machine::start_program_file(m_, r, tail);
+        switch (started.outcome) {
+        case machine::StartOutcome::NoCommand: continue;
+        case machine::StartOutcome::NoCurrentDirectory:
+            out_.line("Bad command or file name");
             return;
+        case machine::StartOutcome::NotStarted: out_.line("EXEC failure"); return;
+        case machine::StartOutcome::Ran: errorlevel_ = started.run.exit_status; return;
         }
     }
     out_.line("Bad command or file name");
-}
-
-void CommandProcessor::run_host_program(const std::string& command, const std::string& tail) {
-    const std::string dir = m_.drives.current_host_dir();
-    if (dir.empty()) {
-        out_.line("Bad command or file name");
-        return;
-    }
-    const machine::HostRun run =
-        machine::run_host_command(m_, command, machine::split_command_tail(tail), dir);
-    m_.drives.changed(m_.drives.resolve(".").volume);
-    if (!run.started) {
-        out_.line("EXEC failure");
-        return;
-    }
-    errorlevel_ = run.exit_status;
 }
 
 } // namespace shell

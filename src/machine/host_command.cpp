@@ -1,0 +1,209 @@
+#include "machine/host_command.hpp"
+
+#include "machine/machine.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace machine {
+
+namespace {
+
+std::vector<std::string> split_blanks(const std::string& s) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : s) {
+        if (c == ' ' || c == '\t') {
+            if (!word.empty()) words.push_back(std::move(word));
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) words.push_back(std::move(word));
+    return words;
+}
+
+// The child runs in another folder: a program named relative to the host's
+// folder must still be found.
+std::string absolute_program(const std::string& program) {
+    if (program.find('/') == std::string::npos || program.front() == '/') return program;
+    std::error_code ec;
+    const auto path = std::filesystem::absolute(program, ec);
+    return ec ? program : path.string();
+}
+
+bool write_all(int fd, const void* data, std::size_t n) {
+    const char* p = static_cast<const char*>(data);
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+// Host programs end lines with LF alone; the console wants CR LF.
+class ConsoleSink {
+  public:
+    explicit ConsoleSink(Machine& m) : m_(m) {}
+    void put(const char* data, std::size_t n) {
+        std::string shown;
+        shown.reserve(n + 8);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (data[i] == '\n' && last_ != '\r') shown += '\r';
+            shown += data[i];
+            last_ = data[i];
+        }
+        m_.console.write(shown.data(), shown.size());
+        if (m_.frontend != nullptr) m_.frontend->console_output(m_, data, n);
+        m_.poll();
+    }
+
+  private:
+    Machine& m_;
+    char last_ = 0;
+};
+
+void close_fd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+void wait_for(pid_t pid, int* wstatus) {
+    while (::waitpid(pid, wstatus, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// A started child: its process, the read end of its output, and the errno
+// it could not be started with (0 once exec succeeded).
+struct Child {
+    pid_t pid = -1;
+    int output = -1;
+    int exec_error = 0;
+};
+
+// Forks and executes the words in dir, with its standard input empty and its
+// output and errors into one pipe. The errno when no child could be made, else
+// 0; a child that could not exec reports why in exec_error.
+int spawn(std::vector<std::string> words, const std::string& dir, Child& child) {
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    int out[2] = {-1, -1};
+    int status_pipe[2] = {-1, -1};
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(status_pipe, O_CLOEXEC) != 0) {
+        const int err = errno;
+        close_fd(out[0]);
+        close_fd(out[1]);
+        return err;
+    }
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        const int err = errno;
+        for (int* fd : {&out[0], &out[1], &status_pipe[0], &status_pipe[1]}) close_fd(*fd);
+        return err;
+    }
+    if (pid == 0) {
+        // Child: only async-signal-safe calls until exec.
+        int err = 0;
+        // Its own process group, so that ending it reaches what it started.
+        ::setpgid(0, 0);
+        const int devnull = ::open("/dev/null", O_RDONLY);
+        if (::chdir(dir.c_str()) != 0) {
+            err = errno;
+        } else if (devnull < 0 || ::dup2(devnull, 0) < 0 || ::dup2(out[1], 1) < 0 ||
+                   ::dup2(out[1], 2) < 0) {
+            err = errno;
+        } else {
+            ::execvp(argv[0], argv.data());
+            err = errno;
+        }
+        write_all(status_pipe[1], &err, sizeof err);
+        ::_exit(127);
+    }
+    ::setpgid(pid, pid);
+    close_fd(out[1]);
+    close_fd(status_pipe[1]);
+    // The status pipe closes on a successful exec, or brings the errno.
+    int exec_error = 0;
+    ssize_t got;
+    do got = ::read(status_pipe[0], &exec_error, sizeof exec_error);
+    while (got < 0 && errno == EINTR);
+    close_fd(status_pipe[0]);
+    child = Child{pid, out[0], got == static_cast<ssize_t>(sizeof exec_error) ? exec_error : 0};
+    return 0;
+}
+
+// Copies the child's output to the console until it closes it. A host exit
+// thrown from the front end's poll ends the child first.
+void pump_output(Machine& m, Child& child) {
+    ConsoleSink sink(m);
+    char buf[4096];
+    try {
+        while (true) {
+            const ssize_t r = ::read(child.output, buf, sizeof buf);
+            if (r < 0 && errno == EINTR) {
+                // A signal for the host (SIGTERM, a closed terminal) ends it
+                // from the front end's poll; it must not wait for the program.
+                m.poll();
+                continue;
+            }
+            if (r <= 0) break;
+            sink.put(buf, static_cast<std::size_t>(r));
+        }
+    } catch (...) {
+        close_fd(child.output);
+        ::kill(-child.pid, SIGTERM);
+        wait_for(child.pid, nullptr);
+        throw;
+    }
+    close_fd(child.output);
+}
+
+// Waits for the child's end and gives it as DOS passes it on.
+HostRun reap(Child& child) {
+    int wstatus = 0;
+    wait_for(child.pid, &wstatus);
+    HostRun result;
+    if (child.exec_error != 0) {
+        result.error = child.exec_error;
+        return result;
+    }
+    result.started = true;
+    if (WIFEXITED(wstatus)) {
+        result.exit_status = WEXITSTATUS(wstatus) & 0xFF;
+    } else if (WIFSIGNALED(wstatus)) {
+        result.signal = WTERMSIG(wstatus);
+        result.exit_status = (128 + result.signal) & 0xFF;
+    }
+    return result;
+}
+
+} // namespace
+
+HostRun run_host_command(Machine& m, const std::string& command,
+                         const std::vector<std::string>& args, const std::string& dir) {
+    std::vector<std::string> words = split_blanks(command);
+    if (words.empty()) return HostRun{false, ENOENT};
+    words.front() = absolute_program(words.front());
+    words.insert(words.end(), args.begin(), args.end());
+    // The front end shows the screen as it is now ("One moment please"):
+    // nothing else redraws it while the program runs.
+    m.poll();
+    Child child;
+    if (const int err = spawn(std::move(words), dir, child); err != 0) return HostRun{false, err};
+    if (child.exec_error == 0)
+        pump_output(m, child);
+    else
+        close_fd(child.output);
+    return reap(child);
+}
+
+} // namespace machine
