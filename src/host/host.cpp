@@ -50,7 +50,7 @@ int Host::run() {
         // Still the normal way out: the log gets its end and the terminal
         // is given back before the message goes to it.
         internal_error = e.what();
-        status = EXIT_INTERNAL_ERROR;
+        status = cli::STATUS_INTERNAL;
     }
     status &= 0xFF;
     std::fflush(stdout);

@@ -1,11 +1,11 @@
 #include "host/options.hpp"
 
+#include "cli/command_line.hpp"
 #include "frontend/terminal_caps.hpp"
 #include "host/drive_setup.hpp"
+#include "host/help_text.hpp"
 #include "host/option_error.hpp"
 #include "host/option_values.hpp"
-
-#include <CLI/CLI.hpp>
 
 #include <cerrno>
 #include <climits>
@@ -110,14 +110,6 @@ void check_screen_log(const std::string& path) {
     std::fclose(f);
 }
 
-// One line, whatever CLI11 made of it.
-std::string one_line(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    for (char& c : text)
-        if (c == '\n') c = ' ';
-    return text;
-}
-
 } // namespace
 
 HostEnvironment HostEnvironment::of_process() {
@@ -141,16 +133,11 @@ HostEnvironment HostEnvironment::of_process() {
 
 HostOptions parse_options(int argc, const char* const* argv, const HostEnvironment& env) {
     CLI::App app("TelvoraLink/5 installation program on an emulated PC", "tl5ins");
-    app.allow_extras(false);
+    cli::set_up(app);
+    app.footer(HELP_FOOTER);
     RawOptions raw;
     define(app, raw);
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        throw HelpRequested{app.help()};
-    } catch (const CLI::ParseError& e) {
-        throw OptionError(one_line(e.what()));
-    }
+    cli::parse(app, argc, argv);
 
     HostOptions out;
     machine::MachineConfig& cfg = out.machine;

@@ -29,12 +29,7 @@ struct HostOptions {
     std::string screen_log; // empty: none
 };
 
-// --help: the text to print, exit status 0.
-struct HelpRequested {
-    std::string text;
-};
-
-// Throws OptionError (exit 64) or HelpRequested. Creates the default
+// Throws OptionError (exit 64) or cli::HelpRequested (--help, --version). Creates the default
 // ./drive-c when it is used and missing.
 HostOptions parse_options(int argc, const char* const* argv, const HostEnvironment& env);
 

@@ -288,7 +288,7 @@ TEST_F(Options, HelpIsNotAnError) {
     try {
         parse({"--help"});
         FAIL() << "no help";
-    } catch (const host::HelpRequested& h) {
+    } catch (const cli::HelpRequested& h) {
         EXPECT_NE(h.text.find("--screen-log"), std::string::npos);
     }
 }

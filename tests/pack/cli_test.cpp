@@ -45,7 +45,7 @@ TEST(PackCommand, InvalidStreamsFailAndLeaveNoOutput) {
         spill(dir.path() / "bad.bin", stream);
         const auto r = run_tl5pack({"unpack", dir.path() / "bad.bin", dir.path() / "new"});
         EXPECT_EQ(r.status, 1) << name;
-        EXPECT_NE(r.errors.find("cannot unpack"), std::string::npos) << name << ": " << r.errors;
+        EXPECT_NE(r.err.find("cannot unpack"), std::string::npos) << name << ": " << r.err;
         EXPECT_FALSE(fs::exists(dir.path() / "new")) << name;
         // An existing output stays as it was.
         spill(dir.path() / "old", {'k', 'e', 'e', 'p'});
@@ -71,8 +71,9 @@ TEST(PackCommand, UsageErrors) {
     };
     for (const auto& args : cases) {
         const auto r = run_tl5pack(args);
-        EXPECT_EQ(r.status, 2) << (args.empty() ? "" : args[0]);
-        EXPECT_NE(r.errors.find("usage:"), std::string::npos);
+        EXPECT_EQ(r.status, 64) << (args.empty() ? "" : args[0]);
+        EXPECT_EQ(r.err.rfind("tl5pack: ", 0), 0u) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     }
     EXPECT_EQ(run_tl5pack({"pack", dir.path() / "missing", dir.path() / "x"}).status, 1);
     EXPECT_TRUE(fs::is_empty(dir.path()));

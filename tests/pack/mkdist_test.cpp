@@ -55,7 +55,7 @@ class MkDist : public testing::Test {
         dir_ = new TempDir;
         for (const auto& s : SETS) {
             const auto r = run_tl5pack({"mkdist", "--set", s.name, "--out", dir_->path() / s.name});
-            ASSERT_EQ(r.status, 0) << r.errors;
+            ASSERT_EQ(r.status, 0) << r.err;
         }
     }
     static void TearDownTestSuite() { delete dir_; }
@@ -210,13 +210,12 @@ TEST_F(MkDist, SetThatDoesNotFitIsRefusedAndNothingWritten) {
     const auto low =
         run_tl5pack({"mkdist", "--set", "low", "--out", dir.path() / "low", "--payload", source});
     EXPECT_EQ(low.status, 1);
-    EXPECT_NE(low.errors.find("disk 2 of the low set does not fit"), std::string::npos)
-        << low.errors;
+    EXPECT_NE(low.err.find("disk 2 of the low set does not fit"), std::string::npos) << low.err;
     EXPECT_FALSE(fs::exists(dir.path() / "low" / "disk1"));
     // The high set has room for it.
     const auto high =
         run_tl5pack({"mkdist", "--set", "high", "--out", dir.path() / "high", "--payload", source});
-    ASSERT_EQ(high.status, 0) << high.errors;
+    ASSERT_EQ(high.status, 0) << high.err;
     MemoryOutput out;
     ASSERT_EQ(Unpacker::run(slurp(dir.path() / "high" / "disk1" / "tl5dos.bin"), out),
               UnpackStatus::Ok);
@@ -232,7 +231,7 @@ TEST_F(MkDist, PayloadWithoutAFileIsRefused) {
     const auto r =
         run_tl5pack({"mkdist", "--set", "high", "--out", dir.path() / "out", "--payload", source});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.errors.find("ring.sk"), std::string::npos) << r.errors;
+    EXPECT_NE(r.err.find("ring.sk"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(dir.path() / "out" / "disk1"));
 }
 

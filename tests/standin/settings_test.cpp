@@ -62,16 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StandinArguments, SetportAsOneOrTwoArguments) {
-    const char* one[] = {"tl5prog", "setport COM2"};
-    const char* two[] = {"tl5prog", "SETPORT", "COM1"};
-    const char* none[] = {"tl5prog"};
-    const char* other[] = {"tl5prog", "configure COM2"};
-    const char* bare[] = {"tl5prog", "setport"};
-    EXPECT_EQ(standin::setport_argument(2, one), "COM2");
-    EXPECT_EQ(standin::setport_argument(3, two), "COM1");
-    EXPECT_EQ(standin::setport_argument(1, none), "");
-    EXPECT_EQ(standin::setport_argument(2, other), "");
-    EXPECT_EQ(standin::setport_argument(2, bare), "");
+    EXPECT_EQ(standin::setport_argument({"setport COM2"}), "COM2");
+    EXPECT_EQ(standin::setport_argument({"SETPORT", "COM1"}), "COM1");
+    EXPECT_EQ(standin::setport_argument({}), "");
+    EXPECT_EQ(standin::setport_argument({"configure COM2"}), "");
+    EXPECT_EQ(standin::setport_argument({"setport"}), "");
 }
 
 } // namespace

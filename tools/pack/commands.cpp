@@ -1,98 +1,118 @@
 #include "commands.hpp"
 
+#include "cli/command_line.hpp"
 #include "dist_builder.hpp"
 #include "file_io.hpp"
 #include "lzw_encoder.hpp"
 #include "unpacker.hpp"
 
 #include <cstdio>
+#include <string>
 
 namespace tl5pack {
 
 namespace {
 
-constexpr const char* USAGE = "usage: tl5pack pack IN OUT\n"
-                              "       tl5pack unpack IN OUT\n"
-                              "       tl5pack mkdist --set low|high --out DIR [--payload DIR]\n";
+constexpr const char* FOOTER = R"(Exit status:
+  0     done
+  1     the command failed; a line on standard error says why, and no
+        partial output is left
+  64    unusable command line (one line says what is wrong)
 
-int usage(const char* problem) {
-    std::fprintf(stderr, "tl5pack: %s\n%s", problem, USAGE);
-    return EXIT_USAGE;
-}
+Example:
+  tl5pack mkdist --set low --out dist
+  writes dist/disk1 ... dist/disk4, the low-capacity set for 360K disks.
+
+The disk sets and the code stream are described in tools/pack/README.md.
+)";
 
 int failed(const std::string& message) {
     std::fprintf(stderr, "tl5pack: %s\n", message.c_str());
-    return EXIT_FAILED;
+    return cli::STATUS_FAILED;
 }
 
-int pack(const std::string& in, const std::string& out) {
+struct FilePair {
+    std::string in, out;
+};
+
+int pack(const FilePair& files) {
     std::vector<std::uint8_t> data;
     std::string error;
-    if (!read_whole_file(in, data, error)) return failed(error);
-    if (!write_whole_file(out, LzwEncoder::pack(data), error)) return failed(error);
-    return EXIT_OK;
+    if (!read_whole_file(files.in, data, error)) return failed(error);
+    if (!write_whole_file(files.out, LzwEncoder::pack(data), error)) return failed(error);
+    return cli::STATUS_OK;
 }
 
-int unpack(const std::string& in, const std::string& out) {
+int unpack(const FilePair& files) {
     std::vector<std::uint8_t> stream;
     std::string error;
-    if (!read_whole_file(in, stream, error)) return failed(error);
-    AtomicFile file(out);
+    if (!read_whole_file(files.in, stream, error)) return failed(error);
+    AtomicFile file(files.out);
     if (!file.open(error)) return failed(error);
     StreamOutput output(file.stream());
     const UnpackStatus status = Unpacker::run(stream, output);
     if (status != UnpackStatus::Ok)
-        return failed(in + ": cannot unpack: " + describe(status) + "; " + out + " not written");
+        return failed(files.in + ": cannot unpack: " + describe(status) + "; " + files.out +
+                      " not written");
     if (!file.commit(error)) return failed(error);
-    return EXIT_OK;
+    return cli::STATUS_OK;
 }
 
-int mkdist(const std::vector<std::string>& args) {
-    DistOptions options;
-    bool have_set = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& opt = args[i];
-        if (i + 1 >= args.size()) return usage(("missing value after " + opt).c_str());
-        const std::string& value = args[++i];
-        if (opt == "--set") {
-            if (value == "low")
-                options.set = DiskSet::Low;
-            else if (value == "high")
-                options.set = DiskSet::High;
-            else
-                return usage(("unknown disk set " + value).c_str());
-            have_set = true;
-        } else if (opt == "--out") {
-            options.out = value;
-        } else if (opt == "--payload") {
-            options.payload = value;
-        } else {
-            return usage(("unknown option " + opt).c_str());
-        }
-    }
-    if (!have_set) return usage("mkdist needs --set low or --set high");
-    if (options.out.empty()) return usage("mkdist needs --out DIR");
+int mkdist(const DistOptions& options) {
     DistBuilder builder(options);
     std::string error;
     if (!builder.build(error)) return failed("mkdist: " + error);
-    return EXIT_OK;
+    return cli::STATUS_OK;
+}
+
+CLI::App* add_file_pair(CLI::App& app, const char* name, const char* what, FilePair& files) {
+    CLI::App* command = app.add_subcommand(name, what);
+    command->add_option("IN", files.in, "the file to read")->required();
+    command->add_option("OUT", files.out, "the file to write")->required();
+    return command;
 }
 
 } // namespace
 
-int run_command(const std::vector<std::string>& args) {
-    if (args.empty()) return usage("no command");
-    const std::string& command = args[0];
-    if (command == "--help" || command == "-h") {
-        std::fputs(USAGE, stdout);
-        return EXIT_OK;
-    }
-    if (command == "pack" || command == "unpack") {
-        if (args.size() != 3) return usage((command + " takes IN and OUT").c_str());
-        return command == "pack" ? pack(args[1], args[2]) : unpack(args[1], args[2]);
-    }
-    if (command == "mkdist") return mkdist(args);
-    return usage(("unknown command " + command).c_str());
+int run_command(int argc, const char* const* argv) {
+    CLI::App app("LZW packing of distribution files and distribution disk sets", "tl5pack");
+    cli::set_up(app);
+    app.footer(FOOTER);
+    app.require_subcommand(1);
+    int status = cli::STATUS_OK;
+
+    FilePair pack_files;
+    add_file_pair(app, "pack", "pack IN into the LZW code stream OUT", pack_files)->callback([&] {
+        status = pack(pack_files);
+    });
+
+    FilePair unpack_files;
+    add_file_pair(app, "unpack", "decode the LZW code stream IN into OUT", unpack_files)
+        ->callback([&] { status = unpack(unpack_files); });
+
+    DistOptions dist;
+    std::string set, payload;
+    CLI::App* mkdist_command =
+        app.add_subcommand("mkdist", "write a distribution disk set as folders disk1 ... diskN");
+    mkdist_command->add_option("--set", set, "low: four 360K disks, high: two 1.2M disks")
+        ->required()
+        ->check(CLI::IsMember({"low", "high"}));
+    mkdist_command->add_option("--out", dist.out, "folder to write the disks into")
+        ->type_name("DIR")
+        ->required();
+    mkdist_command
+        ->add_option("--payload", payload,
+                     "unpacked files by destination name (default: a generated sample, "
+                     "also written to DIR/payload)")
+        ->type_name("DIR");
+    mkdist_command->callback([&] {
+        dist.set = set == "low" ? DiskSet::Low : DiskSet::High;
+        if (!payload.empty()) dist.payload = payload;
+        status = mkdist(dist);
+    });
+
+    cli::parse(app, argc, argv);
+    return status;
 }
 
 } // namespace tl5pack

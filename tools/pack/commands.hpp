@@ -1,13 +1,10 @@
-// The tl5pack commands; each gives the process exit status.
+// The tl5pack command line: one subcommand per job; the result is the
+// process exit status (cli/exit_status.hpp).
 #pragma once
-
-#include <string>
-#include <vector>
 
 namespace tl5pack {
 
-enum { EXIT_OK = 0, EXIT_FAILED = 1, EXIT_USAGE = 2 };
-
-int run_command(const std::vector<std::string>& args);
+// Throws cli::HelpRequested and cli::UsageError as cli::parse does.
+int run_command(int argc, const char* const* argv);
 
 } // namespace tl5pack

@@ -78,10 +78,10 @@ std::string parse_settings(const std::string& text, PortSettings& out) {
     return {};
 }
 
-std::string setport_argument(int argc, const char* const* argv) {
-    if (argc == 3 && strcasecmp(argv[1], "setport") == 0) return argv[2];
-    if (argc != 2) return {};
-    const std::string arg = argv[1];
+std::string setport_argument(const std::vector<std::string>& args) {
+    if (args.size() == 2 && strcasecmp(args[0].c_str(), "setport") == 0) return args[1];
+    if (args.size() != 1) return {};
+    const std::string& arg = args[0];
     constexpr std::size_t KEYWORD = 7; // "setport"
     if (arg.size() <= KEYWORD + 1 || strncasecmp(arg.c_str(), "setport", KEYWORD) != 0 ||
         arg[KEYWORD] != ' ')

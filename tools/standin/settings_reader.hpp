@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace standin {
 
@@ -19,9 +20,9 @@ struct PortSettings {
 // string and fills out, or says what is wrong.
 std::string parse_settings(const std::string& text, PortSettings& out);
 
-// The port named by the command line: "setport PORT" as one argument or as
-// two. Empty when the arguments are not a port set-up.
-std::string setport_argument(int argc, const char* const* argv);
+// The port named by the command-line arguments: "setport PORT" as one
+// argument or as two. Empty when the arguments are not a port set-up.
+std::string setport_argument(const std::vector<std::string>& args);
 
 // The one line that says what is set up.
 std::string describe(const PortSettings& s);

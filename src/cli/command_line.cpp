@@ -1,0 +1,62 @@
+#include "cli/command_line.hpp"
+
+#include "cli/help_formatter.hpp"
+
+#include <cstdio>
+#include <exception>
+
+namespace cli {
+
+namespace {
+
+// One line, whatever CLI11 made of it.
+std::string one_line(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    for (char& c : text)
+        if (c == '\n') c = ' ';
+    return text;
+}
+
+} // namespace
+
+std::string version_line(std::string_view program) {
+    return std::string(program) + " " TL5_VERSION;
+}
+
+void set_up(CLI::App& app) {
+    app.set_help_flag("-h,--help", "print this help and exit");
+    app.set_version_flag("--version", version_line(app.get_name()), "print the version and exit");
+    app.formatter(std::make_shared<HelpFormatter>());
+}
+
+void parse(CLI::App& app, int argc, const char* const* argv) {
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        throw HelpRequested{app.help("", CLI::AppFormatMode::All)};
+    } catch (const CLI::CallForAllHelp&) {
+        throw HelpRequested{app.help("", CLI::AppFormatMode::All)};
+    } catch (const CLI::CallForVersion&) {
+        throw HelpRequested{version_line(app.get_name()) + "\n"};
+    } catch (const CLI::ParseError& e) {
+        throw UsageError(one_line(e.what()));
+    }
+}
+
+int run_main(std::string_view program, const std::function<int()>& body) {
+    const std::string name(program);
+    try {
+        return body();
+    } catch (const HelpRequested& help) {
+        std::fputs(help.text.c_str(), stdout);
+        return STATUS_OK;
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), e.what());
+        return STATUS_USAGE;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), e.what());
+        return STATUS_INTERNAL;
+    }
+}
+
+} // namespace cli

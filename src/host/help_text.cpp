@@ -1,0 +1,31 @@
+#include "host/help_text.hpp"
+
+namespace host {
+
+const char* const HELP_FOOTER = R"(Keys:
+  Ctrl+F4 or F12   put the next disk of the removable drive into it; the
+                   line under the screen says which disk is in which drive
+  Esc              ends the installation at every question
+
+Exit status:
+  0     a completed DOS run (under OS/2: the result of starting the program)
+  255   the installation ended early (Esc, a failure; the closing line says why)
+  64    unusable host options or key script (one line says what is wrong)
+  65    a headless run waits for a key after its key script has run out
+  66    the installer never started (no install.bat on the start drive, or
+        one that never runs it)
+  70    an internal error of the host
+  128+N the terminal run ended by signal N (129: the terminal closed;
+        130: Esc at the "terminal too small" notice)
+
+Example:
+  tl5ins --headless --keys "Up Enter Enter Enter Enter Enter 'COM2' Enter \
+      Enter disk A:2 Enter"
+  installs both versions into C:\TL5 (./drive-c) without a terminal: the
+  first modem of the list on COM2, colour scheme A, disk 2 of the sample set
+  put in when it is asked for.
+
+The host options, key scripts and the screen log are described in docs/host.md.
+)";
+
+} // namespace host
