@@ -17,6 +17,7 @@ constexpr int current_directory = 16;
 constexpr int write_protect = 19;
 constexpr int not_ready = 21;
 constexpr int gen_failure = 31;
+constexpr int invalid_parameter = 87;
 constexpr int wrong_disk = 34;
 constexpr int disk_full = 112;
 } // namespace dos_error

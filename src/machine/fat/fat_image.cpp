@@ -50,6 +50,12 @@ std::string FatImage::start(const std::string& path, bool readonly) {
     return {};
 }
 
+void FatImage::rescan() {
+    if (!files_.empty() || !fat_.load(image_, layout_)) return;
+    claims_.assign(std::size_t{layout_.clusters} + 2, 0);
+    scan_tree();
+}
+
 void FatImage::claim(const std::vector<std::uint32_t>& clusters) {
     for (const std::uint32_t c : clusters)
         if (claims_[c] < 2) ++claims_[c];

@@ -34,6 +34,7 @@ using FatPath = std::vector<std::string>;
 struct FatNode {
     std::string name; // "NAME.EXT"; empty for the root
     DirEntry entry;
+    std::uint64_t entry_at = 0; // where the entry lies in the volume; 0 for the root
     bool is_dir() const { return entry.is_dir(); }
 };
 
@@ -62,6 +63,9 @@ class FatImage {
     bool read_only() const { return image_.read_only(); }
     std::uint64_t volume_offset() const { return offset_; }
     std::uint32_t free_clusters() const;
+    // Reads the FAT and the tree again when no file is open (the image may
+    // have been changed while nobody held it).
+    void rescan();
 
     int lookup(const FatPath& path, FatNode& out);
     int list(const FatPath& dir, std::vector<FatNode>& out);
@@ -83,6 +87,7 @@ class FatImage {
     std::uint32_t size(int file) const;
     std::uint64_t allocated(int file) const; // bytes in whole clusters
     DirEntry entry(int file) const;
+    std::uint64_t entry_at(int file) const; // where its entry lies: the file's identity
     // A last-write stamp that a close does not replace.
     int set_stamp(int file, DosStamp stamp);
     int flush(int file); // commits and syncs the image

@@ -154,6 +154,7 @@ int FatImage::lookup(const FatPath& path, FatNode& out) {
     if (!f.exists) return dos_error::file_not_found;
     out.name = path.empty() ? std::string{} : name_text(f.entry.name);
     out.entry = f.entry;
+    out.entry_at = path.empty() ? 0 : f.dir.slot_offset(layout_, f.slot);
     return dos_error::none;
 }
 
@@ -171,7 +172,8 @@ int FatImage::list(const FatPath& path, std::vector<FatNode>& out) {
         if (kind != SlotKind::Entry) continue;
         FatNode n;
         n.entry = decode_entry(dir.slot(i));
-        patch_open(dir.slot_offset(layout_, i), n.entry);
+        n.entry_at = dir.slot_offset(layout_, i);
+        patch_open(n.entry_at, n.entry);
         n.name = name_text(n.entry.name);
         out.push_back(n);
     }

@@ -245,6 +245,11 @@ DirEntry FatImage::entry(int file) const {
     return n == nullptr ? DirEntry{} : n->entry;
 }
 
+std::uint64_t FatImage::entry_at(int file) const {
+    const Node* n = node_of(file);
+    return n == nullptr ? 0 : n->entry_at;
+}
+
 int FatImage::set_stamp(int file, DosStamp stamp) {
     Node* n = node_of(file);
     if (n == nullptr) return dos_error::invalid_handle;

@@ -7,14 +7,16 @@
 namespace machine::fat {
 
 bool FatTable::load(ImageFile& image, const FatLayout& layout) {
+    std::vector<std::uint8_t> bytes(std::size_t{layout.fat_sectors} * layout.bytes_per_sector, 0);
+    if (!image.read(layout.fat_offset(0), bytes)) return false; // the table in memory stays
     layout_ = layout;
     bits_ = layout.fat_bits;
     clusters_ = layout.clusters;
-    bytes_.assign(std::size_t{layout.fat_sectors} * layout.bytes_per_sector, 0);
+    bytes_ = std::move(bytes);
     dirty_.clear();
     seen_.assign(std::size_t{clusters_} + 2, 0);
     walk_ = 0;
-    return image.read(layout.fat_offset(0), bytes_);
+    return true;
 }
 
 std::uint32_t FatTable::get(std::uint32_t c) const {
