@@ -6,30 +6,57 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TL5_FUZZ_BUILD:-$root/build-fuzz}
 seconds=${1:-30}
-targets="fuzz_lzw_decoder fuzz_unpack"
+# Each target as FOLDER/NAME; its seeds are in fuzz-seeds/FOLDER.
+targets="lzw/fuzz_lzw_decoder lzw/fuzz_unpack fat/fuzz_fat_image"
 
 mkdir -p "$build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DTL5_FUZZ=ON -DTL5_BENCH=OFF \
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
     >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
-ninja -C "$build" $targets tl5pack
+ninja -C "$build" $(for t in $targets; do basename "$t"; done) tl5pack
 
-# Seeds: packed streams of a few small inputs.
+# Seeds of the decoders: packed streams of a few small inputs.
 seeds="$build/fuzz-seeds"
-mkdir -p "$seeds"
-printf 'a' >"$seeds/one"
-printf 'abababababababab aaaaaaaaaaaaaaaaaaaaaaaa\r\n' >"$seeds/text"
-head -c 3000 "$root/tools/pack/sample_content.cpp" >"$seeds/source"
-for f in one text source; do "$build/tl5pack" pack "$seeds/$f" "$seeds/$f.bin"; done
+mkdir -p "$seeds/lzw" "$seeds/fat"
+printf 'a' >"$seeds/lzw/one"
+printf 'abababababababab aaaaaaaaaaaaaaaaaaaaaaaa\r\n' >"$seeds/lzw/text"
+head -c 3000 "$root/tools/pack/sample_content.cpp" >"$seeds/lzw/source"
+for f in one text source; do "$build/tl5pack" pack "$seeds/lzw/$f" "$seeds/lzw/$f.bin"; done
+
+# Seeds of the image layer, made by the real tools: a tiny FAT12 volume with a
+# subdirectory and a long name, a 160K floppy without a BPB, the smallest
+# FAT16 volume, and a FAT12 partition behind an MBR.
+fat="$seeds/fat"
+rm -f "$fat"/*.img
+printf 'text\r\n' >"$fat/file.txt"
+export MTOOLS_SKIP_CHECK=1
+fill() {
+    mmd -i "$1" ::DIR
+    mcopy -i "$1" "$fat/file.txt" ::A.TXT
+    mcopy -i "$1" "$fat/file.txt" "::DIR/A long name.txt"
+}
+mkfs.fat -C "$fat/tiny.img" 64 >/dev/null && fill "$fat/tiny.img"
+truncate -s 160K "$fat/old.img" && mformat -f 160 -i "$fat/old.img" :: && fill "$fat/old.img"
+dd if=/dev/zero of="$fat/old.img" bs=1 seek=11 count=51 conv=notrunc 2>/dev/null
+mkfs.fat -C -F 16 -s 1 "$fat/fat16.img" 2100 >/dev/null && fill "$fat/fat16.img"
+truncate -s 96K "$fat/mbr.img"
+echo 'start=16, size=176, type=1' | sfdisk -q "$fat/mbr.img" >/dev/null
+mkfs.fat --offset 16 "$fat/mbr.img" 88 >/dev/null && fill "$fat/mbr.img@@8K"
+rm -f "$fat/file.txt"
 
 status=0
-for target in $targets; do
+for entry in $targets; do
+    target=$(basename "$entry")
     corpus="$build/fuzz-corpus/$target"
     mkdir -p "$corpus"
     log="$build/$target.log"
-    if "$build/fuzz/lzw/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 "$corpus" "$seeds" >"$log" 2>&1; then
+    # Inputs as large as the largest seed (libFuzzer would cut a whole FAT16 image).
+    largest=$(for f in "$seeds/$(dirname "$entry")"/*; do wc -c <"$f"; done | sort -n | tail -1)
+    [ "$largest" -ge 4096 ] || largest=4096
+    if "$build/fuzz/$entry" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -max_len="$largest" \
+        -print_final_stats=1 "$corpus" "$seeds/$(dirname "$entry")" >"$log" 2>&1; then
         runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
         echo "$target: ${runs:-?} executions in ${seconds}s, no failure"
     else
