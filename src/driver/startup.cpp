@@ -27,20 +27,6 @@ void probe_machine_mode() {
     settings.protected_mode = mode == MODE_PROTECTED;
 }
 
-void capture_cursor_shapes() {
-    if (!settings.protected_mode) {
-        Regs regs;
-        regs.ax = 0x0300;
-        int86x(0x10, regs);
-        cursor_shapes.bios_shape = regs.cx;
-    }
-    VioGetCurType(&cursor_shapes.normal, 0);
-    cursor_shapes.hidden = cursor_shapes.normal;
-    cursor_shapes.hidden.attr = 0xFFFF;
-    cursor_shapes.block = VIOCURSORINFO{0, 13, 0, 0};
-    VioSetCurType(&cursor_shapes.hidden, 0);
-}
-
 void probe_display() {
     VIOCONFIGINFO config{};
     config.cb = sizeof config;
@@ -90,6 +76,20 @@ std::uint32_t free_dos_memory() {
 }
 
 } // namespace
+
+void capture_cursor_shapes() {
+    if (!settings.protected_mode) {
+        Regs regs;
+        regs.ax = 0x0300;
+        int86x(0x10, regs);
+        cursor_shapes.bios_shape = regs.cx;
+    }
+    VioGetCurType(&cursor_shapes.normal, 0);
+    cursor_shapes.hidden = cursor_shapes.normal;
+    cursor_shapes.hidden.attr = 0xFFFF;
+    cursor_shapes.block = VIOCURSORINFO{0, 13, 0, 0};
+    VioSetCurType(&cursor_shapes.hidden, 0);
+}
 
 void show_splash() {
     clear_screen();

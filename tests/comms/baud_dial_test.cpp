@@ -1,7 +1,11 @@
 // The baud rate and dialing method choosers.
 #include "comms/baud.hpp"
 #include "comms/dial.hpp"
-#include "comms_fixture.hpp"
+#include "console/screen.hpp"
+#include "driver/settings.hpp"
+#include "machine/config.hpp"
+#include "support/dialog_run.hpp"
+#include "support/fork_run.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +15,7 @@ namespace comms_test {
 namespace {
 
 TEST(BaudChooser, Screen) {
-    const auto o = run_dialog({}, "Esc", choose_baud);
+    const auto o = tl5test::run_dialog({}, "Esc", choose_baud);
     const auto& s = o.run.key_wait(0);
     EXPECT_EQ(s.trimmed(2).substr(22), "Select the baud rate you will use most:");
     EXPECT_EQ(s.text(3, 35, 9), "┌───────┐");
@@ -44,7 +48,7 @@ TEST(BaudChooser, Keys) {
         {"PgUp Tab 'x' Enter", "2400", 3},
     };
     for (const auto& c : cases) {
-        const auto o = run_dialog({}, c.keys, choose_baud);
+        const auto o = tl5test::run_dialog({}, c.keys, choose_baud);
         ASSERT_EQ(o.run.status, 0) << c.keys << "\n" << o.run.describe();
         EXPECT_EQ(o.settings.at("baud_rate"), c.baud_rate) << c.keys;
         EXPECT_EQ(o.run.beeps, c.beeps) << c.keys;
@@ -52,13 +56,13 @@ TEST(BaudChooser, Keys) {
 }
 
 TEST(BaudChooser, TheMarkerMovesAlone) {
-    const auto o = run_dialog({}, "Home Up Enter", choose_baud);
+    const auto o = tl5test::run_dialog({}, "Home Up Enter", choose_baud);
     const auto& s = o.run.key_wait(2);
     for (int row = 4; row <= 19; ++row) EXPECT_EQ(s.text(row, 36, 1), row == 19 ? "►" : " ") << row;
 }
 
 TEST(DialChooser, Screen) {
-    const auto o = run_dialog({}, "Esc", choose_dial_method);
+    const auto o = tl5test::run_dialog({}, "Esc", choose_dial_method);
     const auto& s = o.run.key_wait(0);
     EXPECT_EQ(s.trimmed(4).substr(19), "Select the dialing method you want to use:");
     EXPECT_EQ(s.text(7, 32, 16), "┌──────────────┐");
@@ -81,7 +85,7 @@ TEST(DialChooser, Keys) {
         {"'t' Enter", "T", 1},  {"Tab 'x' Enter", "T", 2}, {"Down Up Enter", "T", 0},
     };
     for (const auto& c : cases) {
-        const auto o = run_dialog({}, c.keys, choose_dial_method);
+        const auto o = tl5test::run_dialog({}, c.keys, choose_dial_method);
         ASSERT_EQ(o.run.status, 0) << c.keys << "\n" << o.run.describe();
         EXPECT_EQ(o.settings.at("dial_method"), c.dial_method) << c.keys;
         EXPECT_EQ(o.run.beeps, c.beeps) << c.keys;

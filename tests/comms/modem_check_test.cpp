@@ -3,7 +3,11 @@
 #include "comms/modem_catalogue.hpp"
 #include "comms/modem_check.hpp"
 #include "comms/modem_chooser.hpp"
-#include "comms_fixture.hpp"
+#include "console/screen.hpp"
+#include "driver/settings.hpp"
+#include "machine/config.hpp"
+#include "support/dialog_run.hpp"
+#include "support/fork_run.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +24,15 @@ ModemRecord record(std::uint16_t device_class, const char* port_text) {
 }
 
 struct Check {
-    Outcome outcome;
+    tl5test::DialogOutcome outcome;
     std::string result; // "true", "false", or empty when the program ended
 };
 
 Check check(const ModemRecord& r, bool os2, VersionChoice versions, const std::string& keys) {
-    Hardware hw;
+    tl5test::DialogHardware hw;
     hw.os2 = os2;
     Check c;
-    c.outcome = run_dialog(
+    c.outcome = tl5test::run_dialog(
         hw, keys,
         [r] {
             const bool ok = check_modem_record(r);
@@ -125,10 +129,10 @@ TEST(CheckModem, NoticeTexts) {
 
 TEST(CheckModem, TakingAFixtureRecordUsesTheColumnOfTheSystem) {
     for (bool os2 : {false, true}) {
-        Hardware hw;
+        tl5test::DialogHardware hw;
         hw.os2 = os2;
         ModemRecord r = record(AnyVersion, "COM3");
-        const auto o = run_dialog(hw, "", [r] { take_modem_record(r); });
+        const auto o = tl5test::run_dialog(hw, "", [r] { take_modem_record(r); });
         ASSERT_EQ(o.run.status, 0) << o.run.describe();
         EXPECT_EQ(o.settings.at("baud_rate"), os2 ? "9600" : "2400");
         EXPECT_EQ(o.settings.at("port_name"), "COM3");
@@ -138,12 +142,13 @@ TEST(CheckModem, TakingAFixtureRecordUsesTheColumnOfTheSystem) {
     // A rule outside the three leaves dial_method alone; Pulse stores 'P'.
     ModemRecord other = record(AnyVersion, "COM3");
     other.dial_rule = 0;
-    const auto o = run_dialog(
+    const auto o = tl5test::run_dialog(
         {}, "", [other] { take_modem_record(other); }, [] { settings.dial_method = 'X'; });
     EXPECT_EQ(o.settings.at("dial_method"), "X");
     ModemRecord pulse = record(AnyVersion, "COM3");
     pulse.dial_rule = Pulse;
-    EXPECT_EQ(run_dialog({}, "", [pulse] { take_modem_record(pulse); }).settings.at("dial_method"),
+    EXPECT_EQ(tl5test::run_dialog({}, "", [pulse] { take_modem_record(pulse); })
+                  .settings.at("dial_method"),
               "P");
 }
 

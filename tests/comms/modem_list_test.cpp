@@ -2,7 +2,11 @@
 // keys that beep at the ends of the list.
 #include "comms/modem_catalogue.hpp"
 #include "comms/modem_chooser.hpp"
-#include "comms_fixture.hpp"
+#include "console/screen.hpp"
+#include "driver/settings.hpp"
+#include "machine/config.hpp"
+#include "support/dialog_run.hpp"
+#include "support/fork_run.hpp"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +41,7 @@ std::string keys_times(const char* key, int n) {
 }
 
 TEST(ModemList, FirstScreen) {
-    const auto o = run_dialog({}, "Esc", choose_modem);
+    const auto o = tl5test::run_dialog({}, "Esc", choose_modem);
     const auto& s = o.run.key_wait(0);
     EXPECT_EQ(s.trimmed(2).substr(10),
               "Select the modem or communications device you will be using:");
@@ -64,23 +68,23 @@ TEST(ModemList, FirstScreen) {
 }
 
 TEST(ModemList, FifteenthDownScrolls) {
-    const auto o = run_dialog({}, keys_times("Down", 15) + "Esc", choose_modem);
+    const auto o = tl5test::run_dialog({}, keys_times("Down", 15) + "Esc", choose_modem);
     expect_page(o.run.key_wait(14), 0, 19, "more: ↓  ", "after 14 Down");
     expect_page(o.run.key_wait(15), 1, 19, "more: ↓ ↑", "after 15 Down");
     EXPECT_EQ(o.run.beeps, 0u);
 }
 
 TEST(ModemList, UpFromTheFirstRowOfAPageScrollsBack) {
-    const auto o =
-        run_dialog({}, keys_times("Down", 15) + keys_times("Up", 15) + "Esc", choose_modem);
+    const auto o = tl5test::run_dialog({}, keys_times("Down", 15) + keys_times("Up", 15) + "Esc",
+                                       choose_modem);
     expect_page(o.run.key_wait(29), 1, 5, "more: ↓ ↑", "after 14 Up");
     expect_page(o.run.key_wait(30), 0, 5, "more: ↓  ", "after 15 Up");
     EXPECT_EQ(o.run.beeps, 0u);
 }
 
 TEST(ModemList, PageDownFourTimesThenPageUpFourTimes) {
-    const auto o =
-        run_dialog({}, keys_times("PgDn", 4) + keys_times("PgUp", 4) + "Esc", choose_modem);
+    const auto o = tl5test::run_dialog({}, keys_times("PgDn", 4) + keys_times("PgUp", 4) + "Esc",
+                                       choose_modem);
     const struct {
         int top;
         int marker_row;
@@ -99,7 +103,7 @@ TEST(ModemList, HomeAndEndStayOnThePage) {
     // Down 3, End: record 14 on row 19; Home: record 0 again; PgDn, Down: 16
     // on row 6; Home: 15 on row 5; Home again: nothing, no beep.
     const auto o =
-        run_dialog({}, "Down Down Down End Home PgDn Down Home Home Enter", choose_modem);
+        tl5test::run_dialog({}, "Down Down Down End Home PgDn Down Home Home Enter", choose_modem);
     expect_page(o.run.key_wait(4), 0, 19, "more: ↓  ", "End");
     expect_page(o.run.key_wait(5), 0, 5, "more: ↓  ", "Home");
     expect_page(o.run.key_wait(7), 15, 6, "more: ↓ ↑", "PgDn Down");
@@ -130,7 +134,7 @@ TEST(ModemList, BeepsAtBothEndsAndForOtherKeys) {
         {"PgDn PgDn PgDn PgDn Up Up Up Up Up Up Up Up Up Up Up Up Up Up Up", 0, 46, 5},
     };
     for (const auto& c : cases) {
-        const auto o = run_dialog({}, std::string(c.keys) + " Esc", choose_modem);
+        const auto o = tl5test::run_dialog({}, std::string(c.keys) + " Esc", choose_modem);
         const auto& s = o.run.last_key_wait();
         EXPECT_EQ(s.beeps, c.beeps) << c.keys;
         const char* more = c.top == 47 ? "more: ↑  " : c.top == 0 ? "more: ↓  " : "more: ↓ ↑";

@@ -2,7 +2,11 @@
 // follow, under DOS and under OS/2.
 #include "comms/modem_catalogue.hpp"
 #include "comms/modem_chooser.hpp"
-#include "comms_fixture.hpp"
+#include "console/screen.hpp"
+#include "driver/settings.hpp"
+#include "machine/config.hpp"
+#include "support/dialog_run.hpp"
+#include "support/fork_run.hpp"
 
 #include <gtest/gtest.h>
 
@@ -85,10 +89,10 @@ TEST(TakeModem, RecordsOfEveryKind) {
     for (const auto& c : cases) {
         const int index = index_of(c.name);
         ASSERT_GE(index, 0) << c.name;
-        Hardware hw;
+        tl5test::DialogHardware hw;
         hw.os2 = c.os2;
         const std::string keys = keys_to(index) + "Enter " + c.answers;
-        const auto o = run_dialog(hw, keys, choose_modem, [] {
+        const auto o = tl5test::run_dialog(hw, keys, choose_modem, [] {
             settings.versions = Both;
             settings.port_number = 5;
         });

@@ -1,7 +1,11 @@
 // The port entry: which texts are accepted on which hardware, what they
 // store, and the invalid-port screen.
 #include "comms/port_entry.hpp"
-#include "comms_fixture.hpp"
+#include "console/screen.hpp"
+#include "driver/settings.hpp"
+#include "machine/config.hpp"
+#include "support/dialog_run.hpp"
+#include "support/fork_run.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,30 +15,30 @@ namespace comms_test {
 namespace {
 
 // port_number starts at 5 so that any write to it shows.
-Outcome enter(const Hardware& hw, const std::string& keys) {
-    return run_dialog(hw, keys, enter_port, [] { settings.port_number = 5; });
+tl5test::DialogOutcome enter(const tl5test::DialogHardware& hw, const std::string& keys) {
+    return tl5test::run_dialog(hw, keys, enter_port, [] { settings.port_number = 5; });
 }
 
 TEST(PortEntry, TextsOnEveryKindOfHardware) {
-    const Hardware dos{};
-    Hardware only1;
+    const tl5test::DialogHardware dos{};
+    tl5test::DialogHardware only1;
     only1.com = {1};
-    Hardware mca;
+    tl5test::DialogHardware mca;
     mca.micro_channel = true;
     mca.z404 = true;
     mca.com = {1, 3};
-    Hardware mca_no3 = mca;
+    tl5test::DialogHardware mca_no3 = mca;
     mca_no3.com = {1};
-    Hardware z404;
+    tl5test::DialogHardware z404;
     z404.z404 = true;
-    Hardware os2;
+    tl5test::DialogHardware os2;
     os2.os2 = true;
-    Hardware os2_busy = os2;
+    tl5test::DialogHardware os2_busy = os2;
     os2_busy.busy = {2};
 
     struct Case {
         const char* what;
-        const Hardware& hw;
+        const tl5test::DialogHardware& hw;
         const char* typed;     // Enter alone keeps the proposal COM1
         const char* port_name; // nullptr: rejected
         const char* port_number;
@@ -88,7 +92,7 @@ TEST(PortEntry, TextsOnEveryKindOfHardware) {
 }
 
 TEST(PortEntry, RejectedAddressLeavesNoPortNumber) {
-    Hardware only1;
+    tl5test::DialogHardware only1;
     only1.com = {1};
     // 2F8H,3 finds nothing; Enter a new name; COM1 is accepted.
     const auto o = enter(only1, "'2F8H,3' Enter Down Enter 'COM1' Enter");

@@ -5,6 +5,7 @@
 #include "machine/machine.hpp"
 #include "platform/os2.hpp"
 #include "platform/process.hpp"
+#include "support/dialog_run.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -15,26 +16,14 @@
 
 namespace {
 
-struct Hardware {
-    bool os2 = false;
-    std::set<int> com{1, 2};
-    std::set<int> busy{};
-    bool micro_channel = false;
-    bool z404 = false;
-    std::set<std::string> failing{};
+struct Hardware : tl5test::DialogHardware {
     std::string drive_c{}; // host folder of a fixed C:, the current drive
 };
 
 class BoundMachine {
   public:
     explicit BoundMachine(const Hardware& hw) {
-        machine::MachineConfig cfg;
-        cfg.os2 = hw.os2;
-        cfg.com_ports = hw.com;
-        cfg.busy_com_ports = hw.busy;
-        cfg.micro_channel = hw.micro_channel;
-        cfg.z404 = hw.z404;
-        cfg.failing_calls = hw.failing;
+        machine::MachineConfig cfg = tl5test::dialog_machine(hw);
         if (!hw.drive_c.empty()) {
             machine::DriveConfig c;
             c.host_dir = hw.drive_c;

@@ -1,5 +1,14 @@
 #include "console/choosers.hpp"
-#include "console/dialog_env.hpp"
+#include "console/screen.hpp"
+#include "driver/settings.hpp"
+#include "engine/catalogue.hpp"
+#include "machine/drives.hpp"
+#include "machine/machine.hpp"
+#include "platform/process.hpp"
+#include "support/dialog_run.hpp"
+#include "support/fork_run.hpp"
+#include "support/run_result.hpp"
+#include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +27,10 @@ std::string pad(std::string s, std::size_t cells) {
 
 RunResult yes_no(YesNoMode mode, bool os2, const std::string& keys, bool start_on_no = true) {
     tl5test::TempDir dir;
-    return tl5test::run_forked(dialogtest::machine_config(dir, os2), keys, [&] {
-        dialogtest::start_dialogs();
+    return tl5test::run_forked(tl5test::dialog_machine(dir, {.os2 = os2}), keys, [&] {
+        tl5test::start_dialogs();
         ask_yes_no(10, 37, mode, start_on_no);
-        dialogtest::report_settings();
+        tl5test::report_settings();
         tl5test::report("returned=1\n");
         return 0;
     });
@@ -46,7 +55,7 @@ TEST_P(YesNoAnswers, StoreTheAnswer) {
     const YesNoCase& c = GetParam();
     const RunResult r = yes_no(c.mode, c.os2, c.keys);
     ASSERT_EQ(r.status, 0) << r.describe();
-    const auto s = dialogtest::reported(r);
+    const auto s = tl5test::reported(r);
     EXPECT_EQ(s.at(c.field), c.value);
     EXPECT_EQ(r.beeps, c.beeps);
 }
@@ -79,7 +88,7 @@ TEST(YesNo, NoOrEscEndsWithThankYou) {
     for (const char* keys : {"Enter", "Up Down Enter", "Esc"}) {
         const RunResult r = yes_no(ConfirmOrQuit, false, keys);
         EXPECT_EQ(r.status, 255) << keys;
-        EXPECT_NE(r.out.find(dialogtest::THANK_YOU), std::string::npos) << keys << r.out;
+        EXPECT_NE(r.out.find(tl5test::THANK_YOU), std::string::npos) << keys << r.out;
         EXPECT_TRUE(r.report.empty()) << keys;
     }
     const RunResult r = yes_no(StoreOptional, true, "Up Esc");
@@ -89,7 +98,7 @@ TEST(YesNo, NoOrEscEndsWithThankYou) {
 
 TEST(YesNo, StartsOnYesWhenAsked) {
     const RunResult r = yes_no(StoreOptional, false, "Up Enter", false);
-    EXPECT_EQ(dialogtest::reported(r).at("copy_optional"), "1");
+    EXPECT_EQ(tl5test::reported(r).at("copy_optional"), "1");
     EXPECT_EQ(r.beeps, 1u);
 }
 
@@ -126,14 +135,14 @@ TEST(YesNo, RowsFollowTopRowMarkerStaysInColumn38) {
     // box_column, but the marker column and the cursor column are fixed.
     tl5test::TempDir dir;
     const RunResult r =
-        tl5test::run_forked(dialogtest::machine_config(dir, false), "Down Enter", [] {
-            dialogtest::start_dialogs();
+        tl5test::run_forked(tl5test::dialog_machine(dir, {.os2 = false}), "Down Enter", [] {
+            tl5test::start_dialogs();
             ask_yes_no(3, 30, StoreOptional, false);
-            dialogtest::report_settings();
+            tl5test::report_settings();
             return 0;
         });
     ASSERT_EQ(r.status, 0) << r.describe();
-    EXPECT_EQ(dialogtest::reported(r).at("copy_optional"), "0");
+    EXPECT_EQ(tl5test::reported(r).at("copy_optional"), "0");
     const auto& s = r.key_wait(0);
     EXPECT_EQ(s.text(3, 21, 15), pad("         ┌────┐", 15));
     EXPECT_EQ(s.text(4, 21, 15), pad("Select:  │ Yes│", 15));
@@ -150,9 +159,9 @@ TEST(YesNo, RowsFollowTopRowMarkerStaysInColumn38) {
 TEST(TwoRowChooser, PortScreenInstance) {
     // The invalid-port screen's chooser: Q and E, marker starting on top.
     tl5test::TempDir dir;
-    const RunResult r =
-        tl5test::run_forked(dialogtest::machine_config(dir, false), "'e' 'q' 'e' 'e' Enter", [] {
-            dialogtest::start_dialogs();
+    const RunResult r = tl5test::run_forked(
+        tl5test::dialog_machine(dir, {.os2 = false}), "'e' 'q' 'e' 'e' Enter", [] {
+            tl5test::start_dialogs();
             VioSetCurPos(0, 0, 0);
             const TwoRowChooser c{17, 18, 31, Key::Q, Key::E, false, 21, 51};
             tl5test::report(std::to_string(run_two_row_chooser(c)));
@@ -172,8 +181,8 @@ TEST(TwoRowChooser, PortScreenInstance) {
 TEST(ListMarker, MovesInItsColumn) {
     tl5test::TempDir dir;
     const RunResult r =
-        tl5test::run_forked(dialogtest::machine_config(dir, false), "Enter Enter", [] {
-            dialogtest::start_dialogs();
+        tl5test::run_forked(tl5test::dialog_machine(dir, {.os2 = false}), "Enter Enter", [] {
+            tl5test::start_dialogs();
             marked_row = 5;
             move_list_marker<22>(5);
             move_list_marker<22>(9);

@@ -1,5 +1,14 @@
-#include "console/dialog_env.hpp"
 #include "console/line_editor.hpp"
+#include "console/screen.hpp"
+#include "driver/settings.hpp"
+#include "engine/catalogue.hpp"
+#include "machine/drives.hpp"
+#include "machine/machine.hpp"
+#include "platform/process.hpp"
+#include "support/dialog_run.hpp"
+#include "support/fork_run.hpp"
+#include "support/run_result.hpp"
+#include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +31,8 @@ const std::string FULL = "ABCDEFGHIJKLMNOPQRS"; // fills a destination-sized fie
 RunResult edit(const std::string& proposal, std::uint16_t shift, const std::string& keys,
                std::uint16_t width = 20, int fields = 1) {
     tl5test::TempDir dir;
-    return tl5test::run_forked(dialogtest::machine_config(dir, false), keys, [&] {
-        dialogtest::start_dialogs();
+    return tl5test::run_forked(tl5test::dialog_machine(dir, {.os2 = false}), keys, [&] {
+        tl5test::start_dialogs();
         platform::current_machine().keyboard.shift_state = shift;
         char buffer[40] = {};
         std::string out;
@@ -108,8 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
 RunResult edit_with_keys(const char* proposal, std::vector<machine::KeyStroke> keys,
                          const std::string& script) {
     tl5test::TempDir dir;
-    return tl5test::run_forked(dialogtest::machine_config(dir, false), script, [&] {
-        dialogtest::start_dialogs();
+    return tl5test::run_forked(tl5test::dialog_machine(dir, {.os2 = false}), script, [&] {
+        tl5test::start_dialogs();
         for (const machine::KeyStroke& k : keys) platform::current_machine().keyboard.push(k);
         char buffer[20];
         std::snprintf(buffer, sizeof buffer, "%s", proposal);
@@ -162,7 +171,7 @@ TEST(LineEditor, GreyKeysActLikeKeypadKeys) {
 TEST(LineEditor, EscEndsTheInstallation) {
     const RunResult r = edit("C:\\TL5", 0, "Right 'X' Esc");
     EXPECT_EQ(r.status, 255);
-    EXPECT_NE(r.out.find(dialogtest::THANK_YOU), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(tl5test::THANK_YOU), std::string::npos) << r.out;
     EXPECT_TRUE(r.report.empty());
 }
 

@@ -1,5 +1,14 @@
-#include "console/dialog_env.hpp"
+#include "console/screen.hpp"
 #include "destination/colour_scheme.hpp"
+#include "driver/settings.hpp"
+#include "engine/catalogue.hpp"
+#include "machine/drives.hpp"
+#include "machine/machine.hpp"
+#include "platform/process.hpp"
+#include "support/dialog_run.hpp"
+#include "support/fork_run.hpp"
+#include "support/run_result.hpp"
+#include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +27,10 @@ const char* const SCHEME_D = "15,7,15,0,0,7,15,0,7,15,0";
 
 RunResult choose(const std::string& keys) {
     tl5test::TempDir dir;
-    return tl5test::run_forked(dialogtest::machine_config(dir, false), keys, [] {
-        dialogtest::start_dialogs();
+    return tl5test::run_forked(tl5test::dialog_machine(dir, {.os2 = false}), keys, [] {
+        tl5test::start_dialogs();
         choose_colour_scheme();
-        dialogtest::report_settings();
+        tl5test::report_settings();
         return 0;
     });
 }
@@ -43,7 +52,7 @@ TEST_P(ColourKeys, StoreTheMarkedScheme) {
     const ChooseCase& c = GetParam();
     const RunResult r = choose(c.keys + " Enter");
     ASSERT_EQ(r.status, 0) << r.describe();
-    EXPECT_EQ(dialogtest::reported(r).at("colour_scheme"), c.scheme);
+    EXPECT_EQ(tl5test::reported(r).at("colour_scheme"), c.scheme);
     EXPECT_EQ(r.beeps, c.beeps);
 }
 
@@ -64,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ColourScheme, EscEnds) {
     const RunResult r = choose("'c' Esc");
     EXPECT_EQ(r.status, 255);
-    EXPECT_NE(r.out.find(dialogtest::THANK_YOU), std::string::npos);
+    EXPECT_NE(r.out.find(tl5test::THANK_YOU), std::string::npos);
     EXPECT_TRUE(r.report.empty());
 }
 

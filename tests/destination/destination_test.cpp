@@ -1,5 +1,14 @@
-#include "console/dialog_env.hpp"
+#include "console/screen.hpp"
 #include "destination/destination.hpp"
+#include "driver/settings.hpp"
+#include "engine/catalogue.hpp"
+#include "machine/drives.hpp"
+#include "machine/machine.hpp"
+#include "platform/process.hpp"
+#include "support/dialog_run.hpp"
+#include "support/fork_run.hpp"
+#include "support/run_result.hpp"
+#include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +32,15 @@ struct Setup {
 };
 
 RunResult destination(const Setup& in, const std::string& keys, tl5test::TempDir& dir) {
-    machine::MachineConfig cfg = dialogtest::machine_config(dir, in.os2);
+    machine::MachineConfig cfg = tl5test::dialog_machine(dir, {.os2 = in.os2});
     cfg.start_drive = in.start;
     cfg.drives[1].readonly = in.readonly_c;
     if (in.drive_d) cfg.drives.push_back(machine::fixed_drive('D', dir.mkdir("drive-d")));
     cfg.drives.push_back(machine::removable_drive('B', {}, -1)); // no disk in it
     return tl5test::run_forked(cfg, keys, [] {
-        dialogtest::start_dialogs();
+        tl5test::start_dialogs();
         ask_destination();
-        dialogtest::report_settings();
+        tl5test::report_settings();
         return 0;
     });
 }
@@ -63,7 +72,7 @@ TEST_P(DestinationEntries, JudgedAndStored) {
     if (accepted) {
         // The retry keys are left over: the run ends when the script runs out.
         ASSERT_EQ(r.status, 0) << r.describe();
-        const auto s = dialogtest::reported(r);
+        const auto s = tl5test::reported(r);
         EXPECT_EQ(s.at("target_path"), c.stored);
         EXPECT_EQ(s.at("floppy_target"), c.floppy);
         EXPECT_EQ(r.beeps, c.beeps);
@@ -73,7 +82,7 @@ TEST_P(DestinationEntries, JudgedAndStored) {
         }
     } else {
         ASSERT_EQ(r.status, 0) << r.describe();
-        EXPECT_EQ(dialogtest::reported(r).at("target_path"), "D:");
+        EXPECT_EQ(tl5test::reported(r).at("target_path"), "D:");
         EXPECT_EQ(r.beeps, 1u);
         const auto& retry = r.screen_with("Your entry was invalid, please try again.");
         EXPECT_EQ(retry.find("Your entry was invalid"), std::make_pair(18, 18));
@@ -130,7 +139,7 @@ TEST(Destination, LinkOutOfTheDriveIsRejected) {
         for (const char* entry : {"'C:\\LINK\\SUB'", "'C:\\LINK'"}) {
             const RunResult r = destination({os2}, entry + (" Enter" + RETRY), dir);
             ASSERT_EQ(r.status, 0) << r.describe();
-            EXPECT_EQ(dialogtest::reported(r).at("target_path"), "D:") << entry << os2;
+            EXPECT_EQ(tl5test::reported(r).at("target_path"), "D:") << entry << os2;
             EXPECT_TRUE(dir.list("outside").empty()) << os2;
         }
     }
@@ -142,17 +151,17 @@ TEST(Destination, LinkOutOfTheDriveIsRejected) {
 TEST(Destination, GeneralFailureOfDirectoryCreation) {
     for (bool os2 : {false, true}) {
         tl5test::TempDir dir;
-        machine::MachineConfig cfg = dialogtest::machine_config(dir, os2);
+        machine::MachineConfig cfg = tl5test::dialog_machine(dir, {.os2 = os2});
         cfg.failing_calls = {"rt_mkdir", "DosMkDir"};
         cfg.drives.push_back(machine::fixed_drive('D', dir.mkdir("drive-d")));
         const RunResult r = tl5test::run_forked(cfg, "Enter" + RETRY, [] {
-            dialogtest::start_dialogs();
+            tl5test::start_dialogs();
             ask_destination();
-            dialogtest::report_settings();
+            tl5test::report_settings();
             return 0;
         });
         ASSERT_EQ(r.status, 0) << r.describe();
-        EXPECT_EQ(dialogtest::reported(r).at("target_path"), os2 ? "D:" : "C:\\TL5") << os2;
+        EXPECT_EQ(tl5test::reported(r).at("target_path"), os2 ? "D:" : "C:\\TL5") << os2;
         EXPECT_EQ(r.beeps, os2 ? 1u : 0u);
         EXPECT_FALSE(dir.exists("drive-c/TL5"));
     }
@@ -161,7 +170,7 @@ TEST(Destination, GeneralFailureOfDirectoryCreation) {
 TEST(Destination, DefaultNamesTheStartDriveWhenStartedFromC) {
     tl5test::TempDir dir;
     const RunResult r = destination({false, 'C'}, "Enter", dir);
-    const auto s = dialogtest::reported(r);
+    const auto s = tl5test::reported(r);
     EXPECT_EQ(s.at("target_path"), "C:\\TL5");
     EXPECT_EQ(s.at("floppy_target"), "1");
     EXPECT_FALSE(dir.exists("drive-c/TL5")); // made later, on the destination disk
@@ -208,7 +217,7 @@ TEST(Destination, EarlierInstallationWarnsAndCounts) {
         write_installation(dir, "drive-c/TL5");
         const RunResult r = destination({os2}, "Enter Up Enter", dir);
         ASSERT_EQ(r.status, 0) << r.describe();
-        const auto s = dialogtest::reported(r);
+        const auto s = tl5test::reported(r);
         EXPECT_EQ(s.at("bytes_replaced"), "1157");
         EXPECT_EQ(s.at("target_path"), "C:\\TL5");
         EXPECT_EQ(r.beeps, 1u);
@@ -230,7 +239,7 @@ TEST(Destination, EarlierInstallationNoOrEscKeepsFiles) {
         write_installation(dir, "drive-c/TL5");
         const RunResult r = destination({}, keys, dir);
         EXPECT_EQ(r.status, 255) << keys;
-        EXPECT_NE(r.out.find(dialogtest::THANK_YOU), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(tl5test::THANK_YOU), std::string::npos) << r.out;
         EXPECT_EQ(dir.read("drive-c/TL5/TL5.CFG"), std::string(120, 'c'));
         EXPECT_EQ(dir.list("drive-c/TL5").size(), 5u);
     }
@@ -241,7 +250,7 @@ TEST(Destination, NoConfigurationFileNoWarning) {
     dir.write("drive-c/TL5/tl5.ans", "old");
     const RunResult r = destination({}, "Enter", dir);
     ASSERT_EQ(r.status, 0) << r.describe();
-    EXPECT_EQ(dialogtest::reported(r).at("bytes_replaced"), "0");
+    EXPECT_EQ(tl5test::reported(r).at("bytes_replaced"), "0");
     EXPECT_EQ(r.key_waits().size(), 1u);
     EXPECT_TRUE(r.key_waits().back()->cursor_visible);
 }
@@ -260,7 +269,7 @@ TEST(Destination, EarlierInstallationPathsJoinedOnce) {
         write_installation(dir, c.folder);
         const RunResult r = destination({false, 'A', false, true}, c.keys, dir);
         ASSERT_EQ(r.status, 0) << c.keys << r.describe();
-        EXPECT_EQ(dialogtest::reported(r).at("bytes_replaced"), "1157") << c.keys;
+        EXPECT_EQ(tl5test::reported(r).at("bytes_replaced"), "1157") << c.keys;
         EXPECT_TRUE(
             r.screen_with("may destroy").contains(std::string("into ") + c.shown + " may destroy"));
     }
@@ -271,7 +280,7 @@ TEST(Destination, TypedPercentShownLiterally) {
     dir.write("drive-c/%S/TL5.CFG", "x");
     const RunResult r = destination({}, "'c:\\%s' Enter Up Enter", dir);
     ASSERT_EQ(r.status, 0) << r.describe();
-    EXPECT_EQ(dialogtest::reported(r).at("target_path"), "C:\\%S");
+    EXPECT_EQ(tl5test::reported(r).at("target_path"), "C:\\%S");
     EXPECT_TRUE(
         r.screen_with("may destroy").contains("Installing TelvoraLink/5 into C:\\%S may destroy"));
 }

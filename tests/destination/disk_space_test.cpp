@@ -1,5 +1,14 @@
-#include "console/dialog_env.hpp"
+#include "console/screen.hpp"
 #include "destination/disk_space.hpp"
+#include "driver/settings.hpp"
+#include "engine/catalogue.hpp"
+#include "machine/drives.hpp"
+#include "machine/machine.hpp"
+#include "platform/process.hpp"
+#include "support/dialog_run.hpp"
+#include "support/fork_run.hpp"
+#include "support/run_result.hpp"
+#include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,17 +29,17 @@ struct SpaceRun {
 };
 
 RunResult check(const SpaceRun& in, tl5test::TempDir& dir) {
-    machine::MachineConfig cfg = dialogtest::machine_config(dir, false);
+    machine::MachineConfig cfg = tl5test::dialog_machine(dir, {.os2 = false});
     cfg.drives[1].free = in.free;
     cfg.start_drive = in.start;
     return tl5test::run_forked(cfg, "", [&] {
-        dialogtest::start_dialogs();
+        tl5test::start_dialogs();
         settings.versions = in.versions;
         settings.copy_optional = in.optional ? 1 : 0;
         settings.bytes_replaced = in.replaced;
         set_field(settings.target_path, in.target.c_str());
         check_disk_space();
-        dialogtest::report_settings();
+        tl5test::report_settings();
         return 0;
     });
 }
@@ -55,7 +64,7 @@ TEST_P(DiskSpace, RequiredAgainstFree) {
     const RunResult r = check(c.run, dir);
     ASSERT_EQ(r.status, c.status) << r.describe();
     if (c.status == 0) {
-        const auto s = dialogtest::reported(r);
+        const auto s = tl5test::reported(r);
         EXPECT_EQ(s.at("bytes_required"), std::to_string(c.required));
         EXPECT_EQ(s.at("bytes_free"), std::to_string(c.run.free + c.run.replaced));
     } else {
@@ -89,7 +98,7 @@ TEST(DiskSpace, GivenFreeSpaceIsExact) {
     tl5test::TempDir pass_dir;
     const RunResult pass = check({DosOnly, false, 793520}, pass_dir);
     ASSERT_EQ(pass.status, 0) << pass.describe();
-    EXPECT_EQ(dialogtest::reported(pass).at("bytes_free"), "793520");
+    EXPECT_EQ(tl5test::reported(pass).at("bytes_free"), "793520");
 
     tl5test::TempDir short_dir;
     const RunResult fail = check({DosOnly, false, 792520}, short_dir);
@@ -101,7 +110,7 @@ TEST(DiskSpace, LowerCaseDriveLetter) {
     tl5test::TempDir dir;
     const RunResult r = check({DosOnly, false, 800256, 0, "c:\\tl5"}, dir);
     ASSERT_EQ(r.status, 0) << r.describe();
-    EXPECT_EQ(dialogtest::reported(r).at("bytes_free"), "800256");
+    EXPECT_EQ(tl5test::reported(r).at("bytes_free"), "800256");
 }
 
 TEST(DiskSpace, UnknownDriveEndsWith118) {

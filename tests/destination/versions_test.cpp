@@ -1,5 +1,14 @@
-#include "console/dialog_env.hpp"
+#include "console/screen.hpp"
 #include "destination/versions.hpp"
+#include "driver/settings.hpp"
+#include "engine/catalogue.hpp"
+#include "machine/drives.hpp"
+#include "machine/machine.hpp"
+#include "platform/process.hpp"
+#include "support/dialog_run.hpp"
+#include "support/fork_run.hpp"
+#include "support/run_result.hpp"
+#include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +20,11 @@ using tl5test::RunResult;
 
 RunResult both_questions(bool os2, bool mono, const std::string& keys) {
     tl5test::TempDir dir;
-    return tl5test::run_forked(dialogtest::machine_config(dir, os2, mono), keys, [] {
-        dialogtest::start_dialogs();
+    return tl5test::run_forked(tl5test::dialog_machine(dir, {.os2 = os2, .mono = mono}), keys, [] {
+        tl5test::start_dialogs();
         ask_versions();
         ask_optional_files();
-        dialogtest::report_settings();
+        tl5test::report_settings();
         return 0;
     });
 }
@@ -39,7 +48,7 @@ TEST_P(VersionAnswers, StoreVersionsAndOptional) {
     const auto& [c, os2, mono] = GetParam();
     const RunResult r = both_questions(os2, mono, c.keys);
     ASSERT_EQ(r.status, 0) << r.describe();
-    const auto s = dialogtest::reported(r);
+    const auto s = tl5test::reported(r);
     EXPECT_EQ(s.at("versions"), os2 ? c.os2_versions : c.dos_versions);
     EXPECT_EQ(s.at("copy_optional"), c.copy_optional);
 }
@@ -96,7 +105,7 @@ TEST(Versions, EscOnEitherScreenEnds) {
     for (const char* keys : {"Esc", "Up Enter Esc"}) {
         const RunResult r = both_questions(false, false, keys);
         EXPECT_EQ(r.status, 255) << keys;
-        EXPECT_NE(r.out.find(dialogtest::THANK_YOU), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(tl5test::THANK_YOU), std::string::npos) << r.out;
         EXPECT_TRUE(r.report.empty());
     }
 }

@@ -1,5 +1,4 @@
 // Whole installations from the sample disk sets.
-#include "engine/catalogue.hpp"
 #include "engine/disk_prompt.hpp"
 #include "engine_run.hpp"
 #include "machine/drives.hpp"
@@ -17,28 +16,46 @@ const char* payload_dir(bool low) {
     return low ? TL5_BUILD_DIR "/dist/low/payload" : TL5_BUILD_DIR "/dist/high/payload";
 }
 
-// The payload of every file the settings select, by its place below the
-// destination root.
+// The files an installation puts into the destination, by what selects them.
+const std::vector<std::string> CORE_FILES = {
+    "tl5.ans",    "tl5.cfg",     "tl5.key",     "tl5.prf",     "tl5.seq",      "tl5.hlp",
+    "tl5ins.rdy", "tl5.vir",     "pickup.rdy",  "ring.rdy",    "tl5.dat",      "tl5.mdm",
+    "greet.rdy",  "read.me",     "post.rdy",    "chkpost.rdy", "sendpost.rdy", "readpost.rdy",
+    "upkeep.rdy", "addpost.rdy", "homesite.rdy"};
+const std::vector<std::string> DOS_FILES = {"tl5dos.exe", "tl5.ovl", "sk5dos.exe"};
+const std::vector<std::string> OS2_FILES = {"tl5os2.exe", "sk5os2.exe", "ve5.exe", "tl5os2.ico"};
+// OS/2 files that only come with the optional files.
+const std::vector<std::string> OS2_OPTIONAL_FILES = {"linktest.exe", "linktest.ico"};
+const std::vector<std::string> OPTIONAL_FILES = {
+    "tl5quill.ref", "pickup.sk",  "ring.sk",     "macros.doc",  "termvt.sk",   "halfscr.sk",
+    "tracer.sk",    "emu3101.sk", "greet.sk",    "varconv.exe", "postbox.doc", "post.sk",
+    "chkpost.sk",   "upkeep.sk",  "readpost.sk", "sendpost.sk", "addpost.sk",  "homesite.sk"};
+
+// The payload of every file the setup asks for, by its place below the
+// destination root; a destination floppy also gets the batch file in its root.
 std::map<std::string, Bytes> expected_files(const EngineSetup& s, const std::string& dir_below,
                                             bool protected_mode = false) {
-    settings = InstallSettings{};
-    settings.versions = s.versions;
-    settings.copy_optional = static_cast<std::uint16_t>(s.copy_optional);
-    settings.floppy_target = s.floppy_target ? 1 : 0;
-    catalogue_count = CATALOGUE_SIZE;
-    select_files();
+    std::vector<std::string> names = CORE_FILES;
+    const bool dos = s.versions == DosOnly || s.versions == Both;
+    const bool os2 = s.versions == Os2Only || s.versions == Both;
+    const auto add = [&names](const std::vector<std::string>& more) {
+        names.insert(names.end(), more.begin(), more.end());
+    };
+    if (dos) add(DOS_FILES);
+    if (os2) add(OS2_FILES);
+    if (os2 && s.copy_optional) add(OS2_OPTIONAL_FILES);
+    if (s.copy_optional) add(OPTIONAL_FILES);
     std::map<std::string, Bytes> files;
-    for (int i = 0; i < catalogue_count; ++i) {
-        if (!catalogue[i].selected) continue;
-        std::string name = catalogue[i].dest_name;
-        std::string rel = dir_below.empty() ? name : dir_below + "/" + name;
-        if (name == "install.") {
-            name += protected_mode ? "CMD" : "BAT";
-            rel = name; // the batch file goes into the root of a destination disk
-        }
+    for (const std::string& name : names) {
         const std::string host = find_host(payload_dir(s.low_set), name);
         EXPECT_FALSE(host.empty()) << "no payload for " << name;
-        files[rel] = read_bytes(host);
+        files[dir_below.empty() ? name : dir_below + "/" + name] = read_bytes(host);
+    }
+    if (s.floppy_target) {
+        const std::string batch = protected_mode ? "install.CMD" : "install.BAT";
+        const std::string host = find_host(payload_dir(s.low_set), batch);
+        EXPECT_FALSE(host.empty()) << "no payload for " << batch;
+        files[batch] = read_bytes(host);
     }
     return files;
 }

@@ -1,5 +1,6 @@
 #include "console/screen.hpp"
 #include "driver/settings.hpp"
+#include "driver/startup.hpp"
 #include "handoff/handoff.hpp"
 #include "handoff_fixture.hpp"
 #include "machine/machine.hpp"
@@ -44,10 +45,7 @@ int hand_off_with(const Answers& a) {
     settings.dial_method = a.dial;
     set_field(settings.colour_scheme, a.colours);
     settings.modem_notice = a.notice;
-    cursor_shapes.normal = VIOCURSORINFO{13, 14, 1, 0};
-    cursor_shapes.hidden = VIOCURSORINFO{13, 14, 1, 0xFFFF};
-    cursor_shapes.bios_shape = 0x0D0E;
-    VioSetCurType(&cursor_shapes.hidden, 0);
+    capture_cursor_shapes();
     write_at(5, 1, 0, ScreenAttrs::BOX, "the last dialog");
     if (a.start_dir != nullptr) DosChDir(a.start_dir, 0);
     try {

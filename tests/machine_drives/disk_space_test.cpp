@@ -1,5 +1,5 @@
 #include "machine/drives.hpp"
-#include "machine_drives/temp_tree.hpp"
+#include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +17,10 @@ std::uint64_t free_bytes(const DriveSpace& s) {
 } // namespace
 
 TEST(DiskSpace, FormattedDiskCountsWholeClusters) {
-    TempTree tree;
-    tree.dir("disk");
+    tl5test::TempDir tree;
+    tree.mkdir("disk");
     MachineConfig cfg;
-    cfg.drives.push_back(removable_drive('A', {disk(tree.path("disk"), 368640)}));
+    cfg.drives.push_back(removable_drive('A', {disk(tree / "disk", 368640)}));
     Drives drives(cfg);
     DriveSpace s;
     ASSERT_EQ(drives.space('A', s), 0);
@@ -43,17 +43,17 @@ TEST(DiskSpace, FormattedDiskCountsWholeClusters) {
     };
     for (const Step& st : steps) {
         SCOPED_TRACE(st.file);
-        tree.file(std::string("disk/") + st.file, std::string(st.size, 'x'));
+        tree.write(std::string("disk/") + st.file, std::string(st.size, 'x'));
         ASSERT_EQ(drives.space(0, s), 0); // 0: the current drive
         EXPECT_EQ(s.free_units, st.free_after);
     }
 }
 
 TEST(DiskSpace, GrowthStopsAtTheFormatsCapacity) {
-    TempTree tree;
-    tree.dir("disk");
+    tl5test::TempDir tree;
+    tree.mkdir("disk");
     MachineConfig cfg;
-    cfg.drives.push_back(removable_drive('A', {disk(tree.path("disk"), 368640)}));
+    cfg.drives.push_back(removable_drive('A', {disk(tree / "disk", 368640)}));
     Drives drives(cfg);
     const VolumeId v{'A', 0};
     const std::uint64_t capacity = 354 * 1024;
@@ -67,15 +67,15 @@ TEST(DiskSpace, GrowthStopsAtTheFormatsCapacity) {
 }
 
 TEST(DiskSpace, HostFolderDrives) {
-    TempTree tree;
-    tree.file("c/old.bin", std::string(10000, 'o'));
+    tl5test::TempDir tree;
+    tree.write("c/old.bin", std::string(10000, 'o'));
     MachineConfig cfg;
-    DriveConfig plain = fixed_drive('C', tree.path("c"));
-    DriveConfig given_free = fixed_drive('D', tree.path("c"));
+    DriveConfig plain = fixed_drive('C', tree / "c");
+    DriveConfig given_free = fixed_drive('D', tree / "c");
     given_free.free = 1000000;
-    DriveConfig given_size = fixed_drive('E', tree.path("c"));
+    DriveConfig given_size = fixed_drive('E', tree / "c");
     given_size.size = 100000;
-    DriveConfig huge = fixed_drive('F', tree.path("c"));
+    DriveConfig huge = fixed_drive('F', tree / "c");
     huge.size = std::uint64_t{1} << 40;
     huge.free = std::uint64_t{1} << 36;
     cfg.drives = {plain, given_free, given_size, huge};
@@ -89,8 +89,8 @@ TEST(DiskSpace, HostFolderDrives) {
 
     ASSERT_EQ(drives.space('D', s), 0);
     EXPECT_EQ(free_bytes(s), 1000000u); // exactly as given
-    tree.file("c/new.bin", std::string(8192, 'n'));
-    tree.dir("c/newdir"); // directories of a host folder take no space
+    tree.write("c/new.bin", std::string(8192, 'n'));
+    tree.mkdir("c/newdir"); // directories of a host folder take no space
     drives.changed(VolumeId{'C', -1});
     ASSERT_EQ(drives.space('D', s), 0);
     EXPECT_EQ(free_bytes(s), 1000000u - 8192); // shrinks by what is added
@@ -100,7 +100,7 @@ TEST(DiskSpace, HostFolderDrives) {
     EXPECT_EQ(free_bytes(s), 100000u - 10000 - 8192);
     EXPECT_LT(drives.grow(VolumeId{'E', -1}, 0, 200000), 200000u);
     // A file that was there at the start gives back what it no longer holds.
-    tree.file("c/old.bin", std::string(2000, 'o'));
+    tree.write("c/old.bin", std::string(2000, 'o'));
     drives.changed(VolumeId{'C', -1});
     ASSERT_EQ(drives.space('D', s), 0);
     EXPECT_EQ(free_bytes(s), 1000000u - 8192 + 8000);
@@ -114,27 +114,27 @@ TEST(DiskSpace, HostFolderDrives) {
 }
 
 TEST(DiskSpace, FullDiskRefusesDirectories) {
-    TempTree tree;
-    tree.file("disk/big.bin", std::string(354 * 1024, 'b'));
+    tl5test::TempDir tree;
+    tree.write("disk/big.bin", std::string(354 * 1024, 'b'));
     MachineConfig cfg;
-    cfg.drives.push_back(removable_drive('A', {disk(tree.path("disk"), 368640)}));
+    cfg.drives.push_back(removable_drive('A', {disk(tree / "disk", 368640)}));
     Drives drives(cfg);
     DriveSpace s;
     ASSERT_EQ(drives.space('A', s), 0);
     EXPECT_EQ(s.free_units, 0u);
     EXPECT_EQ(drives.make_dir("A:\\TL5").dos, dos_error::access_denied);
-    EXPECT_FALSE(tree.has("disk/TL5"));
+    EXPECT_FALSE(tree.exists("disk/TL5"));
 }
 
 TEST(DiskSpace, DirectoriesHoldLimitedEntries) {
-    TempTree tree;
+    tl5test::TempDir tree;
     // A 360K root holds 112 entries.
-    for (int i = 0; i < 112; ++i) tree.file("disk/f" + std::to_string(i));
+    for (int i = 0; i < 112; ++i) tree.write("disk/f" + std::to_string(i));
     // A subdirectory's first 1 KB cluster holds ".", ".." and 30 entries.
-    for (int i = 0; i < 30; ++i) tree.file("disk/sub/g" + std::to_string(i));
-    tree.file("disk/big.bin", std::string((354 - 1) * 1024, 'b'));
+    for (int i = 0; i < 30; ++i) tree.write("disk/sub/g" + std::to_string(i));
+    tree.write("disk/big.bin", std::string((354 - 1) * 1024, 'b'));
     MachineConfig cfg;
-    cfg.drives.push_back(removable_drive('A', {disk(tree.path("disk"), 368640)}));
+    cfg.drives.push_back(removable_drive('A', {disk(tree / "disk", 368640)}));
     Drives drives(cfg);
     DriveSpace s;
     ASSERT_EQ(drives.space('A', s), 0);
@@ -145,7 +145,7 @@ TEST(DiskSpace, DirectoriesHoldLimitedEntries) {
     EXPECT_EQ(drives.entry_room(drives.resolve("A:\\F1")), 0); // already there
 
     // With a cluster free the subdirectory can grow into it.
-    tree.file("disk/big.bin", std::string((354 - 2) * 1024, 'b'));
+    tree.write("disk/big.bin", std::string((354 - 2) * 1024, 'b'));
     drives.changed(VolumeId{'A', 0});
     EXPECT_EQ(drives.entry_room(drives.resolve("A:\\SUB\\NEW")), 0);
     EXPECT_EQ(drives.entry_room(drives.resolve("A:\\NEW")), dos_error::access_denied);

@@ -1,5 +1,5 @@
 #include "machine/drives.hpp"
-#include "machine_drives/temp_tree.hpp"
+#include "support/temp_dir.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -11,25 +11,25 @@ namespace {
 class DrivesTest : public ::testing::Test {
   protected:
     DrivesTest() {
-        tree.file("a1/tl5.mdm", "modems");
-        tree.file("a1/Install.BAT", "echo off\r\n");
-        tree.file("a1/sub/x.txt", "x");
-        tree.file("a1/longfilename.txt", "long");
-        tree.file("a2/disk2.mrk");
-        tree.dir("c");
-        tree.file("outside/secret.txt", "secret");
+        tree.write("a1/tl5.mdm", "modems");
+        tree.write("a1/Install.BAT", "echo off\r\n");
+        tree.write("a1/sub/x.txt", "x");
+        tree.write("a1/longfilename.txt", "long");
+        tree.write("a2/disk2.mrk");
+        tree.mkdir("c");
+        tree.write("outside/secret.txt", "secret");
         namespace fs = std::filesystem;
-        fs::create_directory_symlink("../outside", tree.path("a1/link_out"));
-        fs::create_symlink("../outside/secret.txt", tree.path("a1/fileout"));
-        fs::create_symlink("../outside/nothing", tree.path("a1/dangling"));
-        fs::create_directory_symlink("sub", tree.path("a1/link_in"));
+        fs::create_directory_symlink("../outside", tree / "a1/link_out");
+        fs::create_symlink("../outside/secret.txt", tree / "a1/fileout");
+        fs::create_symlink("../outside/nothing", tree / "a1/dangling");
+        fs::create_directory_symlink("sub", tree / "a1/link_in");
         cfg.drives.push_back(
-            removable_drive('A', {disk(tree.path("a1"), 1228800), disk(tree.path("a2"), 368640)}));
-        cfg.drives.push_back(fixed_drive('C', tree.path("c")));
+            removable_drive('A', {disk(tree / "a1", 1228800), disk(tree / "a2", 368640)}));
+        cfg.drives.push_back(fixed_drive('C', tree / "c"));
         cfg.start_drive = 'A';
     }
 
-    TempTree tree;
+    tl5test::TempDir tree;
     MachineConfig cfg;
 };
 
@@ -69,25 +69,25 @@ TEST_F(DrivesTest, ResolvesConfinedToTheDrive) {
         EXPECT_EQ(r.exists, c.exists);
         if (c.host != nullptr) {
             EXPECT_EQ(std::filesystem::weakly_canonical(r.host),
-                      std::filesystem::weakly_canonical(tree.path(c.host)));
+                      std::filesystem::weakly_canonical(tree / c.host));
         }
     }
 }
 
 TEST_F(DrivesTest, AbsoluteHostPathsStayOnTheDrive) {
     Drives drives(cfg);
-    const std::string outside = tree.path("outside/secret.txt");
+    const std::string outside = tree / "outside/secret.txt";
     const Resolved r = drives.resolve(outside);
     // Taken as a DOS path from the root of the current drive.
     EXPECT_NE(r.error, 0);
     EXPECT_FALSE(r.exists);
-    const Resolved dir = drives.resolve(tree.path("outside") + "/new.txt");
+    const Resolved dir = drives.resolve((tree / "outside") + "/new.txt");
     EXPECT_EQ(dir.error, dos_error::path_not_found);
 }
 
 TEST_F(DrivesTest, NamesDifferingInCaseAreOneFile) {
-    tree.file("c/readme.txt", "lower");
-    tree.file("c/README.TXT", "upper");
+    tree.write("c/readme.txt", "lower");
+    tree.write("c/README.TXT", "upper");
     Drives drives(cfg);
     const Resolved a = drives.resolve("C:\\Readme.Txt");
     const Resolved b = drives.resolve("c:\\readme.TXT");
@@ -112,7 +112,7 @@ TEST_F(DrivesTest, ListingShowsDosNamesAndHidesLinksOut) {
 }
 
 TEST_F(DrivesTest, CurrentDirectoriesPerDrive) {
-    tree.file("c/tl5/inner/f.txt", "f");
+    tree.write("c/tl5/inner/f.txt", "f");
     Drives drives(cfg);
     EXPECT_EQ(drives.current_drive(), 'A');
     EXPECT_EQ(drives.change_dir("C:\\tl5"), 0);
@@ -125,7 +125,7 @@ TEST_F(DrivesTest, CurrentDirectoriesPerDrive) {
     ASSERT_TRUE(drives.select_drive('c'));
     EXPECT_EQ(drives.current_drive(), 'C');
     EXPECT_TRUE(drives.resolve("inner\\f.txt").exists);
-    EXPECT_EQ(drives.current_host_dir(), std::filesystem::canonical(tree.path("c/tl5")).string());
+    EXPECT_EQ(drives.current_host_dir(), std::filesystem::canonical(tree / "c/tl5").string());
     EXPECT_FALSE(drives.select_drive('Q'));
     EXPECT_EQ(drives.current_drive(), 'C');
     EXPECT_EQ(drives.change_dir("C:\\tl5\\inner\\f.txt"), dos_error::path_not_found);
@@ -170,9 +170,9 @@ TEST_F(DrivesTest, RemovableDisksAndNotReady) {
 }
 
 TEST_F(DrivesTest, ConfigurationEdges) {
-    cfg.drives.push_back(fixed_drive('c', tree.path("a1"))); // a second C: is ignored
-    cfg.drives.push_back(removable_drive('B', {disk(tree.path("a2"), 0)}, 3));
-    cfg.drives.push_back(fixed_drive('D', tree.path("missing")));
+    cfg.drives.push_back(fixed_drive('c', tree / "a1")); // a second C: is ignored
+    cfg.drives.push_back(removable_drive('B', {disk(tree / "a2", 0)}, 3));
+    cfg.drives.push_back(fixed_drive('D', tree / "missing"));
     cfg.start_drive = 'Z';
     Drives drives(cfg);
     EXPECT_EQ(drives.letters(), (std::vector<char>{'A', 'C', 'B', 'D'}));
@@ -185,10 +185,10 @@ TEST_F(DrivesTest, ConfigurationEdges) {
 }
 
 TEST_F(DrivesTest, DirectoryServicesErrors) {
-    tree.file("c/full/f.txt", "f");
-    tree.dir("c/empty");
-    tree.file("c/ro.txt", "r");
-    std::filesystem::permissions(tree.path("c/ro.txt"), std::filesystem::perms::owner_read);
+    tree.write("c/full/f.txt", "f");
+    tree.mkdir("c/empty");
+    tree.write("c/ro.txt", "r");
+    std::filesystem::permissions(tree / "c/ro.txt", std::filesystem::perms::owner_read);
     Drives drives(cfg);
     struct Case {
         const char* what;
@@ -219,27 +219,27 @@ TEST_F(DrivesTest, DirectoryServicesErrors) {
         EXPECT_EQ(r.dos, c.error);
         EXPECT_EQ(r.host_errno, 0);
     }
-    EXPECT_TRUE(tree.has("c/New"));
-    EXPECT_FALSE(tree.has("c/empty"));
-    EXPECT_FALSE(tree.has("c/full/f.txt"));
+    EXPECT_TRUE(tree.exists("c/New"));
+    EXPECT_FALSE(tree.exists("c/empty"));
+    EXPECT_FALSE(tree.exists("c/full/f.txt"));
     ASSERT_EQ(drives.change_dir("C:\\full"), 0);
     EXPECT_EQ(drives.remove_dir("C:\\FULL").dos, dos_error::current_directory);
 }
 
 TEST_F(DrivesTest, RemovingALinkLeavesItsTarget) {
     Drives drives(cfg);
-    tree.file("a1/sub/target.txt", "t");
-    std::filesystem::create_symlink("sub/target.txt", tree.path("a1/alias.txt"));
+    tree.write("a1/sub/target.txt", "t");
+    std::filesystem::create_symlink("sub/target.txt", tree / "a1/alias.txt");
     EXPECT_TRUE(drives.remove_file("A:\\alias.txt").ok());
-    EXPECT_FALSE(tree.has("a1/alias.txt"));
-    EXPECT_TRUE(tree.has("a1/sub/target.txt"));
+    EXPECT_FALSE(tree.exists("a1/alias.txt"));
+    EXPECT_TRUE(tree.exists("a1/sub/target.txt"));
 }
 
 TEST_F(DrivesTest, ReadOnlyMediaRefuseChanges) {
     cfg.drives[0].disks[0].readonly = true;
     cfg.drives[1].readonly = true;
-    tree.dir("c/empty");
-    tree.file("c/f.txt");
+    tree.mkdir("c/empty");
+    tree.write("c/f.txt");
     Drives drives(cfg);
     EXPECT_EQ(drives.make_dir("A:\\new").dos, dos_error::write_protect);
     EXPECT_EQ(drives.make_dir("A:\\sub").dos, dos_error::access_denied); // exists first
@@ -247,6 +247,6 @@ TEST_F(DrivesTest, ReadOnlyMediaRefuseChanges) {
     EXPECT_EQ(drives.remove_dir("C:\\empty").dos, dos_error::write_protect);
     EXPECT_EQ(drives.remove_file("C:\\f.txt").dos, dos_error::write_protect);
     EXPECT_TRUE(drives.resolve("A:\\tl5.mdm").readonly);
-    EXPECT_TRUE(tree.has("a1/tl5.mdm"));
-    EXPECT_TRUE(tree.has("c/empty"));
+    EXPECT_TRUE(tree.exists("a1/tl5.mdm"));
+    EXPECT_TRUE(tree.exists("c/empty"));
 }

@@ -20,7 +20,7 @@ std::uint32_t capacity(const FSALLOCATE& a) {
 } // namespace
 
 TEST_F(FilesTest, AllocationRecordsOfTheFormats) {
-    tree.file("a1/more.bin", std::string(600, 'x'));
+    tree.write("a1/more.bin", std::string(600, 'x'));
     machine::Machine& mm = boot();
     FSALLOCATE a{};
     ASSERT_EQ(query(0, a), NO_ERROR); // drive 0: the current drive, A:
@@ -58,7 +58,7 @@ TEST_F(FilesTest, AllocationRecordsOfTheFormats) {
 }
 
 TEST_F(FilesTest, CurrentDriveAndDirectories) {
-    tree.file("c/tl5/here.txt", "here");
+    tree.write("c/tl5/here.txt", "here");
     boot();
     USHORT drive = 0;
     ULONG map = 0;
@@ -91,7 +91,7 @@ TEST_F(FilesTest, CurrentDriveAndDirectories) {
 }
 
 TEST_F(FilesTest, MakeAndRemoveDirectoryErrors) {
-    tree.file("c/full/f.txt", "f");
+    tree.write("c/full/f.txt", "f");
     boot();
     struct Case {
         const char* what;
@@ -110,9 +110,9 @@ TEST_F(FilesTest, MakeAndRemoveDirectoryErrors) {
         {"remove", DosRmDir, "C:\\TL5", NO_ERROR},
     };
     for (const Case& c : cases) EXPECT_EQ(c.call(c.path, 0), c.rc) << c.what;
-    EXPECT_FALSE(tree.has("c/TL5"));
-    EXPECT_TRUE(tree.has("a1/TL5"));
-    EXPECT_TRUE(tree.has("c/full/f.txt"));
+    EXPECT_FALSE(tree.exists("c/TL5"));
+    EXPECT_TRUE(tree.exists("a1/TL5"));
+    EXPECT_TRUE(tree.exists("c/full/f.txt"));
     EXPECT_EQ(DosMkDir("C:\\X", 7), ERROR_INVALID_PARAMETER);
     EXPECT_EQ(DosMkDir(nullptr, 0), ERROR_INVALID_PARAMETER);
 

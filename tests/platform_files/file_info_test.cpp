@@ -59,7 +59,7 @@ USHORT ftime(int h, int mi, int s) {
 
 TEST_F(FilesTest, QueryFileStatusInLocalTime) {
     LocalZone zone;
-    const std::string mdm = tree.file("a1/tl5.mdm", std::string(1000, 'm'));
+    const std::string mdm = tree.write("a1/tl5.mdm", std::string(1000, 'm'));
     set_times(mdm, local(1991, 4, 2, 18, 30, 7), local(1991, 3, 15, 9, 0, 0));
     ASSERT_EQ(local(1991, 3, 15, 9, 0, 0), 669016800); // 06:00 UTC
     boot();
@@ -85,7 +85,7 @@ TEST_F(FilesTest, QueryFileStatusInLocalTime) {
 }
 
 TEST_F(FilesTest, TimesBefore1980AreClamped) {
-    const std::string old = tree.file("c/old.txt", "x");
+    const std::string old = tree.write("c/old.txt", "x");
     set_times(old, 0, 0);
     boot();
     const int h = rt_open("C:old.txt", RT_O_RDONLY);
@@ -98,7 +98,7 @@ TEST_F(FilesTest, TimesBefore1980AreClamped) {
 
 TEST_F(FilesTest, StampCopiedToAWrittenFileRoundTrips) {
     LocalZone zone;
-    const std::string mdm = tree.path("a1/tl5.mdm");
+    const std::string mdm = tree / "a1/tl5.mdm";
     set_times(mdm, local(1991, 4, 2, 18, 30, 6), local(1991, 3, 15, 9, 0, 0));
     boot();
     const int src = rt_open("A:tl5.mdm", RT_O_RDONLY | RT_O_BINARY);
@@ -114,14 +114,14 @@ TEST_F(FilesTest, StampCopiedToAWrittenFileRoundTrips) {
     ASSERT_EQ(DosSetFileInfo(hf, 1, reinterpret_cast<const BYTE*>(&stamp), sizeof stamp), NO_ERROR);
     EXPECT_EQ(rt_fclose(f), 0);
     struct stat st {};
-    ASSERT_EQ(::stat(tree.path("c/TL5.EXE").c_str(), &st), 0);
+    ASSERT_EQ(::stat((tree / "c/TL5.EXE").c_str(), &st), 0);
     EXPECT_EQ(st.st_mtime, local(1991, 3, 15, 9, 0, 0));
     EXPECT_EQ(st.st_atime, local(1991, 4, 2, 18, 30, 6));
 }
 
 TEST_F(FilesTest, SetFileInfoArgumentsAndZeroFields) {
     LocalZone zone;
-    const std::string path = tree.file("c/f.txt", "x");
+    const std::string path = tree.write("c/f.txt", "x");
     set_times(path, local(2000, 1, 2, 3, 4, 6), local(2001, 5, 6, 7, 8, 10));
     boot();
     RtFile* f = rt_fopen("C:\\F.TXT", "ab");

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "machine/machine.hpp"
-#include "machine_drives/temp_tree.hpp"
 #include "platform/process.hpp"
 #include "platform/rtl.hpp"
+#include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -14,15 +14,15 @@
 class FilesTest : public ::testing::Test {
   protected:
     FilesTest() {
-        tree.file("a1/tl5.mdm", "modem database");
-        tree.file("a2/marker.bin");
-        tree.file("a3/tl5.mdm", "protected");
-        tree.dir("c");
-        tree.dir("outside");
+        tree.write("a1/tl5.mdm", "modem database");
+        tree.write("a2/marker.bin");
+        tree.write("a3/tl5.mdm", "protected");
+        tree.mkdir("c");
+        tree.mkdir("outside");
         cfg.drives.push_back(machine::removable_drive(
-            'A', {machine::disk(tree.path("a1"), 1228800), machine::disk(tree.path("a2"), 368640),
-                  machine::disk(tree.path("a3"), 368640, true)}));
-        cfg.drives.push_back(machine::fixed_drive('C', tree.path("c")));
+            'A', {machine::disk(tree / "a1", 1228800), machine::disk(tree / "a2", 368640),
+                  machine::disk(tree / "a3", 368640, true)}));
+        cfg.drives.push_back(machine::fixed_drive('C', tree / "c"));
         cfg.start_drive = 'A';
     }
     ~FilesTest() override {
@@ -36,7 +36,7 @@ class FilesTest : public ::testing::Test {
         return *m;
     }
 
-    TempTree tree;
+    tl5test::TempDir tree;
     machine::MachineConfig cfg;
     std::unique_ptr<machine::Machine> m;
 };

@@ -6,7 +6,7 @@
 #include <vector>
 
 TEST_F(FilesTest, LowLevelReadSeekAndLength) {
-    tree.file("a1/data.bin", "0123456789");
+    tree.write("a1/data.bin", "0123456789");
     boot();
     const int h = rt_open("A:data.bin", RT_O_RDONLY | RT_O_BINARY);
     ASSERT_GE(h, 5);
@@ -38,9 +38,9 @@ TEST_F(FilesTest, LowLevelReadSeekAndLength) {
 }
 
 TEST_F(FilesTest, TextModeReadTurnsCrLfIntoLf) {
-    tree.file("c/text.txt", std::string("one\r\ntwo\rthree\r\n\x1A"
-                                        "after",
-                                        21));
+    tree.write("c/text.txt", std::string("one\r\ntwo\rthree\r\n\x1A"
+                                         "after",
+                                         21));
     boot();
     const int h = rt_open("C:\\TEXT.TXT", RT_O_RDONLY);
     ASSERT_GE(h, 5);
@@ -73,7 +73,7 @@ TEST_F(FilesTest, HandleTableIsSharedWithHfiles) {
 }
 
 TEST_F(FilesTest, DosOpenOnFiles) {
-    tree.file("c/have.txt", "abc");
+    tree.write("c/have.txt", "abc");
     boot();
     struct Case {
         const char* path;
@@ -134,5 +134,5 @@ TEST_F(FilesTest, DosOpenSharingAndInitialSize) {
     EXPECT_EQ(platform::open_file_handle("A:\\HUGE.DAT", &b, &action, 400000, 0, FILE_CREATE,
                                          OPEN_ACCESS_WRITEONLY | 0x40),
               ERROR_DISK_FULL);
-    EXPECT_FALSE(tree.has("a2/HUGE.DAT"));
+    EXPECT_FALSE(tree.exists("a2/HUGE.DAT"));
 }

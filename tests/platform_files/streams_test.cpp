@@ -29,9 +29,9 @@ TEST_F(FilesTest, TextAndBinaryModes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         if (c.before != nullptr)
-            tree.file("c/out.txt", c.before);
+            tree.write("c/out.txt", c.before);
         else
-            std::filesystem::remove(tree.path("c/out.txt"));
+            std::filesystem::remove(tree / "c/out.txt");
         RtFile* f = rt_fopen("C:\\out.txt", c.mode);
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(rt_fputc('a', f), 'a');
@@ -51,7 +51,7 @@ TEST_F(FilesTest, CallerBufferGoesOutInWholeBlocks) {
     RtFile* f = rt_fopen("C:\\BLOCKS.BIN", "wb");
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(rt_setvbuf(f, buf, RT_IOFBF, sizeof buf), 0);
-    const std::string host = tree.path("c/BLOCKS.BIN");
+    const std::string host = tree / "c/BLOCKS.BIN";
     for (int i = 0; i < 2047; ++i) ASSERT_EQ(rt_fputc(i & 0xFF, f), i & 0xFF);
     EXPECT_EQ(host_size(host), 0u);
     rt_fputc(0xFF, f); // the 2048th byte fills the buffer
@@ -83,7 +83,7 @@ TEST_F(FilesTest, UnbufferedAndBadBufferRequests) {
 
 TEST_F(FilesTest, FullDiskFailsThePutThatOverflows) {
     // The 360K disk holds 354 clusters of 1 KB; leave three of them free.
-    tree.file("a2/filler.bin", std::string(351 * 1024, 'f'));
+    tree.write("a2/filler.bin", std::string(351 * 1024, 'f'));
     boot().drives.insert('A', 1);
     char buf[2048];
     RtFile* f = rt_fopen("A:\\BIG.BIN", "wb");
@@ -117,8 +117,8 @@ TEST_F(FilesTest, FixedDriveWithGivenFreeSpaceFillsUp) {
 }
 
 TEST_F(FilesTest, OpenFailuresRememberTheDosError) {
-    std::filesystem::create_directory_symlink(tree.path("outside"), tree.path("a1/out"));
-    ASSERT_EQ(::mkfifo(tree.path("a1/pipe").c_str(), 0600), 0);
+    std::filesystem::create_directory_symlink(tree / "outside", tree / "a1/out");
+    ASSERT_EQ(::mkfifo((tree / "a1/pipe").c_str(), 0600), 0);
     boot();
     struct Case {
         const char* path;
@@ -140,11 +140,11 @@ TEST_F(FilesTest, OpenFailuresRememberTheDosError) {
         EXPECT_EQ(rt_fopen(c.path, c.mode), nullptr);
         EXPECT_EQ(rt_doserrno(), c.error);
     }
-    EXPECT_TRUE(std::filesystem::is_empty(tree.path("outside")));
+    EXPECT_TRUE(std::filesystem::is_empty(tree / "outside"));
     // A host path is a DOS path on the current drive, never the host's file.
-    EXPECT_EQ(rt_fopen((tree.path("outside") + "/x.txt").c_str(), "w"), nullptr);
+    EXPECT_EQ(rt_fopen(((tree / "outside") + "/x.txt").c_str(), "w"), nullptr);
     EXPECT_EQ(rt_doserrno(), ERROR_PATH_NOT_FOUND);
-    EXPECT_TRUE(std::filesystem::is_empty(tree.path("outside")));
+    EXPECT_TRUE(std::filesystem::is_empty(tree / "outside"));
 }
 
 TEST_F(FilesTest, WriteProtectedAndEmptyDrives) {
@@ -162,7 +162,7 @@ TEST_F(FilesTest, WriteProtectedAndEmptyDrives) {
         EXPECT_EQ(rt_doserrno(), ERROR_WRITE_PROTECT);
     }
     EXPECT_EQ(tree.read("a3/tl5.mdm"), "protected");
-    EXPECT_FALSE(tree.has("a3/new.txt"));
+    EXPECT_FALSE(tree.exists("a3/new.txt"));
 
     mm.drives.insert('A', -1);
     EXPECT_EQ(rt_fopen("A:tl5.mdm", "rb"), nullptr);
@@ -181,12 +181,12 @@ TEST_F(FilesTest, DiskSwappedUnderAnOpenStream) {
     EXPECT_EQ(rt_fflush(f), RT_EOF);
     EXPECT_EQ(rt_doserrno(), 34);
     rt_fclose(f);
-    EXPECT_FALSE(tree.has("a2/OUT.BIN"));
+    EXPECT_FALSE(tree.exists("a2/OUT.BIN"));
     EXPECT_EQ(tree.read("a1/OUT.BIN"), "");
 }
 
 TEST_F(FilesTest, CreatingInAnotherCaseOpensTheExistingFile) {
-    tree.file("c/tl5/Readme.TXT", "old text");
+    tree.write("c/tl5/Readme.TXT", "old text");
     boot();
     RtFile* f = rt_fopen("C:\\TL5\\README.txt", "w");
     ASSERT_NE(f, nullptr);
@@ -194,7 +194,7 @@ TEST_F(FilesTest, CreatingInAnotherCaseOpensTheExistingFile) {
     ASSERT_EQ(rt_fclose(f), 0);
     EXPECT_EQ(tree.read("c/tl5/Readme.TXT"), "new");
     std::size_t files = 0;
-    for (const auto& e : std::filesystem::directory_iterator(tree.path("c/tl5"))) {
+    for (const auto& e : std::filesystem::directory_iterator(tree / "c/tl5")) {
         (void)e;
         ++files;
     }
@@ -203,11 +203,11 @@ TEST_F(FilesTest, CreatingInAnotherCaseOpensTheExistingFile) {
     f = rt_fopen("c:\\tl5\\ins_$$$", "w");
     ASSERT_NE(f, nullptr);
     rt_fclose(f);
-    EXPECT_TRUE(tree.has("c/tl5/ins_$$$"));
+    EXPECT_TRUE(tree.exists("c/tl5/ins_$$$"));
     f = rt_fopen("C:\\TL5\\LongName.Text", "w");
     ASSERT_NE(f, nullptr);
     rt_fclose(f);
-    EXPECT_TRUE(tree.has("c/tl5/LongName.Tex"));
+    EXPECT_TRUE(tree.exists("c/tl5/LongName.Tex"));
 }
 
 TEST_F(FilesTest, ProgramEndFlushesAndClosesEverything) {
@@ -232,7 +232,7 @@ TEST_F(FilesTest, ProgramEndFlushesAndClosesEverything) {
 }
 
 TEST_F(FilesTest, FullRootDirectoryRefusesNewFiles) {
-    for (int i = 1; i < 112; ++i) tree.file("a2/f" + std::to_string(i)); // and marker.bin
+    for (int i = 1; i < 112; ++i) tree.write("a2/f" + std::to_string(i)); // and marker.bin
     boot().drives.insert('A', 1);
     EXPECT_EQ(rt_fopen("A:\\NEW.TXT", "w"), nullptr);
     EXPECT_EQ(rt_doserrno(), ERROR_ACCESS_DENIED);
@@ -242,7 +242,7 @@ TEST_F(FilesTest, FullRootDirectoryRefusesNewFiles) {
 }
 
 TEST_F(FilesTest, BytesStayWithTheirStreamAndClosedOrReadOnlyStreamsTakeNone) {
-    tree.file("c/in.txt", "in");
+    tree.write("c/in.txt", "in");
     boot();
     char buf_a[2048];
     char buf_b[2048];
@@ -295,7 +295,7 @@ TEST_F(FilesTest, DiskFolderGoneUnderAnOpenStreamTakesNoMore) {
     ASSERT_NE(f, nullptr);
     rt_setvbuf(f, buf, RT_IOFBF, sizeof buf);
     for (int i = 0; i < 2048; ++i) ASSERT_EQ(rt_fputc('d', f), 'd');
-    std::filesystem::remove_all(tree.path("a1"));
+    std::filesystem::remove_all(tree / "a1");
     for (int i = 0; i < 2047; ++i) ASSERT_EQ(rt_fputc('d', f), 'd');
     EXPECT_EQ(rt_fputc('d', f), RT_EOF);
     EXPECT_EQ(rt_doserrno(), ERROR_DISK_FULL);

@@ -67,7 +67,7 @@ std::string TempDir::read(std::string_view rel) const {
 
 bool TempDir::exists(std::string_view rel) const {
     std::error_code ec;
-    return fs::exists(fs::path(path_) / rel, ec);
+    return fs::exists(fs::symlink_status(fs::path(path_) / rel, ec));
 }
 
 std::vector<std::string> TempDir::list(std::string_view rel) const {

@@ -20,12 +20,13 @@ class TempDir {
     std::string operator/(std::string_view rel) const;
 
     // Writes a file (creating its folders) and returns its host path.
-    std::string write(std::string_view rel, std::string_view content) const;
+    std::string write(std::string_view rel, std::string_view content = "") const;
     std::string mkdir(std::string_view rel) const;
     // Copies a folder tree into rel and returns the copy's host path.
     std::string copy_tree(const std::string& from, std::string_view rel) const;
 
     std::string read(std::string_view rel) const; // throws when missing
+    // Whether the entry is there; a link counts, even one that leads nowhere.
     bool exists(std::string_view rel) const;
     // Names in a folder, sorted.
     std::vector<std::string> list(std::string_view rel = "") const;
