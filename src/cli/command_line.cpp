@@ -1,6 +1,7 @@
 #include "cli/command_line.hpp"
 
 #include "cli/help_formatter.hpp"
+#include "cli/printable.hpp"
 
 #include <cstdio>
 #include <exception>
@@ -44,17 +45,16 @@ void parse(CLI::App& app, int argc, const char* const* argv) {
 }
 
 int run_main(std::string_view program, const std::function<int()>& body) {
-    const std::string name(program);
     try {
         return body();
     } catch (const HelpRequested& help) {
         std::fputs(help.text.c_str(), stdout);
         return STATUS_OK;
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "%s: %s\n", name.c_str(), e.what());
+        print_error(program, e.what());
         return STATUS_USAGE;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s: %s\n", name.c_str(), e.what());
+        print_error(program, e.what());
         return STATUS_INTERNAL;
     }
 }

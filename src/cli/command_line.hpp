@@ -37,7 +37,8 @@ void parse(CLI::App& app, int argc, const char* const* argv);
 
 // Runs a program's body and turns what it throws into the common statuses:
 // HelpRequested -> its text on stdout, 0; UsageError -> "program: line" on
-// stderr, 64; any other exception -> "program: what" on stderr, 70.
+// stderr, 64; any other exception -> "program: what" on stderr, 70. The
+// lines are printed through print_error (cli/printable.hpp).
 int run_main(std::string_view program, const std::function<int()>& body);
 
 } // namespace cli

@@ -1,5 +1,6 @@
 #include "frontend/headless.hpp"
 
+#include "cli/exit_status.hpp"
 #include "machine/machine.hpp"
 
 namespace frontend {
@@ -20,7 +21,7 @@ void HeadlessFrontEnd::wait_for_key(machine::Machine& m) {
     }
     if (out_ != nullptr) std::fflush(out_);
     std::fputs("tl5ins: the program waits for a key and the key script has run out\n", stderr);
-    throw machine::HostExit{65};
+    throw machine::HostExit{cli::STATUS_SCRIPT_ENDED};
 }
 
 // The options were checked against the drives before the run; a script fed
@@ -29,7 +30,7 @@ void HeadlessFrontEnd::change_disk(machine::Machine& m, const ScriptItem& item) 
     if (!m.drives.is_removable(item.drive) || item.disk >= m.drives.disk_count(item.drive)) {
         std::fprintf(stderr, "tl5ins: key script: drive %c: has no disk %d\n", item.drive,
                      item.disk + 1);
-        throw machine::HostExit{64};
+        throw machine::HostExit{cli::STATUS_USAGE};
     }
     m.drives.insert(item.drive, item.disk);
 }

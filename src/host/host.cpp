@@ -1,5 +1,6 @@
 #include "host/host.hpp"
 
+#include "cli/printable.hpp"
 #include "driver/driver.hpp"
 #include "host/front_end_choice.hpp"
 #include "host/option_error.hpp"
@@ -24,6 +25,11 @@ std::unique_ptr<frontend::ScreenLog> open_log(const std::string& path) {
     }
 }
 
+// The installer never started; what says why is printed when the host ends.
+struct NoInstaller {
+    std::string line;
+};
+
 } // namespace
 
 Host::Host(HostOptions options)
@@ -41,22 +47,25 @@ Host::~Host() {
 
 int Host::run() {
     int status;
-    std::string internal_error;
+    std::string closing_line;
     try {
         status = run_system();
     } catch (const machine::HostExit& e) {
         status = e.status;
+    } catch (const NoInstaller& e) {
+        closing_line = e.line;
+        status = cli::STATUS_NO_INSTALLER;
     } catch (const std::exception& e) {
         // Still the normal way out: the log gets its end and the terminal
         // is given back before the message goes to it.
-        internal_error = e.what();
+        closing_line = e.what();
         status = cli::STATUS_INTERNAL;
     }
     status &= 0xFF;
     std::fflush(stdout);
     if (log_) log_->host_end(machine_.screen, machine_.beeps, status);
     if (frontend_.terminal != nullptr) frontend_.terminal->close(machine_.screen);
-    if (!internal_error.empty()) std::fprintf(stderr, "tl5ins: %s\n", internal_error.c_str());
+    if (!closing_line.empty()) cli::print_error("tl5ins", closing_line);
     return status;
 }
 
@@ -66,9 +75,17 @@ int Host::run_system() {
 }
 
 // The command processor runs install.bat from the start drive; its tl5ins
-// line starts the installer. The host's status is the installer's, or the
-// batch file's last ERRORLEVEL when it never ran the installer.
+// line starts the installer. The host's status is the installer's; a start
+// drive without the batch file, or a batch file that never runs the
+// installer, ends the host with STATUS_NO_INSTALLER.
 int Host::run_dos() {
+    const char drive = machine_.config.start_drive;
+    const std::string batch = std::string(1, drive) + ":\\INSTALL.BAT";
+    const machine::Resolved found = machine_.drives.resolve(batch);
+    if (found.error != 0 || !found.exists || found.is_dir)
+        throw NoInstaller{std::string("no install.bat in the root of drive ") + drive +
+                          ":, so the installer never started"};
+
     std::optional<int> installer_status;
     shell::CommandProcessor command_processor(machine_);
     command_processor.add_builtin("TL5INS", [&](const std::string&) {
@@ -80,9 +97,11 @@ int Host::run_dos() {
         }
         return *installer_status;
     });
-    const std::string batch = std::string(1, machine_.config.start_drive) + ":\\INSTALL.BAT";
-    const int errorlevel = command_processor.run_batch(batch);
-    return installer_status.value_or(errorlevel);
+    command_processor.run_batch(batch);
+    if (!installer_status)
+        throw NoInstaller{found.dos +
+                          " ended without running tl5ins, so the installer never started"};
+    return *installer_status;
 }
 
 } // namespace host

@@ -6,6 +6,7 @@
 #include "host/help_text.hpp"
 #include "host/option_error.hpp"
 #include "host/option_values.hpp"
+#include "host/output_file_check.hpp"
 
 #include <cerrno>
 #include <climits>
@@ -100,16 +101,6 @@ std::vector<frontend::ScriptItem> parse_script(const std::string& text) {
     }
 }
 
-// The log is written by the host later; a path it cannot write is a bad
-// option like any other, found before anything is created.
-void check_screen_log(const std::string& path) {
-    if (path.empty()) return;
-    std::FILE* f = std::fopen(path.c_str(), "a");
-    if (f == nullptr)
-        throw OptionError("cannot write the screen log " + path + ": " + std::strerror(errno));
-    std::fclose(f);
-}
-
 } // namespace
 
 HostEnvironment HostEnvironment::of_process() {
@@ -181,7 +172,7 @@ HostOptions parse_options(int argc, const char* const* argv, const HostEnvironme
         throw OptionError(std::string("--start: there is no drive ") + cfg.start_drive + ":");
 
     check_script_disks(out.script, cfg.drives);
-    check_screen_log(raw.screen_log);
+    if (!raw.screen_log.empty()) check_output_file("the screen log", raw.screen_log);
     create_default_folder(drives);
     out.screen_log = raw.screen_log;
     return out;

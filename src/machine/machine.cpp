@@ -1,5 +1,7 @@
 #include "machine/machine.hpp"
 
+#include "cli/exit_status.hpp"
+
 namespace machine {
 
 Machine::Machine(const MachineConfig& cfg)
@@ -8,7 +10,7 @@ Machine::Machine(const MachineConfig& cfg)
 
 KeyStroke Machine::read_key() {
     while (keyboard.empty()) {
-        if (frontend == nullptr) throw HostExit{65};
+        if (frontend == nullptr) throw HostExit{cli::STATUS_SCRIPT_ENDED};
         frontend->wait_for_key(*this);
     }
     return keyboard.pop();

@@ -52,4 +52,16 @@ TEST(CommandLine, UnknownOptionIsOneLineAndStatus64) {
     }
 }
 
+TEST(CommandLine, PathsInMessagesStayOnOneLine) {
+    const auto host = tl5test::run_tool("tl5ins", {"--drive", "D:=/no/such\nfolder\x1b[2J"});
+    EXPECT_EQ(host.status, 64);
+    EXPECT_NE(host.err.find("/no/such\\nfolder\\x1B[2J"), std::string::npos) << host.err;
+    EXPECT_EQ(host.err.find('\n'), host.err.size() - 1) << host.err;
+
+    const auto pack = tl5test::run_tool("tl5pack", {"pack", "/no/such\rfile", "/tmp/x"});
+    EXPECT_EQ(pack.status, 1);
+    EXPECT_NE(pack.err.find("/no/such\\rfile"), std::string::npos) << pack.err;
+    EXPECT_EQ(pack.err.find('\r'), std::string::npos) << pack.err;
+}
+
 } // namespace

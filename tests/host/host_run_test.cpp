@@ -74,14 +74,33 @@ TEST(HostRun, DosRunsInstallBatOfTheStartDriveAndEndsWithTheInstallersStatus) {
     EXPECT_TRUE(r.end_record()->contains("after"));
 }
 
-TEST(HostRun, DosBatchWithoutTheInstallerEndsWithItsErrorlevel) {
+TEST(HostRun, InstallerThatNeverStartsEndsWith66AndOneLine) {
     tl5test::TempDir disk;
-    disk.write("b/install.bat", "echo off\r\necho no installer here\r\n");
-    const auto r = run_host({"--disk", "B:=" + (disk / "b"), "--start", "b:"});
-    EXPECT_EQ(r.status, 0) << r.describe();
-    EXPECT_NE(r.out.find("no installer here"), std::string::npos);
-    EXPECT_EQ(r.exit_record(), nullptr);
-    EXPECT_TRUE(r.key_waits().empty());
+    disk.write("b/install.bat",
+               "echo off\r\necho no installer here\r\nGOTO end\r\ntl5ins\r\n:end\r\n");
+    disk.mkdir("empty");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"batch file never runs it",
+         {"--disk", "B:=" + (disk / "b"), "--start", "b:"},
+         "tl5ins: B:\\INSTALL.BAT ended without running tl5ins, so the installer never started\n"},
+        {"no batch file",
+         {"--disk", "B:=" + (disk / "empty"), "--start", "b:"},
+         "tl5ins: no install.bat in the root of drive B:, so the installer never started\n"},
+    };
+    for (const Case& c : cases) {
+        const auto r = run_host(c.args);
+        EXPECT_EQ(r.status, 66) << c.name << r.describe();
+        EXPECT_EQ(r.err, c.line) << c.name;
+        EXPECT_EQ(r.exit_record(), nullptr) << c.name;
+        ASSERT_NE(r.end_record(), nullptr) << c.name;
+        EXPECT_EQ(r.end_record()->status, 66) << c.name;
+    }
+    EXPECT_NE(run_host(cases[0].args).out.find("no installer here"), std::string::npos);
 }
 
 TEST(HostRun, ASecondRunWorksOnWhatTheFirstLeft) {
@@ -92,9 +111,8 @@ TEST(HostRun, ASecondRunWorksOnWhatTheFirstLeft) {
     again.dir = first.dir;
     again.args = {"--start", "C:"};
     const auto second = run_host(again);
-    // C: has no install.bat: the command processor says so and ends.
-    EXPECT_EQ(second.status, 0);
-    EXPECT_NE(second.out.find("Bad command or file name"), std::string::npos) << second.out;
+    // C: has no install.bat: nothing to start.
+    EXPECT_EQ(second.status, 66) << second.describe();
     EXPECT_TRUE(second.dir->exists("work/drive-c/MARK.TXT"));
     EXPECT_TRUE(second.dir->exists("disks/disk2"));
 }

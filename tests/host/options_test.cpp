@@ -274,6 +274,20 @@ TEST_F(Options, RejectedOptionsCreateNoDriveFolder) {
     EXPECT_FALSE(dir.exists("work/drive-c"));
 }
 
+TEST_F(Options, AScreenLogIsCheckedWithoutBeingCreated) {
+    // The default C: folder cannot be made where a file has its name: the
+    // log named with it must not be left behind.
+    dir.write("work/drive-c", "a file");
+    EXPECT_NE(error_of({"--screen-log", dir / "log.jsonl"}).find("drive C:"), std::string::npos);
+    EXPECT_FALSE(dir.exists("log.jsonl"));
+    EXPECT_NE(error_of({"--screen-log", dir.path()}).find("screen log"), std::string::npos);
+    // An existing log is accepted and left as it was until the run writes it.
+    dir.write("old.jsonl", "kept");
+    EXPECT_EQ(error_of({"--drive", "C:=" + (dir / "exe"), "--screen-log", dir / "old.jsonl"}),
+              "(accepted)");
+    EXPECT_EQ(dir.read("old.jsonl"), "kept");
+}
+
 TEST_F(Options, MissingBundledDisksAreReported) {
     env.exe_dir = dir / "nowhere";
     EXPECT_NE(error_of({}).find("bundled sample disk"), std::string::npos);

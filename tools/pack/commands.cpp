@@ -1,12 +1,12 @@
 #include "commands.hpp"
 
 #include "cli/command_line.hpp"
+#include "cli/printable.hpp"
 #include "dist_builder.hpp"
 #include "file_io.hpp"
 #include "lzw_encoder.hpp"
 #include "unpacker.hpp"
 
-#include <cstdio>
 #include <string>
 
 namespace tl5pack {
@@ -27,7 +27,7 @@ The disk sets and the code stream are described in tools/pack/README.md.
 )";
 
 int failed(const std::string& message) {
-    std::fprintf(stderr, "tl5pack: %s\n", message.c_str());
+    cli::print_error("tl5pack", message);
     return cli::STATUS_FAILED;
 }
 

@@ -1,6 +1,7 @@
 // tl5prog: a stand-in for the installed program. It sets up nothing real;
 // it checks what the installer handed over and says what it would set up.
 #include "cli/command_line.hpp"
+#include "cli/printable.hpp"
 #include "settings_reader.hpp"
 
 #include <cstdio>
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
         const std::string port = parse_command_line(argc, argv);
         std::ifstream in("ins_$$$", std::ios::binary);
         if (!in) {
-            std::fputs("tl5prog: no settings file ins_$$$ in the current directory\n", stderr);
+            cli::print_error("tl5prog", "no settings file ins_$$$ in the current directory");
             return cli::STATUS_FAILED;
         }
         std::ostringstream text;
@@ -51,12 +52,12 @@ int main(int argc, char** argv) {
         standin::PortSettings settings;
         if (const std::string problem = standin::parse_settings(text.str(), settings);
             !problem.empty()) {
-            std::fprintf(stderr, "tl5prog: ins_$$$: %s\n", problem.c_str());
+            cli::print_error("tl5prog", "ins_$$$: " + problem);
             return cli::STATUS_FAILED;
         }
         if (strcasecmp(port.c_str(), settings.port.c_str()) != 0) {
-            std::fprintf(stderr, "tl5prog: setport %s, but the settings name port %s\n",
-                         port.c_str(), settings.port.c_str());
+            cli::print_error("tl5prog",
+                             "setport " + port + ", but the settings name port " + settings.port);
             return cli::STATUS_FAILED;
         }
         std::printf("%s\n", standin::describe(settings).c_str());
