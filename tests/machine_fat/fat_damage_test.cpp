@@ -17,7 +17,7 @@ class DamagedImage : public testing::Test {
         tl5test::make_fat_image(img, 360);
         mcopy_to(img, dir.write("a", pattern(2500, 1)), "A.BIN");
         mcopy_to(img, dir.write("b", pattern(1500, 2)), "B.BIN");
-        ASSERT_EQ(tl5test::run_tool({"mmd", "-i", img, "::DIR"}).status, 0);
+        ASSERT_EQ(tl5test::run_external({"mmd", "-i", img, "::DIR"}).status, 0);
         mcopy_to(img, dir.write("c", "cee"), "DIR/C.TXT");
         auto v = mount(img);
         ASSERT_NE(v, nullptr);

@@ -102,7 +102,7 @@ inline std::string pattern(std::size_t n, unsigned seed = 1) {
 
 // fsck.fat -n finds nothing to repair.
 inline void expect_clean(const std::string& image) {
-    const tl5test::ToolRun r = tl5test::fsck_check(image);
+    const tl5test::ExternalRun r = tl5test::fsck_check(image);
     EXPECT_EQ(r.status, 0) << r.out;
 }
 

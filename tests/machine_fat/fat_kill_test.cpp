@@ -85,18 +85,18 @@ TEST(KilledWriter, LeavesAtWorstLostClusters) {
             if (kind == "d") complete.erase(n);
         }
 
-        const tl5test::ToolRun fsck = tl5test::fsck_check(img);
+        const tl5test::ExternalRun fsck = tl5test::fsck_check(img);
         std::istringstream out(fsck.out);
         for (std::string line; std::getline(out, line);)
             EXPECT_TRUE(harmless(line, img)) << line << "\n" << fsck.out;
         for (const int f : complete) {
             std::string path = name_of(f);
             std::replace(path.begin(), path.end(), '\\', '/');
-            EXPECT_EQ(tl5test::run_tool({"mtype", "-i", img, "::" + path}).out, content_of(f))
+            EXPECT_EQ(tl5test::run_external({"mtype", "-i", img, "::" + path}).out, content_of(f))
                 << path;
         }
         // Lost clusters are given back, as a person would after a crash.
-        tl5test::run_tool({"fsck.fat", "-a", img});
+        tl5test::run_external({"fsck.fat", "-a", img});
     }
     EXPECT_GT(complete.size(), 0u);
 }

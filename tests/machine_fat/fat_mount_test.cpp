@@ -8,7 +8,7 @@
 namespace {
 
 using namespace fattest;
-using tl5test::run_tool;
+using tl5test::run_external;
 
 // One figure of minfo's output, e.g. "sectors per fat".
 long minfo_figure(const std::string& out, const std::string& label) {
@@ -20,7 +20,7 @@ long minfo_figure(const std::string& out, const std::string& label) {
 
 // mdir's "N NNN NNN bytes free".
 long long mdir_free(const std::string& image) {
-    const std::string out = run_tool({"mdir", "-i", image, "::"}).out;
+    const std::string out = run_external({"mdir", "-i", image, "::"}).out;
     std::smatch m;
     if (!std::regex_search(out, m, std::regex("([\\d ]+) bytes free"))) return -1;
     std::string digits;
@@ -43,7 +43,7 @@ TEST_P(MkfsImage, LayoutAndFreeSpaceAgreeWithMinfoAndMdir) {
     const std::string img = dir / "disk.img";
     tl5test::make_fat_image(img, made.kilobytes, made.options);
     mcopy_to(img, dir.write("file.txt", pattern(5000)), "FILE.TXT");
-    const std::string info = run_tool({"minfo", "-i", img}).out;
+    const std::string info = run_external({"minfo", "-i", img}).out;
 
     auto v = mount(img);
     ASSERT_NE(v, nullptr);
@@ -106,11 +106,11 @@ TEST(ClassicImage, WrongMediaByteForTheSizeIsRefused) {
 TEST(PartitionedImage, FirstFatPartitionOfAnMbrIsTheVolume) {
     tl5test::TempDir dir;
     const std::string img = dir / "hd.img";
-    ASSERT_EQ(run_tool({"truncate", "-s", "24M", img}).status, 0);
+    ASSERT_EQ(run_external({"truncate", "-s", "24M", img}).status, 0);
     const std::string table = dir.write("table", "label: dos\nstart=2048, size=40960, type=6\n");
-    ASSERT_EQ(run_tool({"sh", "-c", "sfdisk --no-reread '" + img + "' < '" + table + "'"}).status,
-              0);
-    ASSERT_EQ(run_tool({"mkfs.fat", "-F", "16", "--offset", "2048", img, "20480"}).status, 0);
+    ASSERT_EQ(
+        run_external({"sh", "-c", "sfdisk --no-reread '" + img + "' < '" + table + "'"}).status, 0);
+    ASSERT_EQ(run_external({"mkfs.fat", "-F", "16", "--offset", "2048", img, "20480"}).status, 0);
     const std::string at = img + "@@1M";
     mcopy_to(at, dir.write("in.txt", "partitioned"), "IN.TXT");
     {
@@ -123,9 +123,9 @@ TEST(PartitionedImage, FirstFatPartitionOfAnMbrIsTheVolume) {
     }
     EXPECT_EQ(mtype(at, "OUT.TXT"), "written here");
     const std::string part = dir / "part.img"; // fsck.fat takes no offset
-    ASSERT_EQ(
-        run_tool({"dd", "if=" + img, "of=" + part, "bs=512", "skip=2048", "count=40960"}).status,
-        0);
+    ASSERT_EQ(run_external({"dd", "if=" + img, "of=" + part, "bs=512", "skip=2048", "count=40960"})
+                  .status,
+              0);
     expect_clean(part);
 }
 

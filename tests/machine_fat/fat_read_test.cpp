@@ -9,7 +9,7 @@
 namespace {
 
 using namespace fattest;
-using tl5test::run_tool;
+using tl5test::run_external;
 
 // The DOS stamp of a host time, as mtools stores it (local time).
 machine::DosStamp local_stamp(std::time_t t) {
@@ -29,12 +29,12 @@ class FilledImage : public testing::Test {
         const utimbuf times{kWhen, kWhen};
         ::utime(mdm.c_str(), &times);
         mcopy_to(img, mdm, "TL5.MDM");
-        ASSERT_EQ(run_tool({"mmd", "-i", img, "::TL5", "::TL5/SUB"}).status, 0);
+        ASSERT_EQ(run_external({"mmd", "-i", img, "::TL5", "::TL5/SUB"}).status, 0);
         mcopy_to(img, dir.write("src/empty", ""), "TL5/EMPTY");
         mcopy_to(img, dir.write("src/deep.txt", "deep\r\n"), "TL5/SUB/Deep.Txt");
         mcopy_to(img, dir.write("src/long", "long name"), "TL5/A long file name.text");
         mcopy_to(img, dir.write("src/ro.txt", "locked"), "RO.TXT");
-        ASSERT_EQ(run_tool({"mattrib", "-i", img, "+r", "::RO.TXT"}).status, 0);
+        ASSERT_EQ(run_external({"mattrib", "-i", img, "+r", "::RO.TXT"}).status, 0);
     }
 
     static constexpr std::time_t kWhen = 667828800; // 1991-03-01 12:00:00 UTC

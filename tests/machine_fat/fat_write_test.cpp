@@ -9,7 +9,7 @@ namespace {
 
 using namespace fattest;
 using machine::fat::FatOpen;
-using tl5test::run_tool;
+using tl5test::run_external;
 namespace dos_error = machine::dos_error;
 
 constexpr machine::DosStamp kStamp{(11 << 9) | (3 << 5) | 1, (12 << 11)}; // 1991-03-01 12:00
@@ -58,7 +58,7 @@ TEST_P(WrittenImage, FilesAndDirectoriesReadBackWithMtools) {
         EXPECT_EQ(mtype(img, "TL5/F" + std::to_string(i) + ".BIN"), pattern(sizes[i], i)) << i;
     EXPECT_EQ(mtype(img, "TL5/DOCS/DOC69.TXT"), "doc");
     EXPECT_EQ(mtype(img, "INSTALL.BAT"), "echo off\r\n");
-    const std::string listing = run_tool({"mdir", "-i", img, "::TL5"}).out;
+    const std::string listing = run_external({"mdir", "-i", img, "::TL5"}).out;
     EXPECT_TRUE(std::regex_search(listing, std::regex("F5 +BIN +70000 1991-03-01 +12:00")))
         << listing;
 }
@@ -102,7 +102,7 @@ TEST_P(WrittenImage, ReplacingAppendingAndResizingKeepTheImageClean) {
 
 TEST_P(WrittenImage, DeletingFreesClustersAndTheLongNameEntries) {
     mcopy_to(img, dir.write("src", pattern(20000)), "A long name indeed.txt");
-    ASSERT_EQ(run_tool({"mmd", "-i", img, "::Empty Dir", "::FULL"}).status, 0);
+    ASSERT_EQ(run_external({"mmd", "-i", img, "::Empty Dir", "::FULL"}).status, 0);
     mcopy_to(img, dir.write("x", "x"), "FULL/X");
     std::uint32_t free_before = 0;
     {
@@ -117,7 +117,7 @@ TEST_P(WrittenImage, DeletingFreesClustersAndTheLongNameEntries) {
         EXPECT_GT(v->free_clusters(), free_before);
     }
     expect_clean(img);
-    const std::string listing = run_tool({"mdir", "-i", img, "::"}).out;
+    const std::string listing = run_external({"mdir", "-i", img, "::"}).out;
     EXPECT_EQ(listing.find("long name"), std::string::npos) << listing;
     EXPECT_EQ(listing.find("Empty"), std::string::npos) << listing;
     EXPECT_NE(listing.find("FULL"), std::string::npos) << listing;
@@ -142,7 +142,7 @@ TEST_P(WrittenImage, StampsComeFromTheClockUnlessSet) {
         EXPECT_EQ(v->entry(file).stamp, set);
         ASSERT_EQ(v->close(file), 0);
     }
-    const std::string listing = run_tool({"mdir", "-i", img, "::"}).out;
+    const std::string listing = run_external({"mdir", "-i", img, "::"}).out;
     EXPECT_TRUE(std::regex_search(listing, std::regex("CLOCK +TXT +1 1991-03-01 +12:00")))
         << listing;
     EXPECT_TRUE(std::regex_search(listing, std::regex("SET +TXT +1 2000-06-15 +8:30"))) << listing;
@@ -157,7 +157,7 @@ TEST_P(WrittenImage, ReadOnlyAttributeRefusesWritesAndDeletion) {
     EXPECT_EQ(v->remove_file(parts("RO.TXT")), dos_error::access_denied);
     EXPECT_EQ(read_all(*v, "RO.TXT"), "keep");
     v.reset();
-    const std::string attrs = run_tool({"mattrib", "-i", img, "::RO.TXT"}).out;
+    const std::string attrs = run_external({"mattrib", "-i", img, "::RO.TXT"}).out;
     EXPECT_NE(attrs.find("R"), std::string::npos) << attrs;
     expect_clean(img);
 }

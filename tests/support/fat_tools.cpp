@@ -15,22 +15,22 @@ namespace {
 
 constexpr int kToolSeconds = 60;
 
-std::string describe(const std::vector<std::string>& argv, const ToolRun& r) {
+std::string describe(const std::vector<std::string>& argv, const ExternalRun& r) {
     std::string text;
     for (const std::string& a : argv) text += a + " ";
     return text + "gave " + std::to_string(r.status) + ": " + r.out;
 }
 
-ToolRun must(const std::vector<std::string>& argv) {
-    ToolRun r = run_tool(argv);
+ExternalRun must(const std::vector<std::string>& argv) {
+    ExternalRun r = run_external(argv);
     if (r.status != 0) throw std::runtime_error(describe(argv, r));
     return r;
 }
 
 } // namespace
 
-ToolRun run_tool(const std::vector<std::string>& argv) {
-    ToolRun r;
+ExternalRun run_external(const std::vector<std::string>& argv) {
+    ExternalRun r;
     int pipe_fds[2];
     if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return r;
     posix_spawn_file_actions_t actions;
@@ -90,8 +90,8 @@ std::string mtype(const std::string& image, const std::string& dos) {
     return must({"mtype", "-i", image, "::" + dos}).out;
 }
 
-ToolRun fsck_check(const std::string& image) {
-    return run_tool({"fsck.fat", "-n", image});
+ExternalRun fsck_check(const std::string& image) {
+    return run_external({"fsck.fat", "-n", image});
 }
 
 } // namespace tl5test

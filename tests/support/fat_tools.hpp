@@ -7,14 +7,14 @@
 
 namespace tl5test {
 
-struct ToolRun {
+struct ExternalRun {
     int status = -1; // the tool's exit status; -1 when it could not run or died
     std::string out; // standard output and standard error together
 };
 
 // Runs argv[0] (found on PATH) with MTOOLS_SKIP_CHECK set, so that mtools
 // accept any geometry; killed after a timeout.
-ToolRun run_tool(const std::vector<std::string>& argv);
+ExternalRun run_external(const std::vector<std::string>& argv);
 
 // mkfs.fat -C PATH KILOBYTES with extra options (e.g. {"-F", "16"}); throws
 // when it fails.
@@ -28,6 +28,6 @@ void mcopy_to(const std::string& image, const std::string& host, const std::stri
 // mtype -i IMG ::DOS; throws when it fails.
 std::string mtype(const std::string& image, const std::string& dos);
 // fsck.fat -n IMG.
-ToolRun fsck_check(const std::string& image);
+ExternalRun fsck_check(const std::string& image);
 
 } // namespace tl5test
