@@ -18,8 +18,8 @@ using machine::fat::FatNode;
 using machine::fat::FatOpen;
 using machine::fat::FatPath;
 
-constexpr std::size_t kMaxDepth = 8;
-constexpr std::size_t kMaxEntries = 256;
+constexpr std::size_t MAX_DEPTH = 8;
+constexpr std::size_t MAX_ENTRIES = 256;
 
 void walk(FatImage& v, FatPath& dir, std::size_t& budget) {
     std::vector<FatNode> list;
@@ -29,7 +29,7 @@ void walk(FatImage& v, FatPath& dir, std::size_t& budget) {
         --budget;
         dir.push_back(n.name);
         if (n.is_dir()) {
-            if (dir.size() < kMaxDepth) walk(v, dir, budget);
+            if (dir.size() < MAX_DEPTH) walk(v, dir, budget);
         } else {
             int file = 0;
             bool created = false;
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (auto v = FatImage::mount(path, false, error)) {
         mounted = true;
         FatPath root;
-        std::size_t budget = kMaxEntries;
+        std::size_t budget = MAX_ENTRIES;
         walk(*v, root, budget);
         std::vector<FatNode> list;
         if (v->list({}, list) == 0 && !list.empty()) {

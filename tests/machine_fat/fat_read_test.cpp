@@ -26,7 +26,7 @@ class FilledImage : public testing::Test {
         img = dir / "disk.img";
         tl5test::make_fat_image(img, 1440);
         const std::string mdm = dir.write("src/TL5.MDM", pattern(30000, 7));
-        const utimbuf times{kWhen, kWhen};
+        const utimbuf times{WHEN, WHEN};
         ::utime(mdm.c_str(), &times);
         mcopy_to(img, mdm, "TL5.MDM");
         ASSERT_EQ(run_external({"mmd", "-i", img, "::TL5", "::TL5/SUB"}).status, 0);
@@ -37,7 +37,7 @@ class FilledImage : public testing::Test {
         ASSERT_EQ(run_external({"mattrib", "-i", img, "+r", "::RO.TXT"}).status, 0);
     }
 
-    static constexpr std::time_t kWhen = 667828800; // 1991-03-01 12:00:00 UTC
+    static constexpr std::time_t WHEN = 667828800; // 1991-03-01 12:00:00 UTC
     tl5test::TempDir dir;
     std::string img;
 };
@@ -66,7 +66,7 @@ TEST_F(FilledImage, EntriesGiveStampSizeAndReadOnlyAttribute) {
     machine::fat::FatNode n;
     ASSERT_EQ(v->lookup(parts("TL5.MDM"), n), 0);
     EXPECT_EQ(n.entry.size, 30000u);
-    EXPECT_EQ(n.entry.stamp, local_stamp(kWhen));
+    EXPECT_EQ(n.entry.stamp, local_stamp(WHEN));
     ASSERT_EQ(v->lookup(parts("RO.TXT"), n), 0);
     EXPECT_NE(n.entry.attributes & machine::fat::attr::read_only, 0);
     ASSERT_EQ(v->lookup(parts("TL5"), n), 0);

@@ -12,7 +12,7 @@ using machine::fat::FatOpen;
 using tl5test::run_external;
 namespace dos_error = machine::dos_error;
 
-constexpr machine::DosStamp kStamp{(11 << 9) | (3 << 5) | 1, (12 << 11)}; // 1991-03-01 12:00
+constexpr machine::DosStamp STAMP{(11 << 9) | (3 << 5) | 1, (12 << 11)}; // 1991-03-01 12:00
 
 struct Volume {
     unsigned kilobytes;
@@ -27,7 +27,7 @@ class WrittenImage : public testing::TestWithParam<Volume> {
     }
     std::unique_ptr<FatImage> open_volume() {
         auto v = mount(img);
-        if (v) v->set_clock([] { return kStamp; });
+        if (v) v->set_clock([] { return STAMP; });
         return v;
     }
     tl5test::TempDir dir;

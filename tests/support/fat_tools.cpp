@@ -13,7 +13,7 @@ namespace tl5test {
 
 namespace {
 
-constexpr int kToolSeconds = 60;
+constexpr int TOOL_SECONDS = 60;
 
 std::string describe(const std::vector<std::string>& argv, const ExternalRun& r) {
     std::string text;
@@ -63,7 +63,7 @@ ExternalRun run_external(const std::vector<std::string>& argv) {
     }
     ::close(pipe_fds[0]);
     std::string err;
-    r.status = wait_child(pid, kToolSeconds, err);
+    r.status = wait_child(pid, TOOL_SECONDS, err);
     r.out += err;
     return r;
 }

@@ -9,10 +9,10 @@ namespace machine::fat {
 
 namespace {
 
-constexpr std::uint32_t kFat12Limit = 4085;
-constexpr std::uint32_t kFat16Limit = 65525;
-constexpr std::uint32_t kDirEntryBytes = 32;
-constexpr std::size_t kSignatureAt = 510;
+constexpr std::uint32_t FAT12_LIMIT = 4085;
+constexpr std::uint32_t FAT16_LIMIT = 65525;
+constexpr std::uint32_t DIR_ENTRY_BYTES = 32;
+constexpr std::size_t SIGNATURE_AT = 510;
 
 bool power_of_two(std::uint32_t v) {
     return v != 0 && (v & (v - 1)) == 0;
@@ -30,7 +30,7 @@ struct Classic {
 
 // The formats that DOS recognised before boot sectors carried a BPB, and
 // the later floppy formats that FORMAT lays out the same way.
-constexpr std::array<Classic, 8> kClassic{{
+constexpr std::array<Classic, 8> CLASSIC_FORMATS{{
     {160, 0xFE, 1, 64, 1, 8, 1},
     {180, 0xFC, 1, 64, 2, 9, 1},
     {320, 0xFF, 2, 112, 1, 8, 2},
@@ -44,14 +44,14 @@ constexpr std::array<Classic, 8> kClassic{{
 } // namespace
 
 int fat_bits_for(std::uint32_t clusters) {
-    if (clusters < kFat12Limit) return 12;
-    if (clusters < kFat16Limit) return 16;
+    if (clusters < FAT12_LIMIT) return 12;
+    if (clusters < FAT16_LIMIT) return 16;
     return 32;
 }
 
 std::string finish_layout(FatLayout& l) {
     l.root_sectors = static_cast<std::uint32_t>(
-        (std::uint64_t{l.root_entries} * kDirEntryBytes + l.bytes_per_sector - 1) /
+        (std::uint64_t{l.root_entries} * DIR_ENTRY_BYTES + l.bytes_per_sector - 1) /
         l.bytes_per_sector);
     const std::uint64_t data =
         l.reserved_sectors + std::uint64_t{l.fat_count} * l.fat_sectors + l.root_sectors;
@@ -101,7 +101,7 @@ std::string read_bpb(std::span<const std::uint8_t> boot, std::uint64_t volume_by
 }
 
 bool classic_layout(std::uint64_t image_bytes, std::uint8_t media, FatLayout& out) {
-    for (const Classic& c : kClassic) {
+    for (const Classic& c : CLASSIC_FORMATS) {
         if (image_bytes != std::uint64_t{c.kilobytes} * 1024) continue;
         if (media != c.media) continue;
         FatLayout l;
@@ -157,8 +157,8 @@ void write_boot_sector(const FatLayout& l, std::uint32_t serial, std::span<std::
     b[62] = 0xF4; // hlt
     b[63] = 0xEB; // jmp $-1
     b[64] = 0xFD;
-    b[kSignatureAt] = 0x55;
-    b[kSignatureAt + 1] = 0xAA;
+    b[SIGNATURE_AT] = 0x55;
+    b[SIGNATURE_AT + 1] = 0xAA;
 }
 
 } // namespace machine::fat

@@ -9,9 +9,9 @@ namespace machine::fat {
 
 namespace {
 
-constexpr std::uint8_t kEnd = 0x00;
-constexpr std::uint8_t kDeleted = 0xE5;
-constexpr std::uint8_t kKanjiE5 = 0x05;
+constexpr std::uint8_t END = 0x00;
+constexpr std::uint8_t DELETED = 0xE5;
+constexpr std::uint8_t KANJI_E5 = 0x05;
 
 std::uint8_t upper(std::uint8_t c) {
     return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
@@ -20,8 +20,8 @@ std::uint8_t upper(std::uint8_t c) {
 } // namespace
 
 SlotKind slot_kind(const std::uint8_t* raw) {
-    if (raw[0] == kEnd) return SlotKind::End;
-    if (raw[0] == kDeleted) return SlotKind::Deleted;
+    if (raw[0] == END) return SlotKind::End;
+    if (raw[0] == DELETED) return SlotKind::Deleted;
     if ((raw[11] & attr::long_name) == attr::long_name) return SlotKind::LongName;
     if ((raw[11] & attr::volume_label) != 0) return SlotKind::Label;
     if (raw[0] == '.') return SlotKind::Dot;
@@ -52,7 +52,7 @@ void encode_entry(const DirEntry& e, std::uint8_t* raw) {
 std::string name_text(const ShortName& n) {
     std::string out;
     for (std::size_t i = 0; i < 8 && n[i] != ' '; ++i)
-        out += static_cast<char>(i == 0 && n[i] == kKanjiE5 ? kDeleted : n[i]);
+        out += static_cast<char>(i == 0 && n[i] == KANJI_E5 ? DELETED : n[i]);
     if (n[8] != ' ') {
         out += '.';
         for (std::size_t i = 8; i < 11 && n[i] != ' '; ++i) out += static_cast<char>(n[i]);
@@ -70,7 +70,7 @@ bool short_name(std::string_view upper_name, ShortName& out) {
     if (ext.find('.') != std::string_view::npos) return false;
     std::copy(base.begin(), base.end(), out.begin());
     std::copy(ext.begin(), ext.end(), out.begin() + 8);
-    if (out[0] == kDeleted) out[0] = kKanjiE5;
+    if (out[0] == DELETED) out[0] = KANJI_E5;
     return true;
 }
 
@@ -88,7 +88,7 @@ std::uint8_t long_name_checksum(const ShortName& name) {
 }
 
 void mark_deleted(std::uint8_t* raw) {
-    raw[0] = kDeleted;
+    raw[0] = DELETED;
 }
 
 } // namespace machine::fat

@@ -11,8 +11,8 @@ namespace machine::fat {
 
 namespace {
 
-constexpr std::uint64_t kMaxFileBytes = 0xFFFFFFFFu;
-constexpr std::size_t kZeroChunk = 4096;
+constexpr std::uint64_t MAX_FILE_BYTES = 0xFFFFFFFFu;
+constexpr std::size_t ZERO_CHUNK = 4096;
 
 } // namespace
 
@@ -127,7 +127,7 @@ int FatImage::write_at(Node& n, std::uint64_t at, std::span<const std::uint8_t> 
                        std::size_t& written) {
     written = 0;
     const std::uint64_t cb = layout_.cluster_bytes();
-    const std::uint64_t end = std::min<std::uint64_t>(at + data.size(), kMaxFileBytes);
+    const std::uint64_t end = std::min<std::uint64_t>(at + data.size(), MAX_FILE_BYTES);
     std::size_t have = 0;
     int result = grow(n, end, have);
     if (end < at + data.size()) result = dos_error::disk_full;
@@ -156,10 +156,10 @@ int FatImage::write_at(Node& n, std::uint64_t at, std::span<const std::uint8_t> 
 }
 
 int FatImage::fill_zeros(Node& n, std::uint64_t from, std::uint64_t to) {
-    static const std::vector<std::uint8_t> zeros(kZeroChunk, 0);
+    static const std::vector<std::uint8_t> zeros(ZERO_CHUNK, 0);
     while (from < to) {
         const std::size_t take =
-            static_cast<std::size_t>(std::min<std::uint64_t>(to - from, kZeroChunk));
+            static_cast<std::size_t>(std::min<std::uint64_t>(to - from, ZERO_CHUNK));
         std::size_t done = 0;
         const int err = write_at(n, from, std::span<const std::uint8_t>(zeros.data(), take), done);
         from += done;
@@ -179,7 +179,8 @@ int FatImage::write(int file, std::uint64_t at, std::span<const std::uint8_t> da
     if (data.empty()) return dos_error::none;
     if (at > n.entry.size) {
         // A write past the end fills the gap with zeros, not old clusters' bytes.
-        if (const int err = fill_zeros(n, n.entry.size, std::min<std::uint64_t>(at, kMaxFileBytes));
+        if (const int err =
+                fill_zeros(n, n.entry.size, std::min<std::uint64_t>(at, MAX_FILE_BYTES));
             err != 0)
             return err;
     }
