@@ -66,7 +66,7 @@ constexpr char DOUBLE_TOP_LEFT = '\xC9';
 constexpr char DOUBLE_TOP_RIGHT = '\xBB';
 constexpr char DOUBLE_BOTTOM_LEFT = '\xC8';
 constexpr char DOUBLE_BOTTOM_RIGHT = '\xBC';
-constexpr char DIVIDE = '\xF6';
+constexpr char ALMOST_EQUAL = '\xF7';
 } // namespace Cp437
 
 extern const char ESC_HINT[]; // " To cancel installation program, press ESC "

@@ -4,7 +4,7 @@
 namespace {
 
 // Stands for a character of text in the miniature.
-constexpr char TEXT = Cp437::DIVIDE;
+constexpr char TEXT = Cp437::ALMOST_EQUAL;
 
 void cells(int row, int column, char ch, BYTE attr, int count) {
     put_cells(row, column, ch, attr, count);

@@ -2,11 +2,12 @@
 
 #include "frontend/cp437.hpp"
 #include "frontend/terminal_signals.hpp"
+#include "machine/keymap.hpp"
 #include "machine/machine.hpp"
 
 #include <clocale>
 #include <csignal>
-#include <cstdio>
+#include <cstdlib>
 #include <curses.h>
 #include <langinfo.h>
 #include <stdexcept>
@@ -19,9 +20,14 @@ namespace frontend {
 namespace {
 
 using machine::Screen;
+using namespace std::chrono_literals;
 
-constexpr int WAIT_MS = 200; // wake up this often to see signals and resizes
-constexpr std::string_view DISK_HINT = "   Ctrl+F4 or F12: change disk";
+constexpr int WAIT_MS = 200; // wake up this often to see signals, resizes and the clock
+constexpr std::string_view DISK_KEY = "Ctrl+F4 or F12";
+constexpr auto NOTICE_TIME = 3s; // a disk change shown over the bottom row
+constexpr auto HINT_AFTER = 4s;  // waiting this long shows the disk key there
+constexpr int BOTTOM_ROW = Screen::ROWS - 1;
+constexpr const char* TITLE = "TelvoraLink/5 Installation";
 
 void use_utf8_locale() {
     std::setlocale(LC_ALL, "");
@@ -34,30 +40,97 @@ bool blank_row(const Screen& s, int row) {
     return true;
 }
 
+// TERM as it may be shown in a message: printable characters only.
+std::string term_name() {
+    const char* term = std::getenv("TERM");
+    std::string out = term == nullptr ? "" : term;
+    for (char& c : out)
+        if (c < 0x20 || c > 0x7E) c = '?';
+    return out;
+}
+
+bool no_color() {
+    const char* v = std::getenv("NO_COLOR");
+    return v != nullptr && v[0] != '\0';
+}
+
+// The removable drive Ctrl+F4 works on: the current drive if it is one,
+// else the first; 0 when there is none.
+char disk_drive(const machine::Machine& m) {
+    if (m.drives.is_removable(m.drives.current_drive())) return m.drives.current_drive();
+    for (const char letter : m.drives.letters())
+        if (m.drives.is_removable(letter)) return letter;
+    return 0;
+}
+
+// "disk 2 of 3", or "empty".
+std::string drive_holds(const machine::Machine& m, char drive) {
+    const int now = m.drives.inserted(drive);
+    if (now < 0) return "empty";
+    return "disk " + std::to_string(now + 1) + " of " + std::to_string(m.drives.disk_count(drive));
+}
+
 } // namespace
 
-TerminalFrontEnd::TerminalFrontEnd(std::vector<ScriptItem> script, ScreenLog* log, bool monochrome)
-    : script_(std::move(script)), log_(log), source_(STDIN_FILENO), decoder_(source_) {
+TerminalFrontEnd::TerminalFrontEnd(std::vector<ScriptItem> script, ScreenLog* log,
+                                   bool mono_display)
+    : script_(std::move(script)), log_(log), source_(STDIN_FILENO),
+      decoder_(source_, KeyTable::common()) {
     use_utf8_locale();
     if (tcgetattr(STDIN_FILENO, &saved_) != 0)
         throw std::runtime_error("stdin is not a terminal (use --headless)");
-    if (newterm(nullptr, stdout, stdin) == nullptr)
-        throw std::runtime_error("cannot use this terminal (check TERM)");
+    open_output();
+    try {
+        info_ = read_terminal_info(nullptr, fileno(out_));
+        if (!info_.known)
+            throw std::runtime_error("unknown terminal type TERM=" + term_name() +
+                                     " (set TERM to your terminal's, or use --headless)");
+        if (!info_.addressable)
+            throw std::runtime_error("this terminal (TERM=" + term_name() +
+                                     ") cannot move the cursor; use a full-screen terminal "
+                                     "or --headless");
+        decoder_.set_table(KeyTable::for_terminal(info_.keys));
+        start_curses(mono_display);
+    } catch (...) {
+        if (own_out_) std::fclose(out_);
+        throw;
+    }
+}
+
+// Dialog-style: with stdout redirected the screen still goes to the person,
+// on the controlling terminal.
+void TerminalFrontEnd::open_output() {
+    if (isatty(STDOUT_FILENO) != 0) return;
+    out_ = std::fopen("/dev/tty", "w");
+    if (out_ == nullptr)
+        throw std::runtime_error("stdout is not a terminal and there is no /dev/tty (use "
+                                 "--headless)");
+    own_out_ = true;
+}
+
+void TerminalFrontEnd::start_curses(bool mono_display) {
+    if (newterm(nullptr, out_, stdin) == nullptr)
+        throw std::runtime_error("cannot use this terminal (TERM=" + term_name() + ")");
     active_ = true;
-    install_terminal_signals(STDIN_FILENO, saved_);
+    install_terminal_signals(STDIN_FILENO, saved_, fileno(out_));
     raw();
     noecho();
     nonl();
-    keypad(stdscr, FALSE); // keys are decoded from the bytes, see terminal_keys
-    if (!monochrome && has_colors()) {
+    // The terminal sends the keys its description names (keypad transmit
+    // mode); they are decoded from the bytes, see terminal_keys.
+    keypad(stdscr, TRUE);
+    decoder_.set_sequence_wait(get_escdelay()); // ESCDELAY, as curses takes it
+    caps_.mono_display = mono_display;
+    if (!mono_display && !no_color() && info_.colours >= 8 && has_colors()) {
         start_color();
         caps_.colour = true;
-        caps_.sixteen = COLORS >= 16 && COLOR_PAIRS > 128;
+        caps_.sixteen = COLORS >= 16 && COLOR_PAIRS > colour_pair_count(TerminalCaps{true, true});
         for (int bg = 0; bg < 8; ++bg)
             for (int fg = 0; fg < (caps_.sixteen ? 16 : 8); ++fg)
                 init_pair(colour_pair(fg, bg, caps_), static_cast<short>(curses_colour(fg)),
                           static_cast<short>(curses_colour(bg)));
     }
+    put(info_.title_save);
     // The PC screen starts blank in light grey on black.
     for (int row = 0; row < Screen::ROWS; ++row)
         for (int col = 0; col < Screen::COLS; ++col) shown_.at(row, col) = machine::Cell{};
@@ -65,15 +138,28 @@ TerminalFrontEnd::TerminalFrontEnd(std::vector<ScriptItem> script, ScreenLog* lo
 
 TerminalFrontEnd::~TerminalFrontEnd() {
     close(shown_);
+    if (own_out_) std::fclose(out_);
+}
+
+void TerminalFrontEnd::put(const std::string& bytes) const {
+    if (bytes.empty()) return;
+    std::fflush(out_);
+    if (write(fileno(out_), bytes.data(), bytes.size()) < 0) {
+    }
 }
 
 void TerminalFrontEnd::close(const Screen& final_screen) {
     if (!active_) return;
     active_ = false;
+    const bool room = fits();
     endwin();
+    if (shape_ != CursorShape::Unset) put(info_.cursor_reset);
+    if (!title_shown_.empty()) put(info_.title_restore);
     remove_terminal_signals();
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
-    // The final screen stays on the terminal, down to its last text.
+    // The final screen stays on the terminal, down to its last text; a
+    // terminal too small for it gets nothing rather than wrapped lines.
+    if (!room) return;
     int last = Screen::ROWS - 1;
     while (last > 0 && blank_row(final_screen, last)) --last;
     std::string out;
@@ -84,8 +170,8 @@ void TerminalFrontEnd::close(const Screen& final_screen) {
         while (!line.empty() && line.back() == ' ') line.pop_back();
         out += line + '\n';
     }
-    std::fputs(out.c_str(), stdout);
-    std::fflush(stdout);
+    std::fputs(out.c_str(), out_);
+    std::fflush(out_);
 }
 
 void TerminalFrontEnd::wait_for_key(machine::Machine& m) {
@@ -94,18 +180,20 @@ void TerminalFrontEnd::wait_for_key(machine::Machine& m) {
         draw(m);
         return;
     }
+    waiting_ = true;
+    waiting_since_ = Clock::now();
     for (;;) {
         check_signals();
         if (!fits()) {
             show_too_small();
-            const TermKey k = decoder_.next(WAIT_MS);
-            if (k.kind == TermKey::Kind::Closed) throw machine::HostExit{128 + SIGHUP};
-            if (k.kind == TermKey::Kind::Key && k.key.scan == 0x01)
-                throw machine::HostExit{QUIT_STATUS};
+            too_small_keys(WAIT_MS);
             continue;
         }
         draw(m);
-        if (handle(decoder_.next(WAIT_MS), m)) return;
+        if (handle(decoder_.next(WAIT_MS), m)) {
+            waiting_ = false;
+            return;
+        }
     }
 }
 
@@ -113,6 +201,7 @@ void TerminalFrontEnd::poll(machine::Machine& m) {
     check_signals();
     if (!fits()) {
         show_too_small();
+        too_small_keys(0);
         return;
     }
     draw(m);
@@ -122,6 +211,15 @@ void TerminalFrontEnd::poll(machine::Machine& m) {
         if (k.kind == TermKey::Kind::None) break;
         handle(k, m);
     }
+}
+
+// At the "too small" notice only Esc counts, and at once: a sequence's
+// bytes arrive together from a terminal at hand.
+void TerminalFrontEnd::too_small_keys(int timeout_ms) {
+    const TermKey k = decoder_.next(timeout_ms, 0);
+    if (k.kind == TermKey::Kind::Closed) throw machine::HostExit{128 + SIGHUP};
+    if (k.kind == TermKey::Kind::Key && k.key == machine::keys::ESC)
+        throw machine::HostExit{QUIT_STATUS};
 }
 
 void TerminalFrontEnd::beep(machine::Machine& /*m*/) {
@@ -154,6 +252,7 @@ bool TerminalFrontEnd::handle(const TermKey& k, machine::Machine& m) {
     case TermKey::Kind::Closed: throw machine::HostExit{128 + SIGHUP};
     case TermKey::Kind::DiskCycle:
         cycle_disk(m);
+        waiting_since_ = Clock::now();
         draw(m);
         return false;
     case TermKey::Kind::Key: break;
@@ -169,7 +268,7 @@ void TerminalFrontEnd::check_signals() {
     if (const int sig = ending_signal(); sig != 0) throw machine::HostExit{128 + sig};
     if (take_resize()) {
         winsize ws{};
-        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+        if (ioctl(fileno(out_), TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
             resize_term(ws.ws_row, ws.ws_col);
         clear();
         full_redraw_ = true;
@@ -177,7 +276,7 @@ void TerminalFrontEnd::check_signals() {
     }
 }
 
-bool TerminalFrontEnd::fits() {
+bool TerminalFrontEnd::fits() const {
     return LINES >= Screen::ROWS && COLS >= Screen::COLS;
 }
 
@@ -189,16 +288,31 @@ void TerminalFrontEnd::show_too_small() {
     curs_set(0);
     attrset(A_NORMAL);
     mvprintw(0, 0, "This terminal is %d x %d; the installer needs 80 x 25.", COLS, LINES);
-    mvprintw(1, 0, "Enlarge it to go on, or press Esc to quit.");
+    mvprintw(1, 0, "Make it at least 80 columns wide and 25 lines high (26 lines");
+    mvprintw(2, 0, "show the disks in the drives) to go on, or press Esc to quit.");
     refresh();
+}
+
+// The screen centred; the status line under it where there is a row for it.
+void TerminalFrontEnd::layout() {
+    status_row_ = LINES > Screen::ROWS;
+    origin_row_ = (LINES - Screen::ROWS - (status_row_ ? 1 : 0)) / 2;
+    origin_col_ = (COLS - Screen::COLS) / 2;
 }
 
 void TerminalFrontEnd::draw(machine::Machine& m) {
     const Screen& s = m.screen;
+    if (full_redraw_) layout();
+    const std::string overlay = overlay_text(m);
+    if (overlay != overlay_shown_ && overlay.empty()) full_redraw_ = true; // the row comes back
     const bool cursor_moved = s.cursor_row != cursor_row_ || s.cursor_col != cursor_col_ ||
                               s.cursor_type.visible() != cursor_visible_;
-    const bool status_changed = LINES > Screen::ROWS && m.drives.status_line() != status_shown_;
-    if (s.version() == drawn_version_ && !full_redraw_ && !cursor_moved && !status_changed) return;
+    const bool status_changed = status_row_ && m.drives.status_line() != status_shown_;
+    if (s.version() == drawn_version_ && !full_redraw_ && !cursor_moved && !status_changed &&
+        overlay == overlay_shown_) {
+        show_cursor_shape(s.cursor_type);
+        return;
+    }
     if (full_redraw_) erase();
     for (int row = 0; row < Screen::ROWS; ++row)
         for (int col = 0; col < Screen::COLS; ++col) {
@@ -210,7 +324,9 @@ void TerminalFrontEnd::draw(machine::Machine& m) {
         }
     shown_.cursor_row = s.cursor_row;
     shown_.cursor_col = s.cursor_col;
-    if (LINES > Screen::ROWS && (status_changed || full_redraw_)) draw_status(m);
+    if (status_row_ && (status_changed || full_redraw_)) draw_status(m);
+    overlay_shown_ = overlay;
+    draw_overlay();
     drawn_version_ = s.version();
     full_redraw_ = false;
     too_small_shown_ = false;
@@ -219,8 +335,10 @@ void TerminalFrontEnd::draw(machine::Machine& m) {
     cursor_visible_ = s.cursor_type.visible();
     const bool on_screen = Screen::inside(s.cursor_row, s.cursor_col);
     curs_set(cursor_visible_ && on_screen ? 1 : 0);
-    if (on_screen) move(s.cursor_row, s.cursor_col);
+    if (on_screen) move(origin_row_ + s.cursor_row, origin_col_ + s.cursor_col);
     refresh();
+    show_cursor_shape(s.cursor_type);
+    show_title(m);
 }
 
 void TerminalFrontEnd::draw_cell(int row, int col, machine::Cell cell) {
@@ -236,41 +354,75 @@ void TerminalFrontEnd::draw_cell(int row, int col, machine::Cell cell) {
     setcchar(&cc, glyph, a, st.pair, nullptr);
     // The bottom right cell cannot advance the cursor; curses reports that
     // as an error although the cell is written.
-    mvadd_wch(row, col, &cc);
+    mvadd_wch(origin_row_ + row, origin_col_ + col, &cc);
 }
 
 void TerminalFrontEnd::draw_status(machine::Machine& m) {
     status_shown_ = m.drives.status_line();
-    std::string text = " " + status_shown_ + std::string(DISK_HINT);
-    if (static_cast<int>(text.size()) > COLS) text.resize(static_cast<std::size_t>(COLS));
-    move(Screen::ROWS, 0);
-    clrtoeol();
+    std::string text = " " + status_shown_;
+    if (disk_drive(m) != 0) text += "   " + std::string(DISK_KEY) + ": change disk";
+    text.resize(Screen::COLS, ' ');
     attrset(A_REVERSE);
-    mvaddstr(Screen::ROWS, 0, text.c_str());
+    mvaddstr(origin_row_ + Screen::ROWS, origin_col_, text.c_str());
     attrset(A_NORMAL);
 }
 
-// The current drive's disks if it is removable, else the first removable
-// drive's: the next disk, after the last one the drive is empty, then the
-// first disk again.
+// Over the bottom frame row, centred: only at 80 x 25, where there is no
+// status line. A disk change shows for a moment; while the person waits
+// and a drive has more than one disk, the key that changes it.
+std::string TerminalFrontEnd::overlay_text(machine::Machine& m) const {
+    if (status_row_) return {};
+    if (!notice_.empty() && Clock::now() < notice_until_) return notice_;
+    const char drive = disk_drive(m);
+    if (waiting_ && drive != 0 && m.drives.disk_count(drive) > 1 &&
+        Clock::now() - waiting_since_ >= HINT_AFTER)
+        return " " + std::string(DISK_KEY) + " changes the disk in " + drive + ": (now " +
+               drive_holds(m, drive) + ") ";
+    return {};
+}
+
+void TerminalFrontEnd::draw_overlay() {
+    if (overlay_shown_.empty()) return;
+    const int width = static_cast<int>(overlay_shown_.size());
+    attrset(A_REVERSE);
+    mvaddstr(origin_row_ + BOTTOM_ROW, origin_col_ + (Screen::COLS - width) / 2,
+             overlay_shown_.c_str());
+    attrset(A_NORMAL);
+}
+
+// The overtype cursor is a block, the insert cursor a line, where the
+// terminal can set the cursor's shape.
+void TerminalFrontEnd::show_cursor_shape(const machine::CursorType& t) {
+    if (!t.visible() || info_.cursor_block.empty()) return;
+    const CursorShape want = t.block() ? CursorShape::Block : CursorShape::Line;
+    if (want == shape_) return;
+    shape_ = want;
+    put(want == CursorShape::Block ? info_.cursor_block : info_.cursor_underline);
+}
+
+// The window title names the disks in the drives.
+void TerminalFrontEnd::show_title(machine::Machine& m) {
+    if (info_.title_start.empty()) return;
+    const std::string disks = m.drives.status_line();
+    const std::string title = disks.empty() ? TITLE : std::string(TITLE) + " - " + disks;
+    if (title == title_shown_) return;
+    title_shown_ = title;
+    put(info_.title_start + title + info_.title_end);
+}
+
+// The next disk, after the last one the drive is empty, then the first
+// disk again.
 void TerminalFrontEnd::cycle_disk(machine::Machine& m) {
-    char drive = m.drives.current_drive();
-    if (!m.drives.is_removable(drive)) {
-        drive = 0;
-        for (const char letter : m.drives.letters())
-            if (m.drives.is_removable(letter)) {
-                drive = letter;
-                break;
-            }
-    }
+    const char drive = disk_drive(m);
     if (drive == 0) {
         ::beep();
         return;
     }
-    const int count = m.drives.disk_count(drive);
     const int now = m.drives.inserted(drive);
-    m.drives.insert(drive, now + 1 >= count ? -1 : now + 1);
-    if (LINES <= Screen::ROWS) ::beep(); // no status line to show it: at least a sound
+    m.drives.insert(drive, now + 1 >= m.drives.disk_count(drive) ? -1 : now + 1);
+    notice_ = " Drive " + std::string(1, drive) + ": now " + drive_holds(m, drive) + "   (" +
+              std::string(DISK_KEY) + ": next) ";
+    notice_until_ = Clock::now() + NOTICE_TIME;
 }
 
 } // namespace frontend

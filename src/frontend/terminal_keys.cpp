@@ -3,97 +3,13 @@
 #include "frontend/cp437.hpp"
 #include "machine/keymap.hpp"
 
-#include <array>
-#include <cstdlib>
-#include <string>
-#include <string_view>
-
 namespace frontend {
 
 namespace {
 
 using machine::KeyStroke;
 
-constexpr std::uint8_t G = machine::keys::GREY;
-
-// Escape sequences without their ESC, in a normal form: "[" or "O", then the
-// first parameter for "~" keys, then the final byte. Modifier parameters
-// ("1;5A") are taken off before the lookup. fkey: function key number.
-struct Sequence {
-    std::string_view seq;
-    KeyStroke key;
-    int fkey = 0;
-};
-
-constexpr std::array<Sequence, 62> SEQUENCES = {{
-    // The cursor block: grey keys.
-    {"[A", {G, 0x48}},
-    {"[B", {G, 0x50}},
-    {"[C", {G, 0x4D}},
-    {"[D", {G, 0x4B}},
-    {"OA", {G, 0x48}},
-    {"OB", {G, 0x50}},
-    {"OC", {G, 0x4D}},
-    {"OD", {G, 0x4B}},
-    {"[H", {G, 0x47}},
-    {"[F", {G, 0x4F}},
-    {"OH", {G, 0x47}},
-    {"OF", {G, 0x4F}},
-    {"[1~", {G, 0x47}},
-    {"[2~", {G, 0x52}},
-    {"[3~", {G, 0x53}},
-    {"[4~", {G, 0x4F}},
-    {"[5~", {G, 0x49}},
-    {"[6~", {G, 0x51}},
-    {"[7~", {G, 0x47}},
-    {"[8~", {G, 0x4F}},
-    {"[Z", {0x00, 0x0F}}, // Shift+Tab
-    // The numeric keypad in application mode: Num Lock on.
-    {"OM", machine::keys::KP_ENTER},
-    {"Oj", {'*', 0x37}},
-    {"Ok", {'+', 0x4E}},
-    {"Om", {'-', 0x4A}},
-    {"On", {'.', 0x53}},
-    {"Oo", {'/', G}},
-    {"Op", {'0', 0x52}},
-    {"Oq", {'1', 0x4F}},
-    {"Or", {'2', 0x50}},
-    {"Os", {'3', 0x51}},
-    {"Ot", {'4', 0x4B}},
-    {"Ou", {'5', 0x4C}},
-    {"Ov", {'6', 0x4D}},
-    {"Ow", {'7', 0x47}},
-    {"Ox", {'8', 0x48}},
-    {"Oy", {'9', 0x49}},
-    // Function keys in their vt100, vt220, xterm and Linux console forms.
-    {"OP", {}, 1},
-    {"OQ", {}, 2},
-    {"OR", {}, 3},
-    {"OS", {}, 4},
-    {"[P", {}, 1},
-    {"[Q", {}, 2},
-    {"[R", {}, 3},
-    {"[S", {}, 4},
-    {"[11~", {}, 1},
-    {"[12~", {}, 2},
-    {"[13~", {}, 3},
-    {"[14~", {}, 4},
-    {"[15~", {}, 5},
-    {"[17~", {}, 6},
-    {"[18~", {}, 7},
-    {"[19~", {}, 8},
-    {"[20~", {}, 9},
-    {"[21~", {}, 10},
-    {"[23~", {}, 11},
-    {"[24~", {}, 12},
-    {"[[A", {}, 1},
-    {"[[B", {}, 2},
-    {"[[C", {}, 3},
-    {"[[D", {}, 4},
-    {"[[E", {}, 5},
-}};
-
-constexpr int CHANGE_DISK_FALLBACK = 12; // F12, for terminals that eat Ctrl+F4
+constexpr char ESC = '\x1b';
 
 TermKey key(KeyStroke k) {
     return TermKey{TermKey::Kind::Key, k};
@@ -102,92 +18,129 @@ TermKey nothing() {
     return TermKey{};
 }
 
-TermKey lookup(const std::string& seq, int modifier) {
-    const bool ctrl = modifier >= 2 && ((modifier - 1) & 4) != 0;
-    for (const Sequence& s : SEQUENCES) {
-        if (s.seq != seq) continue;
-        if (s.fkey == 0) return key(s.key);
-        if ((s.fkey == 4 && ctrl) || s.fkey == CHANGE_DISK_FALLBACK)
-            return TermKey{TermKey::Kind::DiskCycle, {}};
-        return key(*machine::function_key(s.fkey));
-    }
-    return nothing();
-}
-
 bool is_final(int b) {
     return b >= 0x40 && b <= 0x7E;
+}
+bool is_parameter(int b) { // parameter and intermediate bytes of a control sequence
+    return b >= 0x20 && b <= 0x3F;
+}
+bool is_printable(int b) {
+    return b > 0x20 && b < 0x7F;
+}
+
+// Alt with a character key gives character code 0 and the key's scan code.
+TermKey alt(char c) {
+    const auto k = machine::key_for_char(c);
+    if (!k) return nothing();
+    return key(KeyStroke{0, k->scan});
 }
 
 } // namespace
 
 int KeyDecoder::take(int timeout_ms) {
-    if (pushed_back_ != ByteSource::NONE) {
-        const int b = pushed_back_;
-        pushed_back_ = ByteSource::NONE;
+    if (!pending_.empty()) {
+        const auto b = static_cast<unsigned char>(pending_.front());
+        pending_.erase(0, 1);
         return b;
     }
-    return source_.next(timeout_ms);
+    if (closed_) return ByteSource::CLOSED;
+    const int b = source_.next(timeout_ms);
+    if (b == ByteSource::CLOSED) closed_ = true;
+    return b;
 }
 
-TermKey KeyDecoder::next(int timeout_ms) {
+TermKey KeyDecoder::next(int timeout_ms, int sequence_ms) {
+    const int wait = sequence_ms < 0 ? sequence_ms_ : sequence_ms;
     const int b = take(timeout_ms);
     if (b == ByteSource::NONE) return nothing();
     if (b == ByteSource::CLOSED) return TermKey{TermKey::Kind::Closed, {}};
     switch (b) {
-    case 0x1B: return escape();
+    case ESC: return escape(wait);
     case 0x0D:
     case 0x0A: return key(machine::keys::ENTER);
     case 0x7F:
     case 0x08: return key(machine::keys::BACKSPACE);
     default: break;
     }
-    if (b >= 0xC0) return utf8(b);
+    if (b >= 0xC0) return utf8(b, wait);
     if (b < 0x80)
         if (const auto k = machine::key_for_char(static_cast<char>(b))) return key(*k);
     return nothing();
 }
 
-TermKey KeyDecoder::escape() {
-    const int b = take(SEQUENCE_MS);
-    if (b == '[' || b == 'O') {
-        std::string seq(1, static_cast<char>(b));
-        int c = take(SEQUENCE_MS);
-        if (b == '[' && c == '[') { // Linux console function keys
-            seq += '[';
-            c = take(SEQUENCE_MS);
+// Reads on while the bytes are the start of a sequence of the table, each
+// next byte given up to wait_ms to arrive (a slow link splits sequences).
+TermKey KeyDecoder::escape(int wait_ms) {
+    std::string bytes(1, ESC);
+    for (;;) {
+        const int c = take(wait_ms);
+        if (c < 0) return cut_short(bytes);
+        bytes += static_cast<char>(c);
+        TermKey found;
+        switch (table_.match(bytes, &found)) {
+        case KeyTable::Match::Full: return found;
+        case KeyTable::Match::None: return not_in_table(bytes, wait_ms);
+        case KeyTable::Match::Prefix:
+        case KeyTable::Match::FullPrefix: break;
         }
-        std::string params;
-        while (c >= 0x20 && c <= 0x3F) {
-            params += static_cast<char>(c);
-            c = take(SEQUENCE_MS);
+    }
+}
+
+// No more bytes in time: the longest sequence of the table the bytes start
+// with (the rest read again), a lone Esc, Alt and a key, or nothing.
+TermKey KeyDecoder::cut_short(const std::string& bytes) {
+    for (std::size_t n = bytes.size(); n >= 2; --n) {
+        TermKey found;
+        const auto m = table_.match(std::string_view(bytes).substr(0, n), &found);
+        if (m == KeyTable::Match::Full || m == KeyTable::Match::FullPrefix) {
+            push_back(std::string_view(bytes).substr(n));
+            return found;
         }
-        if (!is_final(c)) return nothing(); // cut short: drop it
-        const std::size_t semi = params.find(';');
-        const std::string first = params.substr(0, semi);
-        int modifier = 1;
-        if (semi != std::string::npos) modifier = std::atoi(params.c_str() + semi + 1);
-        if (c == '~') seq += first;
-        seq += static_cast<char>(c);
-        return lookup(seq, modifier);
     }
-    // Alt with a character key gives character code 0 and the key's scan code.
-    if (b > 0x20 && b < 0x7F && b != '[' && b != 'O') {
-        const auto k = machine::key_for_char(static_cast<char>(b));
-        return key(KeyStroke{0, k->scan});
+    if (bytes.size() == 1) return key(machine::keys::ESC);
+    if (bytes.size() == 2) return alt(bytes[1]); // Alt+[ or Alt+O, say
+    return nothing();                            // a sequence cut short: dropped
+}
+
+// The last byte made the bytes no start of any sequence of the table.
+TermKey KeyDecoder::not_in_table(const std::string& bytes, int wait_ms) {
+    const int last = static_cast<unsigned char>(bytes.back());
+    const std::string before = bytes.substr(0, bytes.size() - 1);
+    if (!is_printable(last) && last != ' ') {
+        // Esc (or a control key) typed after Esc, or after a sequence cut short.
+        push_back(bytes.substr(before.size()));
+        return cut_short(before);
     }
-    if (b != ByteSource::NONE && b != ByteSource::CLOSED) pushed_back_ = b;
-    return key(machine::keys::ESC);
+    if (bytes.size() == 2) return alt(static_cast<char>(last));
+    // A sequence that is also the start of longer ones, followed by a key.
+    if (before.size() > 2) {
+        push_back(bytes.substr(before.size()));
+        if (const TermKey earlier = cut_short(before); earlier.kind != TermKey::Kind::None)
+            return earlier;
+        pending_.erase(0, 1);
+    }
+    // A control sequence this table does not know: read to its end, drop it.
+    int c = last;
+    while (is_parameter(c)) {
+        c = take(wait_ms);
+        if (c < 0) return nothing();
+        if (!is_parameter(c) && !is_final(c)) {
+            push_back(std::string(1, static_cast<char>(c)));
+            return nothing();
+        }
+    }
+    return nothing();
 }
 
 // A character beyond ASCII that code page 437 has is typed as with Alt and
 // the keypad: that code and scan code 0.
-TermKey KeyDecoder::utf8(int lead) {
+TermKey KeyDecoder::utf8(int lead, int wait_ms) {
     std::string bytes(1, static_cast<char>(lead));
     const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
     for (int i = 0; i < extra; ++i) {
-        const int b = take(SEQUENCE_MS);
+        const int b = take(wait_ms);
         if (b < 0x80 || b > 0xBF) {
-            if (b >= 0) pushed_back_ = b;
+            if (b >= 0) push_back(std::string(1, static_cast<char>(b)));
             return nothing();
         }
         bytes += static_cast<char>(b);

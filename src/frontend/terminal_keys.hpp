@@ -1,41 +1,45 @@
 // Terminal input decoded to the keys of a US PC keyboard: escape sequences
-// of the common terminals through one table, plain bytes through the
-// keyboard map, UTF-8 characters through code page 437.
+// through the terminal's key table, plain bytes through the keyboard map,
+// UTF-8 characters through code page 437.
 #pragma once
 
 #include "frontend/byte_source.hpp"
-#include "machine/keyboard.hpp"
+#include "frontend/terminal_key.hpp"
+#include "frontend/terminal_key_table.hpp"
+
+#include <string>
+#include <string_view>
 
 namespace frontend {
-
-struct TermKey {
-    enum class Kind {
-        Key,       // key: the PC keystroke
-        DiskCycle, // Ctrl+F4 (or F12): change the disk in the removable drive
-        None,      // nothing (yet), or a sequence that means no PC key
-        Closed,    // the input has ended
-    };
-    Kind kind = Kind::None;
-    machine::KeyStroke key;
-};
 
 class KeyDecoder {
   public:
     // How long the rest of an escape sequence may take to arrive before a
-    // lone ESC counts as the Esc key.
-    static constexpr int SEQUENCE_MS = 100;
+    // lone ESC counts as the Esc key: curses' default ESCDELAY.
+    static constexpr int DEFAULT_SEQUENCE_MS = 1000;
 
-    explicit KeyDecoder(ByteSource& source) : source_(source) {}
-    // Waits up to timeout_ms for the first byte of a key.
-    TermKey next(int timeout_ms);
+    KeyDecoder(ByteSource& source, KeyTable table)
+        : source_(source), table_(std::move(table)) {}
+    void set_table(KeyTable table) { table_ = std::move(table); }
+    void set_sequence_wait(int ms) { sequence_ms_ = ms; }
+
+    // Waits up to timeout_ms for the first byte of a key. sequence_ms < 0:
+    // the usual wait for the rest of a sequence.
+    TermKey next(int timeout_ms, int sequence_ms = -1);
 
   private:
     int take(int timeout_ms);
-    TermKey escape();
-    TermKey utf8(int lead);
+    void push_back(std::string_view bytes) { pending_.insert(0, bytes); }
+    TermKey escape(int wait_ms);
+    TermKey not_in_table(const std::string& bytes, int wait_ms);
+    TermKey cut_short(const std::string& bytes);
+    TermKey utf8(int lead, int wait_ms);
 
     ByteSource& source_;
-    int pushed_back_ = ByteSource::NONE;
+    KeyTable table_;
+    int sequence_ms_ = DEFAULT_SEQUENCE_MS;
+    std::string pending_; // bytes read ahead, to be decoded again
+    bool closed_ = false; // the source ended while bytes were read ahead
 };
 
 } // namespace frontend

@@ -10,6 +10,7 @@ namespace {
 volatile std::sig_atomic_t ending = 0;
 volatile std::sig_atomic_t resized = 0;
 int saved_fd = -1;
+int out_fd = STDOUT_FILENO;
 termios saved_modes;
 constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction previous[3];
@@ -21,7 +22,7 @@ void on_ending(int sig) {
         // calls from here.
         if (saved_fd >= 0) tcsetattr(saved_fd, TCSANOW, &saved_modes);
         static const char reset[] = "\033[0m\033[?25h\033[?1049l\r\n";
-        if (write(STDOUT_FILENO, reset, sizeof reset - 1) < 0) {
+        if (write(out_fd, reset, sizeof reset - 1) < 0) {
         }
         _exit(128 + sig);
     }
@@ -34,8 +35,9 @@ void on_winch(int) {
 
 } // namespace
 
-void install_terminal_signals(int tty_fd, const termios& saved) {
+void install_terminal_signals(int tty_fd, const termios& saved, int out) {
     saved_fd = tty_fd;
+    out_fd = out;
     saved_modes = saved;
     ending = 0;
     resized = 0;

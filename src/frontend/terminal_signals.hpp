@@ -8,7 +8,8 @@
 
 namespace frontend {
 
-void install_terminal_signals(int tty_fd, const termios& saved);
+// out_fd: where the screen is drawn, for the last-resort reset.
+void install_terminal_signals(int tty_fd, const termios& saved, int out_fd);
 void remove_terminal_signals();
 // The first ending signal received, 0 when none.
 int ending_signal();

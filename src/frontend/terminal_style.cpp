@@ -2,6 +2,17 @@
 
 namespace frontend {
 
+namespace {
+
+constexpr int BROWN = 6;
+
+// Backgrounds that show dark text: green, cyan, brown and light grey.
+bool light(int bg) {
+    return bg == 2 || bg == 3 || bg == BROWN || bg == 7;
+}
+
+} // namespace
+
 int curses_colour(int bios) {
     return (bios & 0x0A) | ((bios & 1) << 2) | ((bios & 4) >> 2);
 }
@@ -26,11 +37,21 @@ CellStyle style_for(std::uint8_t attr, const TerminalCaps& caps) {
         return s;
     }
     s.bold = (fg & 8) != 0;
-    if ((fg & 7) == 0 && bg == 0) {
+    if (caps.mono_display) {
+        if ((fg & 7) == 0 && bg == 0) {
+            s.hidden = true;
+        } else if ((fg & 7) == 0 && bg == 7) {
+            s.reverse = true;
+        } else if ((fg & 7) == 1 && bg == 0) {
+            s.underline = true;
+        }
+        return s;
+    }
+    if (fg == bg) {
         s.hidden = true;
-    } else if ((fg & 7) == 0 && bg == 7) {
+    } else if (light(bg)) {
         s.reverse = true;
-    } else if ((fg & 7) == 1 && bg == 0) {
+    } else if ((fg & 7) == BROWN) {
         s.underline = true;
     }
     return s;

@@ -8,8 +8,9 @@
 namespace frontend {
 
 struct TerminalCaps {
-    bool colour = false;  // the terminal has colours and the display is a colour one
-    bool sixteen = false; // 16 foreground colours and 128 colour pairs or more
+    bool colour = false;       // drawn in colour: the terminal has colours, NO_COLOR is unset
+    bool sixteen = false;      // 16 foreground colours and 128 colour pairs or more
+    bool mono_display = false; // the emulated display is a monochrome one
 };
 
 struct CellStyle {
@@ -30,9 +31,13 @@ int curses_colour(int bios);
 short colour_pair(int fg, int bg, const TerminalCaps& caps);
 int colour_pair_count(const TerminalCaps& caps);
 
-// Colour: the attribute's colours, bright through 16 colours or bold, bit 7
-// as blink. Monochrome: as a monochrome adapter shows it (underline for
-// foreground 1, reverse for 70h, nothing for black on black, bold for bright).
+// Colour: the attribute's colours, bright through the terminal's bright
+// colours or, with 8 colours only, bold; bit 7 as blink. A monochrome
+// display: as a monochrome adapter shows it (underline for foreground 1,
+// reverse for 70h, nothing for black on black, bold for bright). A colour
+// display drawn without colours: nothing where the foreground is the
+// background, reverse on a light background, bold for bright, underline
+// for brown and yellow (the highlight colour).
 CellStyle style_for(std::uint8_t attr, const TerminalCaps& caps);
 
 } // namespace frontend

@@ -1,7 +1,6 @@
 #include "host/options.hpp"
 
 #include "cli/command_line.hpp"
-#include "frontend/terminal_caps.hpp"
 #include "host/drive_setup.hpp"
 #include "host/help_text.hpp"
 #include "host/option_error.hpp"
@@ -44,8 +43,8 @@ void define(CLI::App& app, RawOptions& o) {
     app.add_option("--os", o.os, "the system the installer finds")
         ->check(CLI::IsMember({"dos", "os2"}));
     app.add_option("--display", o.display,
-                   "display type VioGetConfig reports (default colour; mono without colour "
-                   "on the terminal or with NO_COLOR)")
+                   "display type VioGetConfig reports (default colour, whatever the terminal "
+                   "or NO_COLOR)")
         ->check(CLI::IsMember({"colour", "color", "mono"}));
     app.add_option("--drive", o.drives, "fixed disk X on host folder DIR (default C: on ./drive-c)")
         ->type_name("X:=DIR[,size=N][,free=N][,readonly]")
@@ -116,9 +115,6 @@ HostEnvironment HostEnvironment::of_process() {
     }
     if (getcwd(buf, sizeof buf) != nullptr) env.work_dir = buf;
     env.stdin_terminal = isatty(STDIN_FILENO) != 0;
-    const char* no_color = std::getenv("NO_COLOR");
-    env.no_color = no_color != nullptr && no_color[0] != '\0';
-    env.terminal_colour = frontend::terminal_has_colour;
     return env;
 }
 
@@ -134,11 +130,9 @@ HostOptions parse_options(int argc, const char* const* argv, const HostEnvironme
     machine::MachineConfig& cfg = out.machine;
     cfg.os2 = raw.os == "os2";
     out.headless = raw.headless || !env.stdin_terminal;
-    if (!raw.display.empty())
-        cfg.monochrome = raw.display == "mono";
-    else
-        cfg.monochrome =
-            !out.headless && (env.no_color || (env.terminal_colour && !env.terminal_colour()));
+    // NO_COLOR and a terminal without colours change the drawing only: the
+    // emulated display stays what --display says.
+    cfg.monochrome = raw.display == "mono";
     cfg.virtual_clock = raw.clock.empty() ? out.headless : raw.clock == "virtual";
     if (!raw.free_memory.empty())
         cfg.free_dos_memory =

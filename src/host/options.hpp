@@ -5,7 +5,6 @@
 #include "frontend/key_script.hpp"
 #include "machine/config.hpp"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,8 +15,6 @@ struct HostEnvironment {
     std::string exe_dir;                   // folder of tl5ins: the bundled disks and tl5prog
     std::string work_dir;                  // where ./drive-c goes
     bool stdin_terminal = false;           // no --headless: a terminal run
-    bool no_color = false;                 // NO_COLOR is set
-    std::function<bool()> terminal_colour; // asked for terminal runs only
 
     static HostEnvironment of_process();
 };

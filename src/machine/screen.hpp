@@ -18,6 +18,8 @@ struct CursorType {
     std::uint16_t width = 1;
     std::uint16_t attr = 0; // 0xFFFF: hidden
     bool visible() const { return attr != 0xFFFF; }
+    // Covers half of the character cell or more (overtype), else a line.
+    bool block() const { return start * 2 <= end; }
     bool operator==(const CursorType&) const = default;
 };
 

@@ -120,8 +120,8 @@ TEST(ColourScheme, ScreenTexts) {
 // of the scheme's colours it takes (F frame, T text, h highlight on the
 // panel, B band, H highlight on the band, P panel, S status, s text on the
 // status line, X highlight on the status line).
-const char* const PANEL_TEXT[6] = {"┌──÷÷÷──────────┐", "│ ÷÷÷÷÷÷        │", "│ ÷÷÷÷÷÷÷  :÷   │",
-                                   "│               │", "└───────────────┘", "÷÷÷÷÷          ÷÷"};
+const char* const PANEL_TEXT[6] = {"┌──≈≈≈──────────┐", "│ ≈≈≈≈≈≈        │", "│ ≈≈≈≈≈≈≈  :≈   │",
+                                   "│               │", "└───────────────┘", "≈≈≈≈≈          ≈≈"};
 const char* const PANEL_ROLES[6] = {"FFFTTTFFFFFFFFFFF", "FBHHHHHHBBBBBBBBF", "FPhTTTTTTPPFFPPPF",
                                     "FPPPPPPPPPPPPPPPF", "FFFFFFFFFFFFFFFFF", "XXXssSSSSSSSSSSss"};
 

@@ -14,7 +14,7 @@ namespace {
 std::vector<TermKey> decode_all(const std::string& bytes) {
     StringByteSource source(bytes);
     source.close();
-    KeyDecoder decoder(source);
+    KeyDecoder decoder(source, frontend::KeyTable::common());
     std::vector<TermKey> keys;
     for (;;) {
         const TermKey k = decoder.next(0);
@@ -96,7 +96,7 @@ TEST(TerminalKeys, UnknownAndBrokenInputGivesNoKey) {
 
 TEST(TerminalKeys, WaitingWithoutInputIsNotTheEnd) {
     StringByteSource source("");
-    KeyDecoder decoder(source);
+    KeyDecoder decoder(source, frontend::KeyTable::common());
     EXPECT_EQ(decoder.next(0).kind, Kind::None);
     source.add("n");
     EXPECT_EQ(decoder.next(0).key, (KeyStroke{'n', 49}));

@@ -39,7 +39,7 @@ TEST(TerminalStyle, EightColoursShowBrightAsBold) {
 }
 
 TEST(TerminalStyle, MonochromeAsAMonochromeAdapter) {
-    const TerminalCaps mono{};
+    const TerminalCaps mono{false, false, true};
     EXPECT_TRUE(style_for(0x00, mono).hidden);
     EXPECT_TRUE(style_for(0x0F, mono).bold);
     EXPECT_FALSE(style_for(0x0F, mono).hidden);
@@ -47,6 +47,23 @@ TEST(TerminalStyle, MonochromeAsAMonochromeAdapter) {
     EXPECT_TRUE(style_for(0x01, mono).underline);
     EXPECT_EQ(style_for(0x07, mono), CellStyle{});
     EXPECT_EQ(style_for(0x0B, mono).pair, 0);
+    EXPECT_EQ(style_for(0x0B, TerminalCaps{true, true, true}).pair, 0) << "even in colour";
+}
+
+// NO_COLOR, or a terminal without colours, on a colour display.
+TEST(TerminalStyle, AColourDisplayWithoutColours) {
+    const TerminalCaps plain{};
+    EXPECT_TRUE(style_for(0x00, plain).hidden);
+    EXPECT_TRUE(style_for(0x11, plain).hidden);
+    EXPECT_FALSE(style_for(0x08, plain).hidden) << "dark grey shows on black";
+    EXPECT_TRUE(style_for(0x70, plain).reverse);
+    EXPECT_TRUE(style_for(0x30, plain).reverse);
+    EXPECT_FALSE(style_for(0x1F, plain).reverse);
+    EXPECT_TRUE(style_for(0x0E, plain).underline) << "the highlight stands out from bright text";
+    EXPECT_TRUE(style_for(0x0E, plain).bold);
+    EXPECT_EQ(style_for(0x0F, plain), (CellStyle{0, true}));
+    EXPECT_EQ(style_for(0x0B, plain), (CellStyle{0, true}));
+    for (int a = 0; a < 256; ++a) EXPECT_EQ(style_for(static_cast<std::uint8_t>(a), plain).pair, 0);
 }
 
 } // namespace

@@ -61,8 +61,6 @@ TEST_F(Options, DefaultsOfAHeadlessRun) {
     EXPECT_EQ(o.machine.com_ports, (std::set<int>{1, 2}));
     EXPECT_TRUE(o.screen_log.empty());
     EXPECT_TRUE(o.script.empty());
-    env.no_color = true;
-    EXPECT_FALSE(parse({}).machine.monochrome) << "NO_COLOR is about terminals";
     EXPECT_EQ(o.machine.programs.at("TL5OS2.EXE"), dir / "exe/tl5prog");
     EXPECT_EQ(o.machine.programs.at("TL5DOS.EXE"), dir / "exe/tl5prog");
 
@@ -81,19 +79,14 @@ TEST_F(Options, DefaultsOfAHeadlessRun) {
     EXPECT_TRUE(dir.exists("work/drive-c")) << "the default C: folder is created";
 }
 
-TEST_F(Options, TerminalRunsUseTheRealClockAndFollowTheTerminalsColours) {
+// The display is what --display says, whatever the terminal can draw.
+TEST_F(Options, TerminalRunsUseTheRealClockAndAColourDisplay) {
     env.stdin_terminal = true;
-    env.terminal_colour = [] { return true; };
     HostOptions o = parse({});
     EXPECT_FALSE(o.headless);
     EXPECT_FALSE(o.machine.virtual_clock);
     EXPECT_FALSE(o.machine.monochrome);
-    env.terminal_colour = [] { return false; };
-    EXPECT_TRUE(parse({}).machine.monochrome);
-    env.terminal_colour = [] { return true; };
-    env.no_color = true;
-    EXPECT_TRUE(parse({}).machine.monochrome);
-    EXPECT_FALSE(parse({"--display", "colour"}).machine.monochrome);
+    EXPECT_TRUE(parse({"--display", "mono"}).machine.monochrome);
     EXPECT_TRUE(parse({"--headless"}).headless);
     EXPECT_TRUE(parse({"--clock", "virtual"}).machine.virtual_clock);
 }
