@@ -83,12 +83,11 @@ TerminalFrontEnd::TerminalFrontEnd(std::vector<ScriptItem> script, ScreenLog* lo
     try {
         info_ = read_terminal_info(nullptr, fileno(out_));
         if (!info_.known)
-            throw std::runtime_error("unknown terminal type TERM=" + term_name() +
-                                     " (set TERM to your terminal's, or use --headless)");
+            throw std::runtime_error("TERM=" + term_name() +
+                                     ": unknown terminal type (set TERM, or use --headless)");
         if (!info_.addressable)
-            throw std::runtime_error("this terminal (TERM=" + term_name() +
-                                     ") cannot move the cursor; use a full-screen terminal "
-                                     "or --headless");
+            throw std::runtime_error("TERM=" + term_name() +
+                                     ": this terminal cannot move the cursor (use --headless)");
         decoder_.set_table(KeyTable::for_terminal(info_.keys));
         start_curses(mono_display);
     } catch (...) {
@@ -177,7 +176,8 @@ void TerminalFrontEnd::close(const Screen& final_screen) {
 void TerminalFrontEnd::wait_for_key(machine::Machine& m) {
     if (log_ != nullptr) log_->key_wait(m.screen, m.beeps);
     if (play_script(m)) {
-        draw(m);
+        check_signals();
+        if (fits()) draw(m);
         return;
     }
     waiting_ = true;
@@ -304,7 +304,7 @@ void TerminalFrontEnd::draw(machine::Machine& m) {
     const Screen& s = m.screen;
     if (full_redraw_) layout();
     const std::string overlay = overlay_text(m);
-    if (overlay != overlay_shown_ && overlay.empty()) full_redraw_ = true; // the row comes back
+    if (overlay != overlay_shown_) full_redraw_ = true; // the row under it comes back
     const bool cursor_moved = s.cursor_row != cursor_row_ || s.cursor_col != cursor_col_ ||
                               s.cursor_type.visible() != cursor_visible_;
     const bool status_changed = status_row_ && m.drives.status_line() != status_shown_;
@@ -420,7 +420,9 @@ void TerminalFrontEnd::cycle_disk(machine::Machine& m) {
     }
     const int now = m.drives.inserted(drive);
     m.drives.insert(drive, now + 1 >= m.drives.disk_count(drive) ? -1 : now + 1);
-    notice_ = " Drive " + std::string(1, drive) + ": now " + drive_holds(m, drive) + "   (" +
+    const std::string holds = drive_holds(m, drive);
+    notice_ = " Drive " + std::string(1, drive) + ": " +
+              (holds == "empty" ? "now empty" : "now holds " + holds) + "   (" +
               std::string(DISK_KEY) + ": next) ";
     notice_until_ = Clock::now() + NOTICE_TIME;
 }

@@ -10,9 +10,9 @@ namespace {
 
 // The key capabilities the key decoder knows.
 constexpr const char* KEY_CAPS[] = {
-    "kcuu1", "kcud1", "kcuf1", "kcub1", "khome", "kend", "kich1", "kdch1", "kpp",
-    "knp",   "kcbt",  "kent",  "kf1",   "kf2",   "kf3",  "kf4",   "kf5",   "kf6",
-    "kf7",   "kf8",   "kf9",   "kf10",  "kf11",  "kf12",
+    "kcuu1", "kcud1", "kcuf1", "kcub1", "khome", "kend", "kich1", "kdch1",
+    "kpp",   "knp",   "kcbt",  "kent",  "kf1",   "kf2",  "kf3",   "kf4",
+    "kf5",   "kf6",   "kf7",   "kf8",   "kf9",   "kf10", "kf11",  "kf12",
 };
 
 // A string capability, empty when the description has none.

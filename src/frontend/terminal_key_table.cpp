@@ -63,11 +63,10 @@ struct TildeKey {
     int fkey;
 };
 constexpr std::array<TildeKey, 20> TILDE_KEYS = {{
-    {1, {G, 0x47}, 0},  {2, {G, 0x52}, 0},  {3, {G, 0x53}, 0},  {4, {G, 0x4F}, 0},
-    {5, {G, 0x49}, 0},  {6, {G, 0x51}, 0},  {7, {G, 0x47}, 0},  {8, {G, 0x4F}, 0},
-    {11, {}, 1},        {12, {}, 2},        {13, {}, 3},        {14, {}, 4},
-    {15, {}, 5},        {17, {}, 6},        {18, {}, 7},        {19, {}, 8},
-    {20, {}, 9},        {21, {}, 10},       {23, {}, 11},       {24, {}, 12},
+    {1, {G, 0x47}, 0}, {2, {G, 0x52}, 0}, {3, {G, 0x53}, 0}, {4, {G, 0x4F}, 0}, {5, {G, 0x49}, 0},
+    {6, {G, 0x51}, 0}, {7, {G, 0x47}, 0}, {8, {G, 0x4F}, 0}, {11, {}, 1},       {12, {}, 2},
+    {13, {}, 3},       {14, {}, 4},       {15, {}, 5},       {17, {}, 6},       {18, {}, 7},
+    {19, {}, 8},       {20, {}, 9},       {21, {}, 10},      {23, {}, 11},      {24, {}, 12},
 }};
 
 // Sequences of one form only.
@@ -167,8 +166,7 @@ KeyTable KeyTable::common() {
         const std::string n = "[" + std::to_string(k.number);
         t.add(esc(n + "~"), key_or_fkey(k.key, k.fkey, false));
         for (int m = FIRST_MODIFIER; m <= LAST_MODIFIER; ++m)
-            t.add(esc(n + ";" + std::to_string(m) + "~"),
-                  key_or_fkey(k.key, k.fkey, has_ctrl(m)));
+            t.add(esc(n + ";" + std::to_string(m) + "~"), key_or_fkey(k.key, k.fkey, has_ctrl(m)));
         t.add(esc(n + "^"), key_or_fkey(k.key, k.fkey, true));
         t.add(esc(n + "$"), key_or_fkey(k.key, k.fkey, false));
         t.add(esc(n + "@"), key_or_fkey(k.key, k.fkey, true));
@@ -189,9 +187,9 @@ KeyTable KeyTable::for_terminal(const std::vector<std::pair<std::string, std::st
 }
 
 void KeyTable::add(std::string bytes, TermKey k) {
-    const auto at = std::lower_bound(
-        sequences_.begin(), sequences_.end(), bytes,
-        [](const KeySequence& s, const std::string& b) { return s.bytes < b; });
+    const auto at =
+        std::lower_bound(sequences_.begin(), sequences_.end(), bytes,
+                         [](const KeySequence& s, const std::string& b) { return s.bytes < b; });
     if (at != sequences_.end() && at->bytes == bytes) {
         at->key = k;
         return;

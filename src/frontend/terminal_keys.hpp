@@ -18,8 +18,7 @@ class KeyDecoder {
     // lone ESC counts as the Esc key: curses' default ESCDELAY.
     static constexpr int DEFAULT_SEQUENCE_MS = 1000;
 
-    KeyDecoder(ByteSource& source, KeyTable table)
-        : source_(source), table_(std::move(table)) {}
+    KeyDecoder(ByteSource& source, KeyTable table) : source_(source), table_(std::move(table)) {}
     void set_table(KeyTable table) { table_ = std::move(table); }
     void set_sequence_wait(int ms) { sequence_ms_ = ms; }
 

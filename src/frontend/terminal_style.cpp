@@ -31,7 +31,7 @@ CellStyle style_for(std::uint8_t attr, const TerminalCaps& caps) {
     const int bg = (attr >> 4) & 0x07;
     CellStyle s;
     s.blink = (attr & 0x80) != 0;
-    if (caps.colour) {
+    if (caps.colour && !caps.mono_display) {
         s.pair = colour_pair(fg, bg, caps);
         s.bold = !caps.sixteen && (fg & 8) != 0;
         return s;

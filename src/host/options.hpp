@@ -12,9 +12,9 @@ namespace host {
 
 // What the defaults depend on, so that tests can give it.
 struct HostEnvironment {
-    std::string exe_dir;                   // folder of tl5ins: the bundled disks and tl5prog
-    std::string work_dir;                  // where ./drive-c goes
-    bool stdin_terminal = false;           // no --headless: a terminal run
+    std::string exe_dir;         // folder of tl5ins: the bundled disks and tl5prog
+    std::string work_dir;        // where ./drive-c goes
+    bool stdin_terminal = false; // no --headless: a terminal run
 
     static HostEnvironment of_process();
 };

@@ -76,6 +76,17 @@ INSTANTIATE_TEST_SUITE_P(
                                   "mono"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// NO_COLOR is about how a terminal draws: a headless run still has a colour
+// display and asks for the scheme.
+TEST(ColourScenarios, NoColorKeepsTheColourQuestion) {
+    tl5test::HostRun run;
+    run.env = {{"NO_COLOR", "1"}};
+    run.keys = "Enter Enter Enter" + REST + " 'd' Enter disk A:2 Enter";
+    const RunResult r = tl5test::run_host(run);
+    ASSERT_EQ(r.status, 0) << r.describe();
+    EXPECT_EQ(last_line(r.dir->read("work/drive-c/TL5/ins_$$$")), "15,7,15,0,0,7,15,0,7,15,0");
+}
+
 TEST(SpaceScenarios, ShortDriveRemovesTheNewDirectory) {
     tl5test::TempDir c;
     c.mkdir("drive-c");

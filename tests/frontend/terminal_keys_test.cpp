@@ -1,6 +1,12 @@
 #include "frontend/terminal_keys.hpp"
 
+#include "frontend/terminal_caps.hpp"
+
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <map>
+#include <unistd.h>
 
 using frontend::KeyDecoder;
 using frontend::StringByteSource;
@@ -64,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"e acute", "\xC3\xA9", {0x82, 0}}, Case{"pound", "\xC2\xA3", {0x9C, 0}}));
 
 TEST(TerminalKeys, CtrlF4AndF12ChangeTheDisk) {
-    for (const std::string bytes : {"\x1b[1;5S", "\x1b[14;5~", "\x1b[24~", "\x1b[24;2~"}) {
+    for (const std::string bytes : {"\x1b[1;5S", "\x1b[14;5~", "\x1b[14^", "\x1b[14@", "\x1b[24~",
+                                    "\x1b[24;2~", "\x1b[24^"}) {
         const auto keys = decode_all(bytes);
         ASSERT_EQ(keys.size(), 1u);
         EXPECT_EQ(keys[0].kind, Kind::DiskCycle) << bytes.substr(1);
@@ -88,10 +95,67 @@ TEST(TerminalKeys, UnknownAndBrokenInputGivesNoKey) {
         const auto keys = decode_all(bytes);
         for (const auto& k : keys) EXPECT_EQ(k.kind, Kind::None) << testing::PrintToString(bytes);
     }
-    // A broken UTF-8 sequence does not swallow the key after it.
-    const auto keys = decode_all("\xC3q");
-    ASSERT_EQ(keys.size(), 2u);
-    EXPECT_EQ(keys[1].key, (KeyStroke{'q', 16}));
+    // A broken UTF-8 sequence or an unknown sequence does not swallow the
+    // key after it.
+    for (const std::string bytes : {"\xC3q", "\x1b[99~q", "\x1b[1;5\rq"}) {
+        const auto keys = decode_all(bytes);
+        ASSERT_FALSE(keys.empty());
+        EXPECT_EQ(keys.back().key, (KeyStroke{'q', 16})) << testing::PrintToString(bytes);
+    }
+    // Sequences cut short by the end of the wait: Esc, Alt+O, nothing.
+    const auto cut = decode_all("\x1bO");
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut[0].key, (KeyStroke{0, 24}));
+}
+
+// Each terminal's own definitions of the keys, and the forms of Ctrl+F4 it
+// sends, decode to the PC key.
+TEST(TerminalKeys, EachTerminalsDescriptionDecodes) {
+    struct Term {
+        const char* name;
+        std::string ctrl_f4;
+    };
+    const Term terms[] = {{"xterm-256color", "\x1b[1;5S"},
+                          {"xterm", "\x1b[1;5S"},
+                          {"rxvt-unicode", "\x1b[14^"},
+                          {"rxvt", "\x1b[14^"},
+                          {"linux", "\x1b[24~"},
+                          {"screen", "\x1b[1;5S"},
+                          {"screen-256color", "\x1b[1;5S"},
+                          {"tmux-256color", "\x1b[1;5S"},
+                          {"vt100", "\x1b[24~"}};
+    const int null_fd = open("/dev/null", O_WRONLY);
+    for (const Term& t : terms) {
+        const frontend::TerminalInfo info = frontend::read_terminal_info(t.name, null_fd);
+        ASSERT_TRUE(info.known) << t.name;
+        EXPECT_TRUE(info.addressable) << t.name;
+        EXPECT_GE(info.keys.size(), 4u) << t.name;
+        const auto table = frontend::KeyTable::for_terminal(info.keys);
+        for (const auto& [cap, bytes] : info.keys) {
+            StringByteSource source(bytes);
+            source.close();
+            KeyDecoder decoder(source, table);
+            const TermKey k = decoder.next(0);
+            EXPECT_NE(k.kind, Kind::None) << t.name << " " << cap;
+            const std::map<std::string, TermKey> expected = {
+                {"kcuu1", {Kind::Key, {0xE0, 72}}},
+                {"kf1", {Kind::Key, {0, 0x3B}}},
+                {"kf12", {Kind::DiskCycle, {}}},
+            };
+            if (const auto e = expected.find(cap); e != expected.end()) {
+                EXPECT_EQ(k, e->second) << t.name << " " << cap;
+            }
+            EXPECT_EQ(decoder.next(0).kind, Kind::Closed) << t.name << " " << cap << ": one key";
+        }
+        StringByteSource source(t.ctrl_f4);
+        KeyDecoder decoder(source, table);
+        EXPECT_EQ(decoder.next(0).kind, Kind::DiskCycle) << t.name;
+    }
+    const auto dumb = frontend::read_terminal_info("dumb", null_fd);
+    EXPECT_TRUE(dumb.known);
+    EXPECT_FALSE(dumb.addressable);
+    EXPECT_FALSE(frontend::read_terminal_info("no-such-terminal-xyz", null_fd).known);
+    close(null_fd);
 }
 
 TEST(TerminalKeys, WaitingWithoutInputIsNotTheEnd) {

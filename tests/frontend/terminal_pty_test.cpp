@@ -12,21 +12,39 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <set>
 #include <sys/wait.h>
 #include <termios.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
 
 using namespace std::chrono_literals;
 
+struct PtyOptions {
+    int rows = 25, cols = 80;
+    std::string term = "xterm-256color";
+    std::vector<std::pair<std::string, std::string>> env;
+    std::string stdout_file; // standard output goes there, not to the terminal
+};
+
+PtyOptions sized(int rows, int cols) {
+    PtyOptions o;
+    o.rows = rows;
+    o.cols = cols;
+    return o;
+}
+
 class PtyRun {
   public:
-    PtyRun(const tl5test::TempDir& dir, std::vector<std::string> args, int rows, int cols) {
+    PtyRun(const tl5test::TempDir& dir, std::vector<std::string> args, int rows, int cols)
+        : PtyRun(dir, std::move(args), sized(rows, cols)) {}
+    PtyRun(const tl5test::TempDir& dir, std::vector<std::string> args, const PtyOptions& o) {
         winsize ws{};
-        ws.ws_row = static_cast<unsigned short>(rows);
-        ws.ws_col = static_cast<unsigned short>(cols);
+        ws.ws_row = static_cast<unsigned short>(o.rows);
+        ws.ws_col = static_cast<unsigned short>(o.cols);
         std::vector<std::string> argv_s = {tl5test::host_program(), "--clock", "virtual",
                                            "--screen-log", dir / "log.jsonl"};
         for (const auto& d : tl5test::copy_sample_set(dir, "disks", tl5test::SampleSet::High))
@@ -36,8 +54,15 @@ class PtyRun {
         pid_ = forkpty(&master_, nullptr, nullptr, &ws);
         if (pid_ == 0) {
             if (chdir(work.c_str()) != 0) _exit(127);
-            setenv("TERM", "xterm-256color", 1);
+            setenv("TERM", o.term.c_str(), 1);
             unsetenv("NO_COLOR");
+            unsetenv("ESCDELAY");
+            for (const auto& [name, value] : o.env) setenv(name.c_str(), value.c_str(), 1);
+            if (!o.stdout_file.empty()) {
+                const int fd = open(o.stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(127);
+                close(fd);
+            }
             std::vector<char*> argv;
             for (auto& a : argv_s) argv.push_back(a.data());
             argv.push_back(nullptr);
@@ -108,6 +133,28 @@ class PtyRun {
 
 const char* TITLE = "TelvoraLink/5 Installation";
 
+// Every parameter of the select-graphic-rendition sequences in the output
+// (ESC [ ... m), an empty one counted as 0.
+std::set<int> sgr_parameters(const std::string& out) {
+    std::set<int> params;
+    for (std::size_t at = out.find("\x1b["); at != std::string::npos;
+         at = out.find("\x1b[", at + 1)) {
+        std::size_t end = at + 2;
+        while (end < out.size() && ((out[end] >= '0' && out[end] <= '9') || out[end] == ';')) ++end;
+        if (end >= out.size() || out[end] != 'm') continue;
+        std::string list = out.substr(at + 2, end - at - 2) + ";";
+        for (std::size_t p = 0, semi; (semi = list.find(';', p)) != std::string::npos; p = semi + 1)
+            params.insert(semi == p ? 0 : std::stoi(list.substr(p, semi - p)));
+    }
+    return params;
+}
+
+bool has_colour(const std::set<int>& sgr) {
+    for (const int p : sgr)
+        if ((p >= 30 && p <= 49) || (p >= 90 && p <= 107)) return true;
+    return false;
+}
+
 TEST(TerminalPty, EscEndsWithTheClosingLineLeftOnTheTerminal) {
     tl5test::TempDir dir;
     PtyRun run(dir, {}, 30, 100);
@@ -159,12 +206,159 @@ TEST(TerminalPty, ASmallTerminalWaitsForAResize) {
     EXPECT_EQ(run.wait(), 255);
 }
 
+// At once, and nothing of the screen is printed into the small terminal.
 TEST(TerminalPty, EscAtTheSmallTerminalNoticeQuits) {
     tl5test::TempDir dir;
     PtyRun run(dir, {}, 24, 80);
     ASSERT_TRUE(run.read_until("needs 80 x 25")) << run.output;
+    EXPECT_TRUE(run.read_until("25 lines high")) << "how big it must be";
+    const auto sent = std::chrono::steady_clock::now();
     run.send("\x1b");
     EXPECT_EQ(run.wait(), 130);
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 1500ms);
+    EXPECT_EQ(run.after_restore().find("TelvoraLink"), std::string::npos) << run.after_restore();
+}
+
+// The user's keys, sent as a slow link splits them: ESC, then the rest of
+// the sequence 150 ms later.
+TEST(TerminalPty, SplitSequencesAreOneKey) {
+    tl5test::TempDir dir;
+    PtyRun run(dir, {}, 25, 80);
+    ASSERT_TRUE(run.read_until("ENTER")) << run.output;
+    for (const auto& [head, tail] : {std::pair{"\x1b", "[A"}, {"\x1bO", "B"}, {"\x1b[", "A"}}) {
+        run.send(head);
+        std::this_thread::sleep_for(150ms);
+        run.send(tail);
+        std::this_thread::sleep_for(100ms);
+    }
+    run.send("\x1b");
+    EXPECT_EQ(run.wait(), 255);
+    const auto screens = tl5test::read_screen_log(dir / "log.jsonl");
+    ASSERT_EQ(screens.size(), 6u) << "three moves, then Esc ends";
+    EXPECT_TRUE(screens[1].contains("►Yes")) << screens[1].dump();
+    EXPECT_TRUE(screens[2].contains("►No")) << screens[2].dump();
+    EXPECT_TRUE(screens[3].contains("►Yes")) << screens[3].dump();
+}
+
+// ESCDELAY as curses reads it: a short one makes ESC act alone sooner.
+TEST(TerminalPty, EscdelayFromTheEnvironment) {
+    tl5test::TempDir dir;
+    PtyOptions o;
+    o.env = {{"ESCDELAY", "20"}};
+    PtyRun run(dir, {}, o);
+    ASSERT_TRUE(run.read_until("ENTER")) << run.output;
+    run.send("\x1b");
+    std::this_thread::sleep_for(300ms);
+    run.send("[A");
+    EXPECT_EQ(run.wait(), 255) << "the late [A is no part of the Esc";
+}
+
+// At 80 x 25 there is no status line: the change shows over the bottom row
+// for a moment and in the window title.
+TEST(TerminalPty, ADiskChangeShowsAtEightyByTwentyFive) {
+    tl5test::TempDir dir;
+    PtyRun run(dir, {}, 25, 80);
+    ASSERT_TRUE(run.read_until("ENTER")) << run.output;
+    EXPECT_TRUE(run.read_until("\x1b]2;TelvoraLink/5 Installation - A: disk 1 of 2\a"))
+        << run.output;
+    run.output.clear();
+    run.send("\x1b[1;5S");
+    ASSERT_TRUE(run.read_until("Drive A: now holds disk 2 of 2")) << run.output;
+    EXPECT_TRUE(run.read_until("\x1b]2;TelvoraLink/5 Installation - A: disk 2 of 2\a"));
+    EXPECT_EQ(run.output.find("\a\x07"), std::string::npos);
+    EXPECT_TRUE(run.read_until("To cancel installation program", 6s)) << "the row comes back";
+    // Waiting, the person learns the key.
+    EXPECT_TRUE(run.read_until("Ctrl+F4 or F12 changes the disk in A: (now disk 2 of 2)", 8s));
+    run.send("\x1b");
+    EXPECT_EQ(run.wait(), 255);
+    EXPECT_NE(run.output.find("\x1b[23;2t"), std::string::npos) << "the old title is restored";
+    const auto screens = tl5test::read_screen_log(dir / "log.jsonl");
+    ASSERT_FALSE(screens.empty());
+    EXPECT_EQ(screens[0].beeps, 0u) << "the change is shown, not rung";
+}
+
+// The line editor's overtype cursor is a block, its insert cursor a line.
+TEST(TerminalPty, OvertypeAndInsertCursorsDiffer) {
+    tl5test::TempDir dir;
+    PtyRun run(dir, {"--keys", "Up Enter Enter"}, 25, 80);
+    ASSERT_TRUE(run.read_until("Type the drive and directory")) << run.output;
+    ASSERT_TRUE(run.read_until("\x1b[3 q")) << "insert: a blinking underline";
+    run.output.clear();
+    run.send("\x1b[2~"); // Ins
+    ASSERT_TRUE(run.read_until("\x1b[1 q")) << "overtype: a blinking block";
+    run.output.clear();
+    run.send("\x1b[2~");
+    ASSERT_TRUE(run.read_until("\x1b[3 q"));
+    run.send("\x1b");
+    EXPECT_EQ(run.wait(), 255);
+    EXPECT_NE(run.output.find("\x1b[2 q"), std::string::npos) << "the terminal's own shape back";
+}
+
+// The whole installation under NO_COLOR: the colour question is asked and
+// answered; nothing is drawn in colour.
+TEST(TerminalPty, NoColorDrawsWithoutColoursOnly) {
+    tl5test::TempDir dir;
+    PtyOptions o;
+    o.env = {{"NO_COLOR", "1"}};
+    PtyRun run(dir, {"--keys", "Enter Enter Enter Enter Enter Enter 'd' Enter disk A:2 Enter"}, o);
+    EXPECT_EQ(run.wait(), 0) << run.output;
+    EXPECT_EQ(dir.read("work/drive-c/TL5/ins_$$$").find("mono"), std::string::npos);
+    EXPECT_NE(dir.read("work/drive-c/TL5/ins_$$$").find("15,7,15,0,0,7,15,0,7,15,0"),
+              std::string::npos);
+    const std::set<int> sgr = sgr_parameters(run.output);
+    EXPECT_FALSE(has_colour(sgr));
+    EXPECT_TRUE(sgr.contains(1)) << "bold stands in for bright";
+    EXPECT_TRUE(sgr.contains(7)) << "reverse for the light backgrounds of the previews";
+}
+
+// Bright colours through the terminal's bright colours, bold only with 8.
+TEST(TerminalPty, BrightColoursWhereTheTerminalHasThem) {
+    for (const auto& [term, bright, bold] :
+         {std::tuple{"xterm-256color", true, false}, {"xterm", false, true}}) {
+        tl5test::TempDir dir;
+        PtyOptions o;
+        o.term = term;
+        PtyRun run(dir, {}, o);
+        ASSERT_TRUE(run.read_until("ENTER")) << run.output;
+        run.send("\x1b");
+        EXPECT_EQ(run.wait(), 255);
+        const std::set<int> sgr = sgr_parameters(run.output);
+        EXPECT_TRUE(has_colour(sgr)) << term;
+        bool bright_seen = false;
+        for (const int p : sgr) bright_seen |= p >= 90 && p <= 97;
+        EXPECT_EQ(bright_seen, bright) << term;
+        EXPECT_EQ(sgr.contains(1), bold) << term;
+    }
+}
+
+// Dialog-style: with standard output redirected the screen goes to the
+// controlling terminal.
+TEST(TerminalPty, RedirectedStdoutDrawsOnTheTerminal) {
+    tl5test::TempDir dir;
+    PtyOptions o;
+    o.stdout_file = dir / "out.txt";
+    PtyRun run(dir, {}, o);
+    ASSERT_TRUE(run.read_until("ENTER")) << run.output;
+    EXPECT_NE(run.output.find(TITLE), std::string::npos);
+    run.send("\x1b");
+    EXPECT_EQ(run.wait(), 255);
+    EXPECT_NE(run.after_restore().find("Thank you"), std::string::npos) << run.output;
+    EXPECT_EQ(dir.read("out.txt").find("\x1b["), std::string::npos) << "no drawing in the file";
+}
+
+TEST(TerminalPty, TerminalsThatCannotDrawTheScreenAreRefused) {
+    for (const char* term : {"dumb", "no-such-terminal"}) {
+        tl5test::TempDir dir;
+        PtyOptions o;
+        o.term = term;
+        PtyRun run(dir, {}, o);
+        EXPECT_EQ(run.wait(), 64) << term;
+        std::string text = run.output;
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        EXPECT_EQ(text.find('\n'), std::string::npos) << "one line: " << text;
+        EXPECT_NE(text.find(std::string("TERM=") + term), std::string::npos) << text;
+        EXPECT_FALSE(dir.exists("work/drive-c/TL5"));
+    }
 }
 
 // Seen through the command processor, which reads install.bat on from drive
