@@ -3,14 +3,17 @@
 namespace host {
 
 const char* const HELP_FOOTER = R"(Keys:
-  Ctrl+F4 or F12   put the next disk of the removable drive into it; the
-                   line under the screen says which disk is in which drive
+  Ctrl+F4 or F12   put the next disk of the removable drive into it; with 26
+                   lines or more the line under the screen says which disk
+                   is in which drive, at 80 x 25 the change shows for a
+                   moment over the bottom row (and in the window title)
   Esc              ends the installation at every question
 
 Exit status:
   0     a completed DOS run (under OS/2: the result of starting the program)
   255   the installation ended early (Esc, a failure; the closing line says why)
-  64    unusable host options or key script (one line says what is wrong)
+  64    unusable host options or key script, or a terminal that cannot show
+        the screen (one line says what is wrong)
   65    a headless run waits for a key after its key script has run out
   66    the installer never started (no install.bat on the start drive, or
         one that never runs it)
