@@ -15,6 +15,7 @@ struct DiskConfig {
     std::string host_dir;           // the disk's files
     std::uint64_t format_bytes = 0; // capacity of the format (368640 for 360K); 0: host folder
     bool readonly = false;
+    std::string image; // a FAT image holds the disk's files instead
 };
 
 struct DriveConfig {
@@ -25,6 +26,7 @@ struct DriveConfig {
     std::optional<std::uint64_t> size;
     std::optional<std::uint64_t> free;
     bool readonly = false;
+    std::string image; // a FAT image instead of the host folder
     // Removable drive: its disks, and which one is in the drive (-1: none).
     std::vector<DiskConfig> disks;
     int inserted = 0;

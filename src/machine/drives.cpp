@@ -1,8 +1,7 @@
 #include "machine/drives.hpp"
 
+#include "machine/host_volume.hpp"
 #include "machine/letter_case.hpp"
-
-#include <cstdlib>
 
 namespace machine {
 
@@ -10,6 +9,20 @@ namespace {
 
 bool valid_letter(char c) {
     return c >= 'A' && c <= 'Z';
+}
+
+std::shared_ptr<Volume> volume_for(const DriveConfig& d, const DiskConfig* disk) {
+    HostMedium m;
+    m.fixed = disk == nullptr;
+    m.dir = disk != nullptr ? disk->host_dir : d.host_dir;
+    m.format_bytes = disk != nullptr ? disk->format_bytes : 0;
+    m.size = d.size;
+    m.free = d.free;
+    m.readonly = d.readonly || (disk != nullptr && disk->readonly);
+    // Images are mounted by a volume of their own; none is built in yet.
+    const std::string& image = disk != nullptr ? disk->image : d.image;
+    if (!image.empty()) return nullptr;
+    return HostVolume::make(m);
 }
 
 } // namespace
@@ -20,17 +33,12 @@ Drives::Drives(const MachineConfig& cfg) {
         if (!valid_letter(dc.letter) || find(dc.letter) != nullptr) continue;
         if (!dc.removable) dc.disks.clear();
         if (dc.inserted < 0 || dc.inserted >= static_cast<int>(dc.disks.size())) dc.inserted = -1;
-        drives_.push_back(Drive{dc, {}, 0});
-    }
-    for (Drive& d : drives_) {
-        const VolumeId v{d.cfg.letter, -1};
-        if (!d.cfg.removable && d.cfg.free) {
-            // Free space given in the options shrinks by what is written later.
-            std::string host;
-            VolumeId vol;
-            bool ro = false;
-            if (medium(d, host, vol, ro) == 0) d.baseline_used = used_bytes(v, host);
-        }
+        Drive d{dc, {}, {}};
+        if (dc.removable)
+            for (const DiskConfig& disk : dc.disks) d.volumes.push_back(volume_for(dc, &disk));
+        else
+            d.volumes.push_back(volume_for(dc, nullptr));
+        drives_.push_back(std::move(d));
     }
     const char start = upper(cfg.start_drive);
     if (find(start) != nullptr) {
@@ -90,7 +98,9 @@ void Drives::insert(char letter, int index) {
     // A new disk starts in its root directory; its files may have changed
     // while it was out.
     d->cwd.clear();
-    if (index >= 0) changed(VolumeId{d->cfg.letter, index});
+    if (index >= 0) {
+        if (Volume* v = volume(VolumeId{d->cfg.letter, index})) v->rescan();
+    }
 }
 
 std::string Drives::status_line() const {
@@ -153,29 +163,33 @@ bool Drives::read_only(VolumeId v) const {
     const Drive* d = find(v.letter);
     if (d == nullptr) return false;
     if (d->cfg.readonly) return true;
-    return v.disk >= 0 && v.disk < static_cast<int>(d->cfg.disks.size()) &&
-           d->cfg.disks[static_cast<std::size_t>(v.disk)].readonly;
+    if (v.disk >= 0 && v.disk < static_cast<int>(d->cfg.disks.size()) &&
+        d->cfg.disks[static_cast<std::size_t>(v.disk)].readonly)
+        return true;
+    const Volume* vol = volume(v);
+    return vol != nullptr && vol->read_only();
 }
 
-int Drives::medium(const Drive& d, std::string& host_dir, VolumeId& v, bool& readonly) const {
-    std::string dir;
+Volume* Drives::volume(VolumeId v) const {
+    const Drive* d = find(v.letter);
+    if (d == nullptr) return nullptr;
+    const std::size_t i = d->cfg.removable ? static_cast<std::size_t>(v.disk) : 0;
+    if ((d->cfg.removable && v.disk < 0) || i >= d->volumes.size()) return nullptr;
+    return d->volumes[i].get();
+}
+
+int Drives::medium(const Drive& d, Volume*& vol, VolumeId& v) const {
     v = VolumeId{d.cfg.letter, -1};
     if (d.cfg.removable) {
         if (d.cfg.inserted < 0) return dos_error::not_ready;
-        const DiskConfig& disk = d.cfg.disks[static_cast<std::size_t>(d.cfg.inserted)];
-        dir = disk.host_dir;
-        readonly = disk.readonly || d.cfg.readonly;
         v.disk = d.cfg.inserted;
-    } else {
-        dir = d.cfg.host_dir;
-        readonly = d.cfg.readonly;
     }
-    // A folder that is not there is a drive without a medium.
-    char* real = ::realpath(dir.c_str(), nullptr);
-    if (real == nullptr) return dos_error::not_ready;
-    host_dir = real;
-    std::free(real);
-    return 0;
+    vol = volume(v);
+    return vol == nullptr ? dos_error::not_ready : 0;
+}
+
+void Drives::rescan(VolumeId v) {
+    if (Volume* vol = volume(v)) vol->rescan();
 }
 
 DriveConfig fixed_drive(char letter, const std::string& host_dir) {
@@ -195,7 +209,11 @@ DriveConfig removable_drive(char letter, std::vector<DiskConfig> disks, int inse
 }
 
 DiskConfig disk(const std::string& host_dir, std::uint64_t format_bytes, bool readonly) {
-    return DiskConfig{host_dir, format_bytes, readonly};
+    DiskConfig d;
+    d.host_dir = host_dir;
+    d.format_bytes = format_bytes;
+    d.readonly = readonly;
+    return d;
 }
 
 } // namespace machine

@@ -1,14 +1,15 @@
-// Drives and disks: DOS drive letters mapped to host folders, removable
-// drives holding one disk out of a list, path resolution confined to the
-// drive, per-drive current directories, capacity and free space.
+// Drives and disks: DOS drive letters mapped to volumes, removable drives
+// holding one disk out of a list, per-drive current directories, and the
+// checks of DOS paths that do not depend on the medium.
 #pragma once
 
 #include "machine/config.hpp"
 #include "machine/dos_error.hpp"
 #include "machine/dos_path.hpp"
+#include "machine/volume.hpp"
 
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,14 +30,14 @@ struct VolumeId {
 struct Resolved {
     int error = 0; // DOS error number
     VolumeId volume;
-    std::string dos;            // canonical, e.g. "C:\TL5\INS_$$$"
-    std::vector<DosName> parts; // the canonical path below the root
-    std::string host;           // the entry (links followed), or where a new one goes
-    std::string entry;          // the directory entry itself (a link is not followed)
+    std::string dos;  // canonical, e.g. "C:\TL5\INS_$$$"
+    DosParts parts;   // the canonical path below the root
+    std::string host; // the host file (links followed) or where a new one goes; empty on an image
     bool exists = false;
     bool is_dir = false;
     bool root = false;     // the path names the drive's root directory
     bool readonly = false; // the medium refuses writes
+    EntryInfo found;       // what the volume found there
 };
 
 // Allocation figures as DosQFSInfo reports them.
@@ -45,13 +46,6 @@ struct DriveSpace {
     std::uint32_t sectors_per_unit = 1;
     std::uint32_t units = 0;
     std::uint32_t free_units = 0;
-};
-
-struct DirEntry {
-    std::string name; // the DOS name, upper case
-    std::string host; // host path
-    bool is_dir = false;
-    std::uint64_t size = 0;
 };
 
 class Drives {
@@ -76,33 +70,23 @@ class Drives {
     int change_dir(const std::string& dos_path); // DOS error, or 0
 
     // A DOS path ("A:tl5.mdm", "\install.bat", "C:\TL5\x") against the
-    // drives, confined to the drive's folder.
+    // drives, confined to the drive's medium.
     Resolved resolve(const std::string& dos_path) const;
     // Host folder of the current directory of the current drive; empty
-    // when that drive is not ready.
+    // when that drive is not ready or its medium is an image.
     std::string current_host_dir() const;
     // True while the volume is still in its drive.
     bool present(VolumeId v) const;
     int readable(VolumeId v) const; // DOS error when the volume is gone, or 0
     bool read_only(VolumeId v) const;
 
+    // Opens (or creates) the file that resolve() just gave; the caller has
+    // checked the arguments, sharing and a read-only medium.
+    FsResult open(const Resolved& r, const OpenMode& mode, std::unique_ptr<OpenFile>& out);
     // Space: total and free allocation units of the medium in a drive.
     int space(char letter, DriveSpace& out) const;
-    // Allocation unit of the medium, in bytes.
-    std::uint64_t cluster_bytes(VolumeId v) const;
-    // A file on v grows from old_size to wanted bytes: the size it may
-    // reach (wanted, or less when the medium fills up). Counts the growth.
-    std::uint64_t grow(VolumeId v, std::uint64_t old_size, std::uint64_t wanted);
-    // Whether grow() may ever give less than wanted on v (a formatted disk,
-    // or a host folder with a size or free space of its own).
-    bool limited(VolumeId v) const;
-    // Whether the directory that would hold r (not yet there) takes one
-    // more entry: a formatted disk's root has a fixed number of slots and a
-    // subdirectory grows by whole clusters. access_denied when it cannot.
-    int entry_room(const Resolved& r);
-    // Files on v changed in a way grow() did not see (created, truncated,
-    // deleted, written by a host program).
-    void changed(VolumeId v) const;
+    // Files on v may have changed behind the machine's back (a host program ran).
+    void rescan(VolumeId v);
 
     // Directory services for the platform and the command processor.
     FsResult make_dir(const std::string& dos_path);
@@ -114,26 +98,19 @@ class Drives {
     struct Drive {
         DriveConfig cfg;
         std::vector<DosName> cwd;
-        std::uint64_t baseline_used = 0; // bytes in use when the machine started
-    };
-    struct Usage {
-        bool valid = false;
-        std::uint64_t used = 0; // bytes, whole clusters
+        // The fixed drive's medium, or one per disk of a removable drive;
+        // nullptr for a medium that cannot be read.
+        std::vector<std::shared_ptr<Volume>> volumes;
     };
 
     const Drive* find(char letter) const;
     Drive* find(char letter);
-    // Host folder of the medium in the drive, or a DOS error.
-    int medium(const Drive& d, std::string& host_dir, VolumeId& v, bool& readonly) const;
-    std::uint64_t format_bytes(VolumeId v) const;
-    std::uint64_t used_bytes(VolumeId v, const std::string& host_dir) const;
-    // Total and free bytes of the medium; `limited`: writes are capped here.
-    void capacity(const Drive& d, VolumeId v, const std::string& host_dir, std::uint64_t& total,
-                  std::uint64_t& free, bool& limited) const;
+    Volume* volume(VolumeId v) const;
+    // The medium in the drive, or a DOS error.
+    int medium(const Drive& d, Volume*& vol, VolumeId& v) const;
 
     std::vector<Drive> drives_;
     char current_ = 'A';
-    mutable std::map<VolumeId, Usage> usage_;
 };
 
 // Short forms for building configurations (tests, the host).

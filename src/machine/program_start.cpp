@@ -12,7 +12,7 @@ ProgramRun start_program_file(Machine& m, const Resolved& file, const std::strin
     if (dir.empty()) return {StartOutcome::NoCurrentDirectory, {}};
     const HostRun run = run_host_command(m, *command, split_command_tail(tail), dir);
     // The program may have written anything below the current directory.
-    m.drives.changed(m.drives.resolve(".").volume);
+    m.drives.rescan(m.drives.resolve(".").volume);
     return {run.started ? StartOutcome::Ran : StartOutcome::NotStarted, run};
 }
 

@@ -5,16 +5,13 @@
 #include "machine/machine.hpp"
 #include "platform/device_errors.hpp"
 #include "platform/file_handles.hpp"
+#include "platform/open_mode.hpp"
 #include "platform/process.hpp"
 
 #include <cctype>
 #include <cstring>
 
 namespace {
-
-constexpr USHORT ACCESS_MASK = 0x0007;
-constexpr USHORT SHARE_MASK = 0x0070;
-enum : USHORT { DENY_READ_WRITE = 1, DENY_WRITE = 2, DENY_READ = 3, DENY_NONE = 4 };
 
 // The port number of a device name COMn (any case), 0 for any other name.
 int com_number(const char* name) {
@@ -29,40 +26,18 @@ int com_number(const char* name) {
     return n;
 }
 
-bool wants_read(USHORT mode) {
-    return (mode & ACCESS_MASK) != OPEN_ACCESS_WRITEONLY;
-}
-bool wants_write(USHORT mode) {
-    return (mode & ACCESS_MASK) != OPEN_ACCESS_READONLY;
-}
-
-// Whether an open with sharing mode `share` lets another open with `mode` in.
-bool admits(USHORT share, USHORT mode) {
-    switch (share) {
-    case DENY_READ_WRITE: return false;
-    case DENY_WRITE: return !wants_write(mode);
-    case DENY_READ: return !wants_read(mode);
-    default: return true;
-    }
-}
-
-USHORT share_of(USHORT mode) {
-    return static_cast<USHORT>((mode & SHARE_MASK) >> 4);
-}
-
 USHORT open_device(machine::Machine& m, int n, HFILE* phf, USHORT* pusAction, USHORT flags,
                    USHORT mode) {
     const USHORT if_exists = flags & 0x000F;
-    if (if_exists > FILE_TRUNCATE || (mode & ACCESS_MASK) > OPEN_ACCESS_READWRITE ||
-        share_of(mode) < DENY_READ_WRITE || share_of(mode) > DENY_NONE)
+    if (if_exists > FILE_TRUNCATE || !platform::valid_access(mode) ||
+        !platform::valid_sharing(mode))
         return ERROR_INVALID_PARAMETER;
     // A device always exists: "fail if it exists" cannot succeed.
-    if (if_exists == 0) return ERROR_OPEN_FAILED;
+    if (if_exists == FILE_FAIL) return ERROR_OPEN_FAILED;
     // Another program holds the port (only OS/2 runs several at once).
     if (m.protected_mode() && m.serial.device_busy(n)) return ERROR_SHARING_VIOLATION;
     for (const auto& [handle, open] : m.serial.device_handles()) {
-        if (open.port == n &&
-            (!admits(share_of(open.mode), mode) || !admits(share_of(mode), open.mode)))
+        if (open.port == n && !platform::sharing_allows(open.mode, mode))
             return ERROR_SHARING_VIOLATION;
     }
     *phf = m.serial.open_device(n, mode);

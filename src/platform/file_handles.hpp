@@ -7,18 +7,17 @@
 #include "platform/os2.hpp"
 
 #include <cstddef>
+#include <memory>
 
 namespace platform {
 
 struct FileHandle {
-    int fd = -1;
+    std::unique_ptr<machine::OpenFile> file;
     machine::VolumeId volume;
-    bool can_read = false;
-    bool can_write = false;
-    bool append = false;                      // every write goes to the end
-    bool text_read = false;                   // rt_read turns CR LF into LF and stops at Ctrl+Z
-    USHORT share = 0;                         // DosOpen sharing bits (0x70 of the open mode)
-    unsigned long long device = 0, inode = 0; // the host file, for sharing checks
+    USHORT mode = OPEN_ACCESS_READONLY; // DosOpen's access and sharing bits
+    bool text_read = false;             // rt_read turns CR LF into LF and stops at Ctrl+Z
+    bool can_read() const;
+    bool can_write() const;
 };
 
 // DosOpen actions.
@@ -28,7 +27,7 @@ enum : USHORT { FILE_EXISTED = 1, FILE_CREATED = 2, FILE_TRUNCATED = 3 };
 // fsOpenFlags (FILE_OPEN / FILE_TRUNCATE / FILE_CREATE), the access and
 // sharing bits of its fsOpenMode.
 struct OpenRequest {
-    USHORT if_exists = FILE_OPEN; // 0 fail, 1 open, 2 truncate
+    USHORT if_exists = FILE_OPEN; // FILE_FAIL, FILE_OPEN or FILE_TRUNCATE
     bool create = false;          // create when missing
     USHORT mode = OPEN_ACCESS_READONLY;
     bool append = false;
@@ -36,7 +35,7 @@ struct OpenRequest {
     ULONG initial_size = 0;                  // of a created or truncated file
     USHORT attributes = 0;                   // 01h: read-only
     USHORT missing = ERROR_FILE_NOT_FOUND;   // error when it neither exists nor is created
-    USHORT exists_error = ERROR_OPEN_FAILED; // when it exists and if_exists is 0
+    USHORT exists_error = ERROR_OPEN_FAILED; // when it exists and if_exists is FILE_FAIL
 };
 
 // Opens a file on the bound machine's drives; a DOS error, or NO_ERROR

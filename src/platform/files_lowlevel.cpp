@@ -6,9 +6,7 @@
 #include "platform/process.hpp"
 #include "platform/rtl.hpp"
 
-#include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <algorithm>
 
 namespace {
 
@@ -29,10 +27,11 @@ int text_read(HFILE h, platform::FileHandle& fh, unsigned char* buf, std::size_t
     if (const USHORT err = platform::read_file(h, buf, count, got); err != NO_ERROR)
         return fail(err);
     std::size_t out = 0;
+    std::uint64_t at = 0;
     for (std::size_t i = 0; i < got; ++i) {
         const unsigned char c = buf[i];
         if (c == CTRL_Z) {
-            ::lseek(fh.fd, -static_cast<off_t>(got - i), SEEK_CUR);
+            fh.file->seek(-static_cast<std::int64_t>(got - i), machine::Whence::current, at);
             break;
         }
         if (c == '\r') {
@@ -46,7 +45,7 @@ int text_read(HFILE h, platform::FileHandle& fh, unsigned char* buf, std::size_t
                         buf[out++] = '\n';
                         break;
                     }
-                    ::lseek(fh.fd, -1, SEEK_CUR);
+                    fh.file->seek(-1, machine::Whence::current, at);
                 }
             }
         }
@@ -89,9 +88,10 @@ long rt_filelength(int handle) {
     platform::FileHandle* fh =
         handle < 0 || handle > 0xFFFF ? nullptr : platform::file_handle(static_cast<HFILE>(handle));
     if (fh == nullptr) return fail(ERROR_INVALID_HANDLE);
-    struct stat st {};
-    if (::fstat(fh->fd, &st) != 0) return fail(platform::dos_error_from_errno(errno));
-    return static_cast<long>(st.st_size);
+    std::uint64_t size = 0;
+    if (const machine::FsResult r = fh->file->size(size); !r.ok())
+        return fail(platform::dos_error(r));
+    return static_cast<long>(size);
 }
 
 long rt_lseek(int handle, long offset, int whence) {
@@ -101,11 +101,12 @@ long rt_lseek(int handle, long offset, int whence) {
     if (fh == nullptr) return fail(ERROR_INVALID_HANDLE);
     if (whence != RT_SEEK_SET && whence != RT_SEEK_CUR && whence != RT_SEEK_END)
         return fail(ERROR_INVALID_FUNCTION);
-    const int host_whence = whence == RT_SEEK_SET   ? SEEK_SET
-                            : whence == RT_SEEK_CUR ? SEEK_CUR
-                                                    : SEEK_END;
-    const off_t at = ::lseek(fh->fd, static_cast<off_t>(offset), host_whence);
-    if (at < 0) return fail(platform::dos_error_from_errno(errno));
+    const machine::Whence from = whence == RT_SEEK_SET   ? machine::Whence::start
+                                 : whence == RT_SEEK_CUR ? machine::Whence::current
+                                                         : machine::Whence::end;
+    std::uint64_t at = 0;
+    if (const machine::FsResult r = fh->file->seek(offset, from, at); !r.ok())
+        return fail(platform::dos_error(r));
     return static_cast<long>(at);
 }
 

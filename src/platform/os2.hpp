@@ -131,15 +131,24 @@ enum : USHORT { IO_WAIT = 0, IO_NOWAIT = 1 };
 enum : USHORT { EXEC_SYNC = 0 };
 enum : USHORT { KBD_INSERT_ON = 0x0080 };
 
-// DosOpen fsOpenFlags / fsOpenMode bits used by the installer.
+// DosOpen fsOpenFlags: what to do when the file exists (low nibble) and
+// when it does not (high nibble).
 enum : USHORT {
+    FILE_FAIL = 0x0000,
     FILE_OPEN = 0x0001,
     FILE_TRUNCATE = 0x0002,
     FILE_CREATE = 0x0010,
+};
+// DosOpen fsOpenMode: the access wanted (bits 0-2) and what others may do
+// meanwhile (bits 4-6, exactly one of the four).
+enum : USHORT {
     OPEN_ACCESS_READONLY = 0x0000,
     OPEN_ACCESS_WRITEONLY = 0x0001,
     OPEN_ACCESS_READWRITE = 0x0002,
     OPEN_SHARE_DENYREADWRITE = 0x0010,
+    OPEN_SHARE_DENYWRITE = 0x0020,
+    OPEN_SHARE_DENYREAD = 0x0030,
+    OPEN_SHARE_DENYNONE = 0x0040,
 };
 // DosDevIOCtl: category 1 (asynchronous communications), function 61h.
 enum : USHORT { IOCTL_ASYNC = 0x0001, ASYNC_GETBAUDRATE = 0x0061 };

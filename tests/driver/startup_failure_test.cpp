@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                         machine::DriveConfig b;
                         b.letter = 'B';
                         b.removable = true;
-                        b.disks.push_back({dir.mkdir("blank"), 1228800, false});
+                        b.disks.push_back(machine::disk(dir.mkdir("blank"), 1228800));
                         cfg.drives.push_back(b);
                         cfg.start_drive = 'B';
                     },

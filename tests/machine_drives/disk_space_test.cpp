@@ -14,6 +14,31 @@ std::uint64_t free_bytes(const DriveSpace& s) {
     return std::uint64_t{s.bytes_per_sector} * s.sectors_per_unit * s.free_units;
 }
 
+// Opens path for writing (made when missing): the outcome of the open.
+int open_for_write(Drives& drives, const std::string& path, std::unique_ptr<OpenFile>& f) {
+    const Resolved r = drives.resolve(path);
+    if (r.error != 0) return r.error;
+    OpenMode mode;
+    mode.write = true;
+    mode.create = !r.exists;
+    const FsResult res = drives.open(r, mode, f);
+    return res.ok() ? 0 : res.dos != 0 ? res.dos : -res.host_errno;
+}
+
+// Appends n bytes to path: the bytes the medium took.
+std::uint64_t append(Drives& drives, const std::string& path, std::uint64_t n) {
+    std::unique_ptr<OpenFile> f;
+    if (open_for_write(drives, path, f) != 0) return 0;
+    std::uint64_t at = 0;
+    f->seek(0, Whence::end, at);
+    const std::string data(n, 'x');
+    std::size_t written = 0;
+    const FsResult r = f->write(data.data(), data.size(), written);
+    EXPECT_EQ(r.dos, written < n ? dos_error::disk_full : 0);
+    f->close();
+    return written;
+}
+
 } // namespace
 
 TEST(DiskSpace, FormattedDiskCountsWholeClusters) {
@@ -55,15 +80,15 @@ TEST(DiskSpace, GrowthStopsAtTheFormatsCapacity) {
     MachineConfig cfg;
     cfg.drives.push_back(removable_drive('A', {disk(tree / "disk", 368640)}));
     Drives drives(cfg);
-    const VolumeId v{'A', 0};
     const std::uint64_t capacity = 354 * 1024;
-    EXPECT_EQ(drives.grow(v, 0, 2048), 2048u);
-    // A second file can take only what is left, in whole clusters.
-    EXPECT_EQ(drives.grow(v, 0, capacity), capacity - 2048);
-    EXPECT_EQ(drives.grow(v, 100, 200), 200u); // within its own cluster
-    EXPECT_EQ(drives.grow(v, 1024, 1025), 1024u);
-    // Not the disk in the drive: nothing may grow.
-    EXPECT_EQ(drives.grow(VolumeId{'A', 1}, 10, 20), 10u);
+    EXPECT_EQ(append(drives, "A:\\ONE", 2048), 2048u);
+    EXPECT_EQ(append(drives, "A:\\SMALL", 100), 100u);
+    EXPECT_EQ(append(drives, "A:\\EDGE", 1024), 1024u);
+    // Another file can take only what is left, in whole clusters.
+    EXPECT_EQ(append(drives, "A:\\TWO", capacity), capacity - 4096);
+    EXPECT_EQ(append(drives, "A:\\SMALL", 100), 100u); // within its own cluster
+    EXPECT_EQ(append(drives, "A:\\EDGE", 1), 0u);
+    EXPECT_EQ(tree.read("disk/EDGE").size(), 1024u);
 }
 
 TEST(DiskSpace, HostFolderDrives) {
@@ -91,17 +116,16 @@ TEST(DiskSpace, HostFolderDrives) {
     EXPECT_EQ(free_bytes(s), 1000000u); // exactly as given
     tree.write("c/new.bin", std::string(8192, 'n'));
     tree.mkdir("c/newdir"); // directories of a host folder take no space
-    drives.changed(VolumeId{'C', -1});
     ASSERT_EQ(drives.space('D', s), 0);
     EXPECT_EQ(free_bytes(s), 1000000u - 8192); // shrinks by what is added
 
     ASSERT_EQ(drives.space('E', s), 0);
     EXPECT_EQ(total_bytes(s), 100000u);
     EXPECT_EQ(free_bytes(s), 100000u - 10000 - 8192);
-    EXPECT_LT(drives.grow(VolumeId{'E', -1}, 0, 200000), 200000u);
+    EXPECT_EQ(append(drives, "E:\\BIG.BIN", 200000), 100000u - 10000 - 8192);
+    ASSERT_TRUE(drives.remove_file("E:\\BIG.BIN").ok());
     // A file that was there at the start gives back what it no longer holds.
     tree.write("c/old.bin", std::string(2000, 'o'));
-    drives.changed(VolumeId{'C', -1});
     ASSERT_EQ(drives.space('D', s), 0);
     EXPECT_EQ(free_bytes(s), 1000000u - 8192 + 8000);
 
@@ -139,14 +163,19 @@ TEST(DiskSpace, DirectoriesHoldLimitedEntries) {
     DriveSpace s;
     ASSERT_EQ(drives.space('A', s), 0);
     ASSERT_EQ(s.free_units, 0u);
-    EXPECT_EQ(drives.entry_room(drives.resolve("A:\\NEW")), dos_error::access_denied);
+    std::unique_ptr<OpenFile> f;
+    EXPECT_EQ(open_for_write(drives, "A:\\NEW", f), dos_error::access_denied);
     EXPECT_EQ(drives.make_dir("A:\\NEW").dos, dos_error::access_denied);
-    EXPECT_EQ(drives.entry_room(drives.resolve("A:\\SUB\\NEW")), dos_error::access_denied);
-    EXPECT_EQ(drives.entry_room(drives.resolve("A:\\F1")), 0); // already there
+    EXPECT_EQ(open_for_write(drives, "A:\\SUB\\NEW", f), dos_error::access_denied);
+    EXPECT_EQ(open_for_write(drives, "A:\\F1", f), 0); // already there
+    f.reset();
+    EXPECT_FALSE(tree.exists("disk/NEW"));
+    EXPECT_FALSE(tree.exists("disk/sub/NEW"));
 
     // With a cluster free the subdirectory can grow into it.
     tree.write("disk/big.bin", std::string((354 - 2) * 1024, 'b'));
-    drives.changed(VolumeId{'A', 0});
-    EXPECT_EQ(drives.entry_room(drives.resolve("A:\\SUB\\NEW")), 0);
-    EXPECT_EQ(drives.entry_room(drives.resolve("A:\\NEW")), dos_error::access_denied);
+    ASSERT_EQ(drives.space('A', s), 0);
+    EXPECT_EQ(open_for_write(drives, "A:\\SUB\\NEW", f), 0);
+    f.reset();
+    EXPECT_EQ(open_for_write(drives, "A:\\NEW", f), dos_error::access_denied);
 }

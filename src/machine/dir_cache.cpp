@@ -1,0 +1,153 @@
+#include "machine/dir_cache.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace machine {
+
+namespace {
+
+constexpr std::uint32_t WATCHED = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                  IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK;
+constexpr std::uint32_t GONE = IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT;
+
+} // namespace
+
+DirCache::DirCache() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+
+DirCache::~DirCache() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void DirCache::add(Listing& l, const std::string& name, bool is_dir) {
+    const std::optional<DosName> dn = dos_name(name);
+    if (!dn) return;
+    l[dn->upper][name] = Name{dn->given.size() == name.size(), is_dir};
+}
+
+void DirCache::remove(Listing& l, const std::string& name) {
+    const std::optional<DosName> dn = dos_name(name);
+    if (!dn) return;
+    const auto it = l.find(dn->upper);
+    if (it == l.end()) return;
+    it->second.erase(name);
+    if (it->second.empty()) l.erase(it);
+}
+
+bool DirCache::read_dir(const std::string& dir, Listing& out) {
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return false;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        add(out, name, e->d_type == DT_DIR);
+    }
+    ::closedir(d);
+    return true;
+}
+
+void DirCache::drop_tree(const std::string& dir) {
+    // Directories below one that moved or went keep their paths here but
+    // not on the host.
+    const std::string below = dir + "/";
+    for (auto it = dirs_.begin(); it != dirs_.end();) {
+        if (it->first == dir || it->first.compare(0, below.size(), below) == 0)
+            it = dirs_.erase(it);
+        else
+            ++it;
+    }
+}
+
+void DirCache::drop_watch(int wd) {
+    const auto it = watched_.find(wd);
+    if (it == watched_.end()) return;
+    const std::vector<std::string> dirs = std::move(it->second);
+    watched_.erase(it);
+    for (const std::string& dir : dirs) drop_tree(dir);
+}
+
+void DirCache::catch_up() {
+    if (fd_ < 0 || dirs_.empty()) return;
+    alignas(inotify_event) char buf[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd_, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            if ((e->mask & IN_Q_OVERFLOW) != 0) {
+                // Notices were lost: nothing held can be trusted.
+                dirs_.clear();
+                continue;
+            }
+            if ((e->mask & GONE) != 0) {
+                drop_watch(e->wd);
+                continue;
+            }
+            const auto it = watched_.find(e->wd);
+            if (it == watched_.end() || e->len == 0) continue;
+            const std::string name = e->name;
+            const bool is_dir = (e->mask & IN_ISDIR) != 0;
+            const std::vector<std::string> dirs = it->second;
+            for (const std::string& dir : dirs) {
+                const auto l = dirs_.find(dir);
+                if (l == dirs_.end()) continue;
+                if ((e->mask & (IN_CREATE | IN_MOVED_TO)) != 0) {
+                    add(l->second, name, is_dir);
+                } else {
+                    remove(l->second, name);
+                    if (is_dir) drop_tree(dir + "/" + name);
+                }
+            }
+        }
+    }
+}
+
+bool DirCache::holds(const std::string& dir) {
+    return dirs_.count(dir) != 0;
+}
+
+bool DirCache::find(const std::string& dir, const DosName& want, Found& out) {
+    auto held = dirs_.find(dir);
+    Listing fresh;
+    const Listing* names = nullptr;
+    if (held != dirs_.end()) {
+        names = &held->second;
+    } else {
+        // Watched before it is read: a change made meanwhile shows in the
+        // notices and is applied again, which changes nothing.
+        const int wd = fd_ < 0 ? -1 : ::inotify_add_watch(fd_, dir.c_str(), WATCHED);
+        if (!read_dir(dir, fresh)) return false;
+        if (wd >= 0) {
+            std::vector<std::string>& dirs = watched_[wd];
+            if (std::find(dirs.begin(), dirs.end(), dir) == dirs.end()) dirs.push_back(dir);
+            held = dirs_.emplace(dir, std::move(fresh)).first;
+            names = &held->second;
+        } else {
+            names = &fresh;
+        }
+    }
+    const auto it = names->find(want.upper);
+    if (it == names->end()) return false;
+    // Sorted by host name: the first exact one, else the first of all.
+    const auto exact = std::find_if(it->second.begin(), it->second.end(),
+                                    [](const auto& n) { return n.second.exact; });
+    const auto& pick = exact != it->second.end() ? *exact : *it->second.begin();
+    out.name = pick.first;
+    out.is_dir = pick.second.is_dir;
+    return true;
+}
+
+void DirCache::forget() {
+    if (fd_ >= 0) {
+        for (const auto& w : watched_) ::inotify_rm_watch(fd_, w.first);
+    }
+    dirs_.clear();
+    watched_.clear();
+}
+
+} // namespace machine

@@ -1,0 +1,147 @@
+#include "machine/host_file.hpp"
+
+#include "machine/host_volume.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace machine {
+
+namespace {
+
+std::uint64_t round_up(std::uint64_t n, std::uint64_t unit) {
+    return (n + unit - 1) / unit * unit;
+}
+
+timespec host_time(const std::optional<DosStamp>& s, bool& valid) {
+    timespec ts{};
+    if (!s) {
+        ts.tv_nsec = UTIME_OMIT;
+        return ts;
+    }
+    std::time_t when = 0;
+    valid = valid && from_dos_stamp(*s, when);
+    ts.tv_sec = when;
+    return ts;
+}
+
+} // namespace
+
+HostFile::HostFile(std::shared_ptr<HostVolume> volume, int fd, bool writes, bool append,
+                   std::optional<FileKey> key)
+    : volume_(std::move(volume)), fd_(fd), writes_(writes), append_(append), key_(key) {}
+
+HostFile::~HostFile() {
+    if (fd_ >= 0) close();
+}
+
+FileKey HostFile::key() const {
+    if (!key_) {
+        struct stat st {};
+        ::fstat(fd_, &st);
+        key_ = FileKey{0, st.st_dev, st.st_ino};
+    }
+    return *key_;
+}
+
+FsResult HostFile::read(void* data, std::size_t n, std::size_t& got) {
+    got = 0;
+    for (;;) {
+        const ssize_t k = ::read(fd_, data, n);
+        if (k >= 0) {
+            got = static_cast<std::size_t>(k);
+            return {};
+        }
+        if (errno != EINTR) return FsResult::host(errno);
+    }
+}
+
+FsResult HostFile::write_all(const char* data, std::size_t n, std::size_t& written) {
+    while (written < n) {
+        const ssize_t k = ::write(fd_, data + written, n - written);
+        if (k < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            volume_->space_state().changed();
+            return FsResult::host(err);
+        }
+        written += static_cast<std::size_t>(k);
+    }
+    return {};
+}
+
+FsResult HostFile::write(const void* data, std::size_t n, std::size_t& written) {
+    written = 0;
+    if (n == 0) return {};
+    const auto* p = static_cast<const char*>(data);
+    HostSpace& space = volume_->space_state();
+    // A medium that caps nothing takes every byte: no need to find where
+    // the write lands.
+    if (!space.limited()) return write_all(p, n, written);
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return FsResult::host(errno);
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    const off_t at = append_ ? st.st_size : ::lseek(fd_, 0, SEEK_CUR);
+    if (at < 0) return FsResult::host(errno);
+    const std::uint64_t end = static_cast<std::uint64_t>(at) + n;
+    // A folder that went away meanwhile takes no more.
+    struct stat root {};
+    const bool there = ::stat(volume_->root().c_str(), &root) == 0;
+    const std::uint64_t reach =
+        there ? space.grow(volume_->root(), size, std::max(end, size)) : size;
+    std::size_t allowed = n;
+    if (reach < end) allowed = reach > static_cast<std::uint64_t>(at) ? reach - at : 0;
+    if (const FsResult r = write_all(p, allowed, written); !r.ok()) return r;
+    return written < n ? FsResult::error(dos_error::disk_full) : FsResult{};
+}
+
+FsResult HostFile::seek(std::int64_t offset, Whence whence, std::uint64_t& position) {
+    const int how = whence == Whence::start     ? SEEK_SET
+                    : whence == Whence::current ? SEEK_CUR
+                                                : SEEK_END;
+    const off_t at = ::lseek(fd_, static_cast<off_t>(offset), how);
+    if (at < 0) return FsResult::host(errno);
+    position = static_cast<std::uint64_t>(at);
+    return {};
+}
+
+FsResult HostFile::size(std::uint64_t& out) {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return FsResult::host(errno);
+    out = static_cast<std::uint64_t>(st.st_size);
+    return {};
+}
+
+FsResult HostFile::info(FileInfo& out) {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return FsResult::host(errno);
+    // The host keeps no creation time; the last write stands in.
+    out.size = static_cast<std::uint64_t>(st.st_size);
+    out.allocated = round_up(out.size, volume_->cluster_bytes());
+    out.written = to_dos_stamp(st.st_mtime);
+    out.accessed = to_dos_stamp(st.st_atime);
+    out.created = out.written;
+    out.readonly = (st.st_mode & S_IWUSR) == 0;
+    return {};
+}
+
+FsResult HostFile::set_stamps(const StampChange& change) {
+    bool valid = true;
+    const timespec times[2] = {host_time(change.accessed, valid), host_time(change.written, valid)};
+    if (!valid) return FsResult::error(dos_error::invalid_parameter);
+    if (::futimens(fd_, times) != 0) return FsResult::host(errno);
+    return {};
+}
+
+FsResult HostFile::close() {
+    if (fd_ < 0) return {};
+    const int rc = ::close(fd_);
+    const int err = errno;
+    fd_ = -1;
+    if (writes_) volume_->space_state().changed();
+    return rc == 0 ? FsResult{} : FsResult::host(err);
+}
+
+} // namespace machine

@@ -1,0 +1,242 @@
+#include "machine/host_volume.hpp"
+
+#include "machine/host_file.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace machine {
+
+namespace {
+
+bool inside(const std::string& root, const std::string& path) {
+    if (path == root) return true;
+    if (root == "/") return true;
+    return path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+           path[root.size()] == '/';
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+    return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+std::string parent(const std::string& path) {
+    return path.substr(0, path.rfind('/'));
+}
+
+std::string real_path(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr) return {};
+    std::string out = real;
+    std::free(real);
+    return out;
+}
+
+bool empty_dir(const std::string& dir) {
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return false;
+    bool empty = true;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") {
+            empty = false;
+            break;
+        }
+    }
+    ::closedir(d);
+    return empty;
+}
+
+void fill(EntryInfo& out, const struct stat& st) {
+    out.exists = true;
+    out.is_dir = S_ISDIR(st.st_mode);
+    out.regular = S_ISREG(st.st_mode);
+    out.readonly = (st.st_mode & S_IWUSR) == 0;
+    out.size = out.is_dir ? 0 : static_cast<std::uint64_t>(st.st_size);
+    out.key = FileKey{0, st.st_dev, st.st_ino};
+}
+
+} // namespace
+
+std::shared_ptr<HostVolume> HostVolume::make(const HostMedium& m) {
+    auto v = std::shared_ptr<HostVolume>(new HostVolume(m));
+    // Free space given in the options shrinks by what is written later.
+    if (m.fixed && m.free && v->find_root() == 0) v->space_.set_baseline(v->root_);
+    return v;
+}
+
+HostVolume::HostVolume(const HostMedium& m) : medium_(m), space_(m) {}
+
+int HostVolume::find_root() {
+    names_.catch_up();
+    // Found again only when its names are no longer held: the folder went,
+    // moved, or was never read.
+    if (!root_.empty() && names_.holds(root_)) return 0;
+    // A folder that is not there is a drive without a medium.
+    root_ = real_path(medium_.dir);
+    return root_.empty() ? dos_error::not_ready : 0;
+}
+
+void HostVolume::rescan() {
+    names_.forget();
+    root_.clear();
+    space_.changed();
+}
+
+int HostVolume::lookup(const DosParts& parts, EntryInfo& out) {
+    out = EntryInfo{};
+    if (const int err = find_root(); err != 0) return err;
+    std::string dir = root_;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const bool last = i + 1 == parts.size();
+        DirCache::Found found;
+        if (!names_.find(dir, parts[i], found)) {
+            if (!last) return dos_error::path_not_found;
+            out.host = out.entry = join(dir, parts[i].given);
+            out.name = parts[i].given;
+            return 0;
+        }
+        const std::string entry = join(dir, found.name);
+        // A directory on the way (not a link) needs no look of its own.
+        if (!last && found.is_dir) {
+            dir = entry;
+            continue;
+        }
+        std::string target = entry;
+        struct stat st {};
+        if (::lstat(entry.c_str(), &st) != 0)
+            return last ? dos_error::file_not_found : dos_error::path_not_found;
+        if (S_ISLNK(st.st_mode)) {
+            // A link counts only while it leads to something inside the
+            // drive; a dangling one could create a file anywhere. To DOS
+            // such a path does not exist, and nothing may be made there.
+            target = real_path(entry);
+            if (target.empty() || !inside(root_, target) || ::stat(target.c_str(), &st) != 0)
+                return dos_error::path_not_found;
+        }
+        if (!last) {
+            if (!S_ISDIR(st.st_mode)) return dos_error::path_not_found;
+            dir = target;
+            continue;
+        }
+        fill(out, st);
+        out.host = target;
+        out.entry = entry;
+        out.name = parts[i].upper;
+        return 0;
+    }
+    out.host = out.entry = root_;
+    out.exists = out.is_dir = out.root = true;
+    return 0;
+}
+
+FsResult HostVolume::open(const DosParts& parts, const EntryInfo& at, const OpenMode& mode,
+                          std::unique_ptr<OpenFile>& out) {
+    if (!at.exists) {
+        if (const int err = space_.entry_room(root_, parent(at.host), parts.size() <= 1); err != 0)
+            return FsResult::error(err);
+    }
+    int flags = O_NOFOLLOW | O_CLOEXEC;
+    flags |= mode.read && mode.write ? O_RDWR : mode.write ? O_WRONLY : O_RDONLY;
+    if (mode.append) flags |= O_APPEND;
+    if (!at.exists) flags |= O_CREAT | O_EXCL;
+    const bool truncate = at.exists && mode.truncate;
+    if (truncate) flags |= O_TRUNC;
+    const mode_t perms = mode.readonly_attribute ? 0444 : 0666;
+    const int fd = ::open(at.host.c_str(), flags, perms);
+    if (fd < 0) return FsResult::host(errno);
+    if (!at.exists || truncate) {
+        space_.changed();
+        // The size a created or replaced file starts with counts against the
+        // medium like any later growth.
+        if (mode.initial_size != 0) {
+            const bool room = space_.grow(root_, 0, mode.initial_size) >= mode.initial_size;
+            const bool sized = room && ::ftruncate(fd, static_cast<off_t>(mode.initial_size)) == 0;
+            if (!sized) {
+                const int err = errno;
+                ::close(fd);
+                if (!at.exists) ::unlink(at.host.c_str());
+                space_.changed();
+                return room ? FsResult::host(err) : FsResult::error(dos_error::disk_full);
+            }
+        }
+    }
+    std::optional<FileKey> key;
+    if (at.exists) key = at.key;
+    out = std::make_unique<HostFile>(shared_from_this(), fd, mode.write, mode.append, key);
+    return {};
+}
+
+FsResult HostVolume::make_dir(const DosParts& parts, const EntryInfo& at) {
+    if (const int err = space_.entry_room(root_, parent(at.host), parts.size() <= 1); err != 0)
+        return FsResult::error(err);
+    // On a formatted disk a new directory takes one cluster; a full disk
+    // refuses it as DOS does.
+    if (!space_.room_for_dir(root_)) return FsResult::error(dos_error::access_denied);
+    const int rc = ::mkdir(at.host.c_str(), 0777);
+    const int err = errno;
+    space_.changed();
+    return rc == 0 ? FsResult{} : FsResult::host(err);
+}
+
+FsResult HostVolume::remove_dir(const DosParts&, const EntryInfo& at) {
+    if (!empty_dir(at.host)) return FsResult::error(dos_error::access_denied);
+    // A link to a directory is an entry of its own: removing it leaves the target.
+    const int rc = at.entry != at.host ? ::unlink(at.entry.c_str()) : ::rmdir(at.host.c_str());
+    const int err = errno;
+    space_.changed();
+    return rc == 0 ? FsResult{} : FsResult::host(err);
+}
+
+FsResult HostVolume::remove_file(const DosParts&, const EntryInfo& at) {
+    // The read-only attribute protects a file from deletion.
+    if (at.readonly) return FsResult::error(dos_error::access_denied);
+    const int rc = ::unlink(at.entry.c_str());
+    const int err = errno;
+    space_.changed();
+    return rc == 0 ? FsResult{} : FsResult::host(err);
+}
+
+FsResult HostVolume::list(const DosParts& parts, const EntryInfo& at, std::vector<DirEntry>& out) {
+    out.clear();
+    DIR* d = ::opendir(at.host.c_str());
+    if (d == nullptr) return FsResult::host(errno);
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != ".." && dos_name(name)) names.push_back(name);
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    DosParts path = parts;
+    path.emplace_back();
+    for (const std::string& name : names) {
+        // Looking each name up again applies the same choice among names
+        // that differ in case and the same confinement of links.
+        path.back() = *dos_name(name);
+        EntryInfo e;
+        if (lookup(path, e) != 0 || !e.exists) continue;
+        DirEntry de;
+        de.name = path.back().upper;
+        de.host = e.host;
+        de.is_dir = e.is_dir;
+        de.size = e.is_dir ? 0 : e.size;
+        if (std::none_of(out.begin(), out.end(),
+                         [&](const DirEntry& x) { return x.name == de.name; }))
+            out.push_back(de);
+    }
+    return {};
+}
+
+int HostVolume::space(VolumeSpace& out) {
+    if (const int err = find_root(); err != 0) return err;
+    space_.figures(root_, out);
+    return 0;
+}
+
+} // namespace machine

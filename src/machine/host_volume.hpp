@@ -1,0 +1,46 @@
+// A volume over a host folder. DOS names match host names without regard to
+// case and in their 8.3 form, and nothing outside the folder is ever reached:
+// a link counts only while it leads to something inside.
+#pragma once
+
+#include "machine/dir_cache.hpp"
+#include "machine/host_space.hpp"
+#include "machine/volume.hpp"
+
+#include <memory>
+#include <string>
+
+namespace machine {
+
+class HostVolume final : public Volume, public std::enable_shared_from_this<HostVolume> {
+  public:
+    static std::shared_ptr<HostVolume> make(const HostMedium& m);
+
+    int lookup(const DosParts& parts, EntryInfo& out) override;
+    FsResult open(const DosParts& parts, const EntryInfo& at, const OpenMode& mode,
+                  std::unique_ptr<OpenFile>& out) override;
+    FsResult make_dir(const DosParts& parts, const EntryInfo& at) override;
+    FsResult remove_dir(const DosParts& parts, const EntryInfo& at) override;
+    FsResult remove_file(const DosParts& parts, const EntryInfo& at) override;
+    FsResult list(const DosParts& parts, const EntryInfo& at, std::vector<DirEntry>& out) override;
+    int space(VolumeSpace& out) override;
+    std::uint64_t cluster_bytes() const override { return space_.cluster_bytes(); }
+    bool read_only() const override { return medium_.readonly; }
+    void rescan() override;
+
+    // For the files opened here.
+    HostSpace& space_state() { return space_; }
+    const std::string& root() const { return root_; }
+
+  private:
+    explicit HostVolume(const HostMedium& m);
+    // The folder's real path, found once; not_ready when it is not there.
+    int find_root();
+
+    HostMedium medium_;
+    HostSpace space_;
+    DirCache names_;
+    std::string root_;
+};
+
+} // namespace machine
