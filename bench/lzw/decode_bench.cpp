@@ -5,6 +5,7 @@
 #include "pack/gif_peer.hpp" // from tests/pack
 #include "pack/lzw_encoder.hpp"
 #include "pack/sample_content.hpp"
+#include "pack/tool_machine.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -113,6 +114,7 @@ void register_all() {
 } // namespace
 
 int main(int argc, char** argv) {
+    const tl5pack::ToolMachine machine;
     register_all();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

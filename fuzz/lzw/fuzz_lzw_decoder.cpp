@@ -5,6 +5,7 @@
 // starts, the rest is the data pushed.
 #include "engine/lzw.hpp"
 #include "pack/lzw_encoder.hpp"
+#include "pack/tool_machine.hpp"
 #include "pack/unpacker.hpp"
 
 #include <cstddef>
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace {
+
+const tl5pack::ToolMachine machine;
 
 std::vector<std::uint8_t> written;
 long attempts = 0;

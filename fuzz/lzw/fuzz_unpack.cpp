@@ -1,11 +1,16 @@
 // tl5pack's unpack path on any input, and pack -> unpack on the same bytes
 // taken as a file to compress.
 #include "pack/lzw_encoder.hpp"
+#include "pack/tool_machine.hpp"
 #include "pack/unpacker.hpp"
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+
+namespace {
+const tl5pack::ToolMachine machine;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tl5pack;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <dirent.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -76,6 +77,9 @@ void DirCache::catch_up() {
         const ssize_t n = ::read(fd_, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;
+        // A read that left room for another notice took all there were.
+        const bool drained =
+            static_cast<std::size_t>(n) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buf;
         for (ssize_t at = 0; at < n;) {
             const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
             at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
@@ -104,6 +108,7 @@ void DirCache::catch_up() {
                 }
             }
         }
+        if (drained) return;
     }
 }
 

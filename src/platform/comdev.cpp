@@ -88,7 +88,7 @@ USHORT DosClose(HFILE hf) {
 namespace platform {
 
 void close_all_devices() {
-    if (has_machine()) current_machine().serial.close_all_devices();
+    current_machine().serial.close_all_devices();
 }
 
 } // namespace platform

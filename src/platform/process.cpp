@@ -25,10 +25,6 @@ void bind_machine(machine::Machine* m) {
     detail::failures_named = m != nullptr && !m->config.failing_calls.empty();
 }
 
-bool has_machine() {
-    return bound != nullptr;
-}
-
 machine::Machine& current_machine() {
     if (bound == nullptr) {
         std::fputs("tl5: platform call without a machine\n", stderr);

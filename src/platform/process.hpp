@@ -17,7 +17,6 @@ struct ProgramExit {
 
 void bind_machine(machine::Machine* m);
 machine::Machine& current_machine();
-bool has_machine();
 
 // Runs a program's entry point on the bound machine: its exit status,
 // whether it returns or calls rt_exit. Files it left open are flushed and

@@ -4,14 +4,10 @@
 #include "platform/process.hpp"
 #include "platform/rtl.hpp"
 
-#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
-#include <memory>
-#include <new>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -45,10 +41,6 @@ int rt_printf(const char* format, ...) {
     va_end(again);
     text.resize(static_cast<std::size_t>(n));
 
-    if (!platform::has_machine()) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        return n;
-    }
     machine::Machine& m = platform::current_machine();
     const std::string shown = text_mode(text);
     m.console.write(shown.data(), shown.size());
@@ -59,27 +51,16 @@ int rt_printf(const char* format, ...) {
 }
 
 std::time_t rt_time() {
-    if (!platform::has_machine()) return std::time(nullptr);
     machine::Machine& m = platform::current_machine();
     m.poll();
     return static_cast<std::time_t>(m.clock.now());
 }
 
 void rt_ignore_break() {
-    if (platform::has_machine())
-        platform::current_machine().break_ignored = true;
-    else
-        std::signal(SIGINT, SIG_IGN);
+    platform::current_machine().break_ignored = true;
 }
 
 void* rt_farmalloc(std::uint32_t bytes) {
     if (platform::injected_failure("rt_farmalloc")) return nullptr;
-    if (platform::has_machine()) return platform::current_machine().memory.far_alloc(bytes);
-    // Tools without a machine: host memory that lives until the process ends.
-    static std::vector<std::unique_ptr<std::uint8_t[]>> blocks;
-    auto block =
-        std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[bytes ? bytes : 1]());
-    if (!block) return nullptr;
-    blocks.push_back(std::move(block));
-    return blocks.back().get();
+    return platform::current_machine().memory.far_alloc(bytes);
 }

@@ -23,9 +23,13 @@ void refused_then_granted() {
     if (lzw_reserve_table() != 0) std::exit(2);
     if (lzw_begin(&held) != 0) std::exit(3);
     if (held != writer || lzw_hooked()) std::exit(4); // nothing changed
-    platform::bind_machine(nullptr);
-    // Without a machine the table comes from host memory, and only once.
+    // A machine that grants it gives the table, and only once.
+    machine::Machine granted{machine::MachineConfig{}};
+    platform::bind_machine(&granted);
     if (lzw_reserve_table() != 1 || lzw_reserve_table() != 1) std::exit(5);
+    if (granted.memory.used() == 0) std::exit(7);
+    const std::uint64_t used = granted.memory.used();
+    if (lzw_reserve_table() != 1 || granted.memory.used() != used) std::exit(8);
     if (lzw_begin(&held) != 1 || held != lzw_push) std::exit(6);
     std::exit(0);
 }

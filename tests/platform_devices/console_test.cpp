@@ -140,13 +140,4 @@ TEST(RtMisc, IgnoreBreakAndFarMemory) {
     EXPECT_EQ(b.machine().memory.used(), 63000u);
 }
 
-TEST(RtMisc, FarMemoryWithoutAMachineComesFromTheHost) {
-    platform::bind_machine(nullptr);
-    auto* p = static_cast<unsigned char*>(rt_farmalloc(4096));
-    ASSERT_NE(p, nullptr);
-    p[0] = 1;
-    p[4095] = 2;
-    EXPECT_NE(rt_farmalloc(16), p);
-}
-
 } // namespace
