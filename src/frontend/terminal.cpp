@@ -306,7 +306,7 @@ void TerminalFrontEnd::draw(machine::Machine& m) {
     const std::string overlay = overlay_text(m);
     if (overlay != overlay_shown_) full_redraw_ = true; // the row under it comes back
     const bool cursor_moved = s.cursor_row != cursor_row_ || s.cursor_col != cursor_col_ ||
-                              s.cursor_type.visible() != cursor_visible_;
+                              cursor_level(s.cursor_type) != cursor_level_;
     const bool status_changed = status_row_ && m.drives.status_line() != status_shown_;
     if (s.version() == drawn_version_ && !full_redraw_ && !cursor_moved && !status_changed &&
         overlay == overlay_shown_) {
@@ -332,9 +332,9 @@ void TerminalFrontEnd::draw(machine::Machine& m) {
     too_small_shown_ = false;
     cursor_row_ = s.cursor_row;
     cursor_col_ = s.cursor_col;
-    cursor_visible_ = s.cursor_type.visible();
+    cursor_level_ = cursor_level(s.cursor_type);
     const bool on_screen = Screen::inside(s.cursor_row, s.cursor_col);
-    curs_set(cursor_visible_ && on_screen ? 1 : 0);
+    curs_set(on_screen ? cursor_level_ : 0);
     if (on_screen) move(origin_row_ + s.cursor_row, origin_col_ + s.cursor_col);
     refresh();
     show_cursor_shape(s.cursor_type);
@@ -388,6 +388,14 @@ void TerminalFrontEnd::draw_overlay() {
     mvaddstr(origin_row_ + BOTTOM_ROW, origin_col_ + (Screen::COLS - width) / 2,
              overlay_shown_.c_str());
     attrset(A_NORMAL);
+}
+
+// curs_set's visibility: a terminal that cannot set the cursor's shape
+// shows the block as its "very visible" cursor (a block on the Linux
+// console).
+int TerminalFrontEnd::cursor_level(const machine::CursorType& t) const {
+    if (!t.visible()) return 0;
+    return t.block() && info_.cursor_block.empty() ? 2 : 1;
 }
 
 // The overtype cursor is a block, the insert cursor a line, where the

@@ -65,6 +65,7 @@ class TerminalFrontEnd : public machine::FrontEnd {
     void draw_status(machine::Machine& m);
     void draw_overlay();
     std::string overlay_text(machine::Machine& m) const;
+    int cursor_level(const machine::CursorType& t) const;
     void show_cursor_shape(const machine::CursorType& t);
     void show_title(machine::Machine& m);
     void show_too_small();
@@ -88,7 +89,7 @@ class TerminalFrontEnd : public machine::FrontEnd {
     bool too_small_shown_ = false;
     std::uint64_t drawn_version_ = ~std::uint64_t{0};
     int cursor_row_ = -1, cursor_col_ = -1;
-    bool cursor_visible_ = false;
+    int cursor_level_ = 0; // curs_set: 0 hidden, 1 normal, 2 very visible
     CursorShape shape_ = CursorShape::Unset;
     int origin_row_ = 0, origin_col_ = 0; // where the 80 x 25 screen starts
     bool status_row_ = false;             // a status line fits under it

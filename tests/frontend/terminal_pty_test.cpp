@@ -294,6 +294,23 @@ TEST(TerminalPty, OvertypeAndInsertCursorsDiffer) {
     EXPECT_NE(run.output.find("\x1b[2 q"), std::string::npos) << "the terminal's own shape back";
 }
 
+// The Linux console has no Ss: its "very visible" cursor is the block.
+TEST(TerminalPty, OvertypeIsTheVeryVisibleCursorWithoutSs) {
+    tl5test::TempDir dir;
+    PtyOptions o;
+    o.term = "linux";
+    PtyRun run(dir, {"--keys", "Up Enter Enter"}, o);
+    ASSERT_TRUE(run.read_until("Type the drive and directory")) << run.output;
+    run.output.clear();
+    run.send("\x1b[2~");
+    ASSERT_TRUE(run.read_until("\x1b[?8c")) << run.output;
+    run.output.clear();
+    run.send("\x1b[2~");
+    ASSERT_TRUE(run.read_until("\x1b[?0c")) << run.output;
+    run.send("\x1b");
+    EXPECT_EQ(run.wait(), 255);
+}
+
 // The whole installation under NO_COLOR: the colour question is asked and
 // answered; nothing is drawn in colour.
 TEST(TerminalPty, NoColorDrawsWithoutColoursOnly) {

@@ -9,8 +9,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -132,6 +134,52 @@ TEST(Terminal, TooSmallTerminalSaysSo) {
     EXPECT_EQ(tmux.pane().find("Do you want"), std::string::npos);
     // Growing the terminal lets the installer go on.
     tmux.run("resize-window -t tl5 -x 80 -y 25");
+    EXPECT_TRUE(tmux.wait_for("Do you want the OS/2 version")) << tmux.pane();
+}
+
+// At 80 x 25 over a slow link: ESC and the rest of the arrow key 150 ms
+// apart are one key; a disk change shows over the bottom row and in the
+// pane's title.
+TEST(Terminal, EightyByTwentyFiveSlowKeysAndDiskChanges) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    tl5test::TempDir dir;
+    Tmux tmux(dir);
+    tmux.start(host_command(dir, "", "echo HOST-STATUS=$?;"), 80, 25);
+    ASSERT_TRUE(tmux.wait_for("Do you want the OS/2 version")) << tmux.pane();
+    tmux.keys("Escape");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    tmux.keys("-l '[A'");
+    ASSERT_TRUE(tmux.wait_for("►Yes")) << tmux.pane();
+    EXPECT_EQ(tmux.pane().find("HOST-STATUS"), std::string::npos) << tmux.pane();
+    tmux.keys("C-F4");
+    ASSERT_TRUE(tmux.wait_for("Drive A: now holds disk 2 of 2")) << tmux.pane();
+    EXPECT_NE(tmux.run("display -p -t tl5 '#{pane_title}'").find("A: disk 2 of 2"),
+              std::string::npos);
+    EXPECT_TRUE(tmux.wait_for("To cancel installation program, press ESC")) << "restored";
+}
+
+TEST(Terminal, ALargerTerminalCentresTheScreenOverTheStatusLine) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    tl5test::TempDir dir;
+    Tmux tmux(dir);
+    tmux.start(host_command(dir, "--clock virtual"), 100, 30);
+    ASSERT_TRUE(tmux.wait_for("Do you want the OS/2 version")) << tmux.pane();
+    std::vector<std::string> lines;
+    std::istringstream pane(tmux.pane());
+    for (std::string line; std::getline(pane, line);) lines.push_back(line);
+    ASSERT_GE(lines.size(), 28u) << tmux.pane();
+    EXPECT_EQ(lines[2].rfind(std::string(10, ' ') + "╔═══", 0), 0u) << tmux.pane();
+    EXPECT_EQ(lines[26].rfind(std::string(10, ' ') + "╚═══", 0), 0u) << tmux.pane();
+    EXPECT_NE(lines[27].find("A: disk 1 of 2"), std::string::npos) << tmux.pane();
+}
+
+// Dialog-style: the screen goes to the terminal when stdout is a file.
+TEST(Terminal, RedirectedStdoutStillShowsTheScreen) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    tl5test::TempDir dir;
+    Tmux tmux(dir);
+    tmux.start(host_command(dir, "--clock virtual > out.txt"), 80, 25);
+    EXPECT_TRUE(tmux.wait_for("TelvoraLink/5 Installation")) << tmux.pane();
     EXPECT_TRUE(tmux.wait_for("Do you want the OS/2 version")) << tmux.pane();
 }
 
