@@ -1,6 +1,7 @@
 #include "frontend/headless.hpp"
 
 #include "cli/exit_status.hpp"
+#include "frontend/cp437.hpp"
 #include "machine/machine.hpp"
 
 namespace frontend {
@@ -40,8 +41,20 @@ void HeadlessFrontEnd::program_exited(machine::Machine& m, int status) {
     if (log_ != nullptr) log_->program_exit(m.screen, m.beeps, status);
 }
 
+// The console's bytes are code page 437; a terminal or a file reader wants
+// UTF-8. Bytes below 80h (text, line ends, ANSI sequences) pass unchanged.
 void HeadlessFrontEnd::console_output(machine::Machine& /*m*/, const char* data, std::size_t n) {
-    if (out_ != nullptr) std::fwrite(data, 1, n, out_);
+    if (out_ == nullptr) return;
+    std::string text;
+    text.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto byte = static_cast<std::uint8_t>(data[i]);
+        if (byte < 0x80)
+            text += data[i];
+        else
+            append_utf8(text, cp437_to_unicode(byte));
+    }
+    std::fwrite(text.data(), 1, text.size(), out_);
 }
 
 } // namespace frontend

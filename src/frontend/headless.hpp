@@ -1,6 +1,6 @@
 // The headless front end: no terminal; the screen stays in memory, keys come
-// from a key script, and what the program prints is copied to a stream so
-// that scripts see the closing line.
+// from a key script, and what the programs print is copied to a stream (in
+// UTF-8) so that scripts see the closing line.
 #pragma once
 
 #include "frontend/key_script.hpp"

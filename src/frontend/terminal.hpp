@@ -43,6 +43,7 @@ class TerminalFrontEnd : public machine::FrontEnd {
     void poll(machine::Machine& m) override;
     void beep(machine::Machine& m) override;
     void program_exited(machine::Machine& m, int status) override;
+    bool interactive() const override { return true; }
 
     // Gives the terminal back and prints the final screen on it (nothing
     // when the terminal is too small for it).

@@ -19,6 +19,9 @@ class FrontEnd {
     virtual void beep(Machine& /*m*/) {}
     // The installer (or another program run by the host) has ended.
     virtual void program_exited(Machine& /*m*/, int /*status*/) {}
+    // A person types the keys: programs that the machine starts get them on
+    // their standard input while they run (else it is empty).
+    virtual bool interactive() const { return false; }
     // Text written to standard output (also already on the emulated console).
     virtual void console_output(Machine& /*m*/, const char* /*data*/, std::size_t /*n*/) {}
 };

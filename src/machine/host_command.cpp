@@ -6,6 +6,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,6 +72,8 @@ class ConsoleSink {
     char last_ = 0;
 };
 
+constexpr int KEY_POLL_MS = 20;
+
 void close_fd(int& fd) {
     if (fd >= 0) ::close(fd);
     fd = -1;
@@ -81,33 +84,61 @@ void wait_for(pid_t pid, int* wstatus) {
     }
 }
 
-// A started child: its process, the read end of its output, and the errno
-// it could not be started with (0 once exec succeeded).
+// A started child: its process, the read end of its output, the key pipe
+// (both ends, or -1), and the errno it could not be started with (0 once
+// exec succeeded).
 struct Child {
     pid_t pid = -1;
     int output = -1;
+    int keys[2] = {-1, -1};
     int exec_error = 0;
 };
 
-// Forks and executes the words in dir, with its standard input empty and its
-// output and errors into one pipe. The errno when no child could be made, else
-// 0; a child that could not exec reports why in exec_error.
-int spawn(std::vector<std::string> words, const std::string& dir, Child& child) {
+// Keys typed while a program runs go to its standard input, as bytes a
+// DOS program reads from the console: the character, or 0 and the scan code.
+// The host keeps the pipe's read end too, so that a program that ends or
+// closes its input never makes a write fail with SIGPIPE; keys it leaves
+// unread are dropped with the pipe.
+void forward_keys(Machine& m, int keys) {
+    while (!m.keyboard.empty()) {
+        const KeyStroke k = m.keyboard.pop();
+        char bytes[2] = {static_cast<char>(k.ch), static_cast<char>(k.scan)};
+        const std::size_t n = (k.ch == 0 || k.ch == 0xE0) ? 2 : 1;
+        if (n == 2) bytes[0] = 0;
+        if (::write(keys, bytes, n) < 0 && errno != EINTR) return;
+    }
+}
+
+void close_child(Child& child) {
+    close_fd(child.output);
+    close_fd(child.keys[0]);
+    close_fd(child.keys[1]);
+}
+
+// Forks and executes the words in dir, with its standard input the key pipe
+// (with_keys) or empty and its output and errors into one pipe. The errno
+// when no child could be made, else 0; a child that could not exec reports
+// why in exec_error.
+int spawn(std::vector<std::string> words, const std::string& dir, bool with_keys, Child& child) {
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     int out[2] = {-1, -1};
     int status_pipe[2] = {-1, -1};
-    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(status_pipe, O_CLOEXEC) != 0) {
+    int keys[2] = {-1, -1};
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(status_pipe, O_CLOEXEC) != 0 ||
+        (with_keys &&
+         (::pipe2(keys, O_CLOEXEC) != 0 || ::fcntl(keys[1], F_SETFL, O_NONBLOCK) != 0))) {
         const int err = errno;
-        close_fd(out[0]);
-        close_fd(out[1]);
+        for (int* fd : {&out[0], &out[1], &status_pipe[0], &status_pipe[1], &keys[0], &keys[1]})
+            close_fd(*fd);
         return err;
     }
     const pid_t pid = ::fork();
     if (pid < 0) {
         const int err = errno;
-        for (int* fd : {&out[0], &out[1], &status_pipe[0], &status_pipe[1]}) close_fd(*fd);
+        for (int* fd : {&out[0], &out[1], &status_pipe[0], &status_pipe[1], &keys[0], &keys[1]})
+            close_fd(*fd);
         return err;
     }
     if (pid == 0) {
@@ -115,10 +146,10 @@ int spawn(std::vector<std::string> words, const std::string& dir, Child& child) 
         int err = 0;
         // Its own process group, so that ending it reaches what it started.
         ::setpgid(0, 0);
-        const int devnull = ::open("/dev/null", O_RDONLY);
+        const int input = with_keys ? keys[0] : ::open("/dev/null", O_RDONLY);
         if (::chdir(dir.c_str()) != 0) {
             err = errno;
-        } else if (devnull < 0 || ::dup2(devnull, 0) < 0 || ::dup2(out[1], 1) < 0 ||
+        } else if (input < 0 || ::dup2(input, 0) < 0 || ::dup2(out[1], 1) < 0 ||
                    ::dup2(out[1], 2) < 0) {
             err = errno;
         } else {
@@ -137,7 +168,10 @@ int spawn(std::vector<std::string> words, const std::string& dir, Child& child) 
     do got = ::read(status_pipe[0], &exec_error, sizeof exec_error);
     while (got < 0 && errno == EINTR);
     close_fd(status_pipe[0]);
-    child = Child{pid, out[0], got == static_cast<ssize_t>(sizeof exec_error) ? exec_error : 0};
+    child = Child{pid,
+                  out[0],
+                  {keys[0], keys[1]},
+                  got == static_cast<ssize_t>(sizeof exec_error) ? exec_error : 0};
     return 0;
 }
 
@@ -148,6 +182,15 @@ void pump_output(Machine& m, Child& child) {
     char buf[4096];
     try {
         while (true) {
+            if (child.keys[1] >= 0) {
+                forward_keys(m, child.keys[1]);
+                // Output or not, the front end is asked for keys now and then.
+                pollfd ready{child.output, POLLIN, 0};
+                if (::poll(&ready, 1, KEY_POLL_MS) == 0) {
+                    m.poll();
+                    continue;
+                }
+            }
             const ssize_t r = ::read(child.output, buf, sizeof buf);
             if (r < 0 && errno == EINTR) {
                 // A signal for the host (SIGTERM, a closed terminal) ends it
@@ -159,7 +202,7 @@ void pump_output(Machine& m, Child& child) {
             sink.put(buf, static_cast<std::size_t>(r));
         }
     } catch (...) {
-        close_fd(child.output);
+        close_child(child);
         ::kill(-child.pid, SIGTERM);
         wait_for(child.pid, nullptr);
         throw;
@@ -198,12 +241,16 @@ HostRun run_host_command(Machine& m, const std::string& command,
     // nothing else redraws it while the program runs.
     m.poll();
     Child child;
-    if (const int err = spawn(std::move(words), dir, child); err != 0) return HostRun{false, err};
+    const bool with_keys = m.frontend != nullptr && m.frontend->interactive();
+    if (const int err = spawn(std::move(words), dir, with_keys, child); err != 0)
+        return HostRun{false, err};
     if (child.exec_error == 0)
         pump_output(m, child);
     else
         close_fd(child.output);
-    return reap(child);
+    const HostRun result = reap(child);
+    close_child(child);
+    return result;
 }
 
 } // namespace machine

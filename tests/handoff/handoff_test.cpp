@@ -138,8 +138,7 @@ TEST(HandOffOs2, StartsTheInstalledProgramInTheTarget) {
     a.notice = true;
     const auto r = run(handoff_machine(dir, true), a);
     ASSERT_EQ(r.status, 0) << r.describe();
-    EXPECT_NE(r.out.find("tl5prog: port COM2, 2400 baud, tone dialing"), std::string::npos)
-        << r.out;
+    EXPECT_NE(r.out.find("Set up            2400 baud, tone dialing"), std::string::npos) << r.out;
     EXPECT_EQ(dir.read("c/TL5/ins_$$$"), SETTINGS_A);
     // The notice waits in the distribution drive's root; the batch file stays.
     EXPECT_TRUE(dir.exists("a/tl5mdm.msg"));
@@ -148,7 +147,6 @@ TEST(HandOffOs2, StartsTheInstalledProgramInTheTarget) {
     EXPECT_EQ(r.report, "C:\\TL5");
     ASSERT_NE(r.exit_record(), nullptr);
     EXPECT_TRUE(r.exit_record()->cursor_visible) << "the cursor is back for the program";
-    EXPECT_EQ(r.exit_record()->text(12, 28, 22), "One moment please.....");
 }
 
 TEST(HandOffOs2, ProgramsOwnFailureIsNotTheInstallersStatus) {
@@ -156,7 +154,11 @@ TEST(HandOffOs2, ProgramsOwnFailureIsNotTheInstallersStatus) {
     dir.write("c/TL5/tl5os2.exe", "MZ");
     auto cfg = handoff_machine(dir, true);
     cfg.programs["TL5OS2.EXE"] = "false";
-    EXPECT_EQ(run(cfg, Answers{}).status, 0);
+    const auto r = run(cfg, Answers{});
+    EXPECT_EQ(r.status, 0);
+    // The installer does not clear the screen for the program.
+    ASSERT_NE(r.exit_record(), nullptr);
+    EXPECT_EQ(r.exit_record()->text(12, 28, 22), "One moment please.....");
 }
 
 TEST(HandOffOs2, MissingProgramGivesFileNotFoundAsStatus) {

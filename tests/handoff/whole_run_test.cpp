@@ -35,10 +35,11 @@ TEST(WholeRun, DosBatchFileRunsTheInstalledProgramInTheTarget) {
     ASSERT_EQ(r.status, 0) << r.describe();
     EXPECT_EQ(r.dir->read("work/drive-c/TL5/ins_$$$"), SETTINGS_2400);
     // The stand-in read ins_$$$ from its current folder, so it ran in C:\TL5.
-    EXPECT_NE(r.out.find("tl5prog: port COM2, 2400 baud, tone dialing, modem Hayes Smartmodem "
-                         "2400, colours 14,11,15,5,0,11,14,0,11,14,7\n"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find("Set up            2400 baud, tone dialing, for the Hayes Smartmodem 2400"),
+        std::string::npos)
         << r.out;
+    EXPECT_NE(r.out.find("Colours           14,11,15,5,0,11,14,0,11,14,7"), std::string::npos);
     const std::string batch = r.dir->read("disks/disk1/install.BAT");
     EXPECT_NE(batch.find("\r\ntl5dos \"setport COM2\"\r\n"), std::string::npos);
     EXPECT_EQ(r.out.find("Bad command"), std::string::npos) << r.out;
@@ -47,7 +48,7 @@ TEST(WholeRun, DosBatchFileRunsTheInstalledProgramInTheTarget) {
 TEST(WholeRun, DosBatchFileShowsAndDeletesTheModemNotice) {
     const auto r = tl5test::run_host({}, keys_for_modem(HAYES_1200));
     ASSERT_EQ(r.status, 0) << r.describe();
-    const std::size_t program = r.out.find("tl5prog: port COM2, 1200 baud");
+    const std::size_t program = r.out.find("Set up            1200 baud");
     const std::size_t notice = r.out.find("for specific information on your Hayes Smartmodem 1200");
     ASSERT_NE(program, std::string::npos) << r.out;
     ASSERT_NE(notice, std::string::npos) << r.out;
@@ -85,7 +86,7 @@ TEST(WholeRun, DosFloppyTargetTakesTurnsAndEndsOnTheDestinationDisk) {
     // A:\TL5, and the notice was shown there and deleted.
     EXPECT_NE(dir->read("disks/dest/install.BAT").find("\r\ntl5dos \"setport COM2\"\r\n"),
               std::string::npos);
-    const std::size_t program = r.out.find("tl5prog: port COM2, 1200 baud");
+    const std::size_t program = r.out.find("Set up            1200 baud");
     const std::size_t notice = r.out.find("for specific information on your Hayes Smartmodem 1200");
     ASSERT_NE(program, std::string::npos) << r.out;
     EXPECT_LT(program, notice) << r.out;
@@ -98,7 +99,7 @@ TEST(WholeRun, Os2StartsTheInstalledProgramDirectly) {
         tl5test::run_host({"--os", "os2"}, keys_for_modem(HAYES_2400) + " disk A:2 Enter");
     ASSERT_EQ(r.status, 0) << r.describe();
     EXPECT_EQ(r.dir->read("work/drive-c/TL5/ins_$$$"), SETTINGS_2400);
-    EXPECT_NE(r.out.find("tl5prog: port COM2, 2400 baud"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Set up            2400 baud"), std::string::npos) << r.out;
     const std::string batch = r.dir->read("disks/disk1/install.BAT");
     EXPECT_EQ(batch.find("tl5dos"), std::string::npos) << "OS/2 leaves the batch file alone";
 }

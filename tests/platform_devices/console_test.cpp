@@ -6,6 +6,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 using devices_test::Bound;
 using machine::Cell;
@@ -101,6 +102,51 @@ TEST(Console, ClearBlanksTheScreenAndHomesTheCursor) {
     EXPECT_EQ(b.screen().cursor_row, 0);
     EXPECT_EQ(b.screen().cursor_col, 0);
 }
+
+struct AnsiCase {
+    const char* name;
+    std::vector<std::string> writes; // one Console::write each
+    int row, col;                    // cursor afterwards
+    int cell_row, cell_col;
+    Cell cell; // the cell there afterwards
+};
+
+std::ostream& operator<<(std::ostream& os, const AnsiCase& c) {
+    return os << c.name;
+}
+
+const AnsiCase ANSI_CASES[] = {
+    {"position", {"\x1b[5;10Hx"}, 4, 10, 4, 9, {'x', 0x07}},
+    {"position_f_and_defaults", {"abc\x1b[;3fx"}, 0, 3, 0, 2, {'x', 0x07}},
+    {"home", {"\x1b[9;9H\x1b[Hx"}, 0, 1, 0, 0, {'x', 0x07}},
+    {"position_clamped", {"\x1b[99;999H"}, 24, 79, 24, 79, {' ', 0x07}},
+    {"split_across_writes", {"\x1b", "[3;", "4Hx"}, 2, 4, 2, 3, {'x', 0x07}},
+    {"colours", {"\x1b[1;33;44mA"}, 0, 1, 0, 0, {'A', 0x1E}},
+    {"reset", {"\x1b[1;33;44m\x1b[0mB"}, 0, 1, 0, 0, {'B', 0x07}},
+    {"reverse_and_blink", {"\x1b[5;7mR"}, 0, 1, 0, 0, {'R', 0xF0}},
+    {"moves", {"\x1b[10;10H\x1b[2A\x1b[3B\x1b[4C\x1b[5Dm"}, 10, 9, 10, 8, {'m', 0x07}},
+    {"moves_stop_at_edges", {"\x1b[99A\x1b[99De"}, 0, 1, 0, 0, {'e', 0x07}},
+    {"save_restore", {"\x1b[3;3H\x1b[s\x1b[20;20H\x1b[uS"}, 2, 3, 2, 2, {'S', 0x07}},
+    {"erase_line_with_colour", {"abcdef\x1b[1;3H\x1b[41m\x1b[K"}, 0, 2, 0, 3, {' ', 0x47}},
+    {"erase_display", {"abc\x1b[44m\x1b[2J"}, 0, 0, 0, 1, {' ', 0x17}},
+    {"unknown_sequence_ignored", {"\x1b[6nz"}, 0, 1, 0, 0, {'z', 0x07}},
+    {"escape_without_bracket_shows", {"\x1bQ"}, 0, 2, 0, 0, {0x1B, 0x07}},
+    {"overlong_sequence_dropped", {"\x1b[" + std::string(40, '1') + "Hy"}, 0, 1, 0, 0, {'y', 0x07}},
+};
+
+class Ansi : public ::testing::TestWithParam<AnsiCase> {};
+
+TEST_P(Ansi, SequencesActAsADosConsoleDriver) {
+    const AnsiCase& c = GetParam();
+    Bound b;
+    for (const std::string& w : c.writes) b.machine().console.write(w.data(), w.size());
+    EXPECT_EQ(b.screen().cursor_row, c.row);
+    EXPECT_EQ(b.screen().cursor_col, c.col);
+    EXPECT_EQ(b.screen().at(c.cell_row, c.cell_col), c.cell);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Ansi, ::testing::ValuesIn(ANSI_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RtPrintf, FormatsAsATextModeStreamAndCopiesToTheFrontEnd) {
     Bound b;

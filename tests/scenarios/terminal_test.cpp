@@ -70,6 +70,28 @@ std::string host_command(const tl5test::TempDir& dir, const std::string& options
            after + " sleep 60";
 }
 
+// Rows of the pane that begin on the frame's left border end on its right
+// one, in the last column: no text runs over a border.
+void expect_inside_the_frame(const std::string& pane) {
+    const std::string vertical = "\u2551";
+    std::size_t start = 0;
+    int framed = 0;
+    while (start < pane.size()) {
+        std::size_t end = pane.find('\n', start);
+        if (end == std::string::npos) end = pane.size();
+        const std::string row = pane.substr(start, end - start);
+        start = end + 1;
+        if (row.rfind(vertical, 0) != 0) continue;
+        ++framed;
+        EXPECT_EQ(row.substr(row.size() - vertical.size()), vertical) << row;
+        // 78 cells of text between the borders: 80 columns in all.
+        std::size_t columns = 0;
+        for (const char c : row) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        EXPECT_EQ(columns, 80u) << row;
+    }
+    EXPECT_GT(framed, 10) << pane;
+}
+
 TEST(Terminal, DefaultRunGoesFromTheSplashToTheInstalledProgram) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     tl5test::TempDir dir;
@@ -105,10 +127,18 @@ TEST(Terminal, DefaultRunGoesFromTheSplashToTheInstalledProgram) {
     tmux.keys("F12");
     ASSERT_TRUE(tmux.wait_for("A: disk 2 of 2")) << tmux.pane();
     tmux.keys("Enter");
+    // The installed program shows its own screen and waits for a key.
+    ASSERT_TRUE(tmux.wait_for("Press any key to end")) << tmux.pane();
+    const std::string shown = tmux.pane();
+    EXPECT_NE(shown.find("Hayes Smartmodem 2400"), std::string::npos) << shown;
+    expect_inside_the_frame(shown);
+    EXPECT_EQ(shown.find("HOST-STATUS="), std::string::npos) << "it waits for the key";
+    tmux.keys("Space");
     ASSERT_TRUE(tmux.wait_for("HOST-STATUS=")) << tmux.pane();
     const std::string last = tmux.pane();
     EXPECT_NE(last.find("HOST-STATUS=0"), std::string::npos) << last;
-    EXPECT_NE(last.find("tl5prog: port COM2, 2400 baud"), std::string::npos) << last;
+    EXPECT_NE(last.find("setport COM2"), std::string::npos) << last;
+    expect_inside_the_frame(last);
     EXPECT_TRUE(dir.exists("drive-c/TL5/tl5dos.exe"));
 }
 

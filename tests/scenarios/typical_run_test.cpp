@@ -65,10 +65,18 @@ TEST(TypicalRun, BothVersionsHayes2400OnCom2SchemeA) {
     const std::string batch = r.dir->read("disks/disk2/install.bat");
     EXPECT_EQ(batch.substr(0, 53), "echo off\r\nIF NOT EXIST install.bat GOTO err\r\ntl5ins\r\n");
     EXPECT_EQ(batch.substr(53, 26), "IF ERRORLEVEL 1 GOTO END\r\n");
-    EXPECT_NE(r.out.find("tl5prog: port COM2, 2400 baud, tone dialing, modem Hayes Smartmodem "
-                         "2400, colours 14,11,15,5,0,11,14,0,11,14,7"),
-              std::string::npos)
-        << r.out;
+    // The installed program cleared the screen and showed what it set up in
+    // a frame of its own; headless it does not wait for a key.
+    ASSERT_NE(r.end_record(), nullptr);
+    const auto& end = *r.end_record();
+    EXPECT_EQ(end.row(0).substr(0, 3), "╔");
+    EXPECT_TRUE(end.contains("Hayes Smartmodem 2400")) << end.dump();
+    EXPECT_TRUE(end.contains("14,11,15,5,0,11,14,0,11,14,7"));
+    EXPECT_FALSE(end.contains("Press any key"));
+    EXPECT_NE(r.out.find("\x1b[2J"), std::string::npos);
+    EXPECT_NE(r.out.find("Modem             Hayes Smartmodem 2400"), std::string::npos);
+    EXPECT_NE(r.out.find("║\x1b["), std::string::npos)
+        << "standard output carries the console, in UTF-8";
 }
 
 } // namespace

@@ -75,4 +75,28 @@ TEST_F(ShellTest, HostProgramOutputReachesTheConsoleWithCrLf) {
     EXPECT_EQ(m->screen.cursor_col, 0);
 }
 
+TEST_F(ShellTest, KeysTypedWhileAProgramRunsReachItsInput) {
+    dir.write("a/KEYS.EXE", "MZ");
+    cfg.programs["KEYS.EXE"] = "od -An -tx1 -N4";
+    front.person = true;
+    bool typed = false;
+    front.on_poll = [&](machine::Machine& m) {
+        if (typed) return;
+        typed = true;
+        m.keyboard.push({'o', 0x18});
+        m.keyboard.push({'k', 0x25});
+        m.keyboard.push({0, 0x3B}); // F1: 0 and the scan code
+    };
+    run_lines("@echo off\nkeys\n");
+    EXPECT_EQ(front.out, " 6f 6b 00 3b\n");
+}
+
+TEST_F(ShellTest, WithoutAPersonAProgramReadsAnEmptyInput) {
+    dir.write("a/KEYS.EXE", "MZ");
+    cfg.programs["KEYS.EXE"] = "od -An -tx1 -N4";
+    front.on_poll = [](machine::Machine& m) { m.keyboard.push({'x', 0x2D}); };
+    run_lines("@echo off\nkeys\n");
+    EXPECT_EQ(front.out, "");
+}
+
 } // namespace

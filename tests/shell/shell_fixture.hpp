@@ -24,11 +24,17 @@ class RecordingFrontEnd : public machine::FrontEnd {
     void console_output(machine::Machine& /*m*/, const char* data, std::size_t n) override {
         out.append(data, n);
     }
+    void poll(machine::Machine& m) override {
+        if (on_poll) on_poll(m);
+    }
+    bool interactive() const override { return person; }
 
     std::string out;
     std::vector<int> exits;
     int key_waits = 0;
     std::function<void(machine::Machine&)> on_key_wait;
+    std::function<void(machine::Machine&)> on_poll;
+    bool person = false; // keys go to the programs the machine starts
 };
 
 class ShellTest : public ::testing::Test {

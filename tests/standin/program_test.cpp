@@ -19,8 +19,11 @@ TEST(StandinProgram, SaysWhatItSetsUpAndEndsWithZero) {
     dir.write("ins_$$$", GOOD);
     const Outcome o = run_standin(dir.path(), {"setport COM2"});
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(o.out, "tl5prog: port COM2, 2400 baud, tone dialing, modem Hayes Smartmodem "
-                     "2400, colours monochrome\n");
+    // Its own screen, drawn for a DOS console; no keyboard, so no wait.
+    EXPECT_EQ(o.out.rfind("\x1b[0;37;40m\x1b[2J", 0), 0u) << o.out;
+    EXPECT_NE(o.out.find("Hayes Smartmodem 2400"), std::string::npos);
+    EXPECT_NE(o.out.find("\xC9\xCD"), std::string::npos) << "code page 437 frame";
+    EXPECT_EQ(o.out.find("Press any key"), std::string::npos);
 }
 
 TEST(StandinProgram, RefusesWhatItCannotSetUp) {

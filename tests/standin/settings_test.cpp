@@ -14,15 +14,17 @@ TEST(StandinSettings, ReadsTheSevenLines) {
     EXPECT_EQ(s.modem, "Hayes Smartmodem 2400");
     EXPECT_EQ(s.baud_rate, 2400);
     EXPECT_EQ(s.dial_method, 'T');
-    EXPECT_EQ(standin::describe(s), "tl5prog: port COM2, 2400 baud, tone dialing, modem Hayes "
-                                    "Smartmodem 2400, colours 14,11,15,5,0,11,14,0,11,14,7");
+    EXPECT_EQ(s.colours, "14,11,15,5,0,11,14,0,11,14,7");
 }
 
 TEST(StandinSettings, AddressPortMonoAndPulse) {
     standin::PortSettings s;
     ASSERT_EQ(standin::parse_settings("2F8H,3\n3\nX\n300\nP\nF\nmono\n", s), "");
-    EXPECT_EQ(standin::describe(s), "tl5prog: port 2F8H,3 (number 3), 300 baud, pulse dialing, "
-                                    "modem X, colours monochrome");
+    EXPECT_EQ(s.port, "2F8H,3");
+    EXPECT_EQ(s.port_number, 3);
+    EXPECT_EQ(s.baud_rate, 300);
+    EXPECT_EQ(s.dial_method, 'P');
+    EXPECT_EQ(s.colours, "mono");
 }
 
 struct Bad {

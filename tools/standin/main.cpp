@@ -1,19 +1,25 @@
-// tl5prog: a stand-in for the installed program. It sets up nothing real;
-// it checks what the installer handed over and says what it would set up.
+// tl5prog: a stand-in for the installed program. It checks what the
+// installer handed over and shows on a screen of its own what it set up.
 #include "cli/command_line.hpp"
 #include "cli/printable.hpp"
+#include "key_wait.hpp"
 #include "settings_reader.hpp"
+#include "settings_summary.hpp"
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <strings.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr const char* FOOTER =
     R"(Run in the folder that holds the settings file ins_$$$, as the installer
-leaves it: tl5prog reads the file and sets up the port it names.
+leaves it: tl5prog reads the file, sets up the port it names, and shows both
+on a screen of its own (ANSI sequences; code page 437 unless standard output
+is a terminal). With a keyboard (a terminal, or the machine's) it waits for a
+key before it ends.
 
 Exit status:
   0     the port is set up as the settings file says
@@ -60,7 +66,14 @@ int main(int argc, char** argv) {
                              "setport " + port + ", but the settings name port " + settings.port);
             return cli::STATUS_FAILED;
         }
-        std::printf("%s\n", standin::describe(settings).c_str());
+        const bool wait = standin::keyboard_attached();
+        const auto encoding =
+            ::isatty(STDOUT_FILENO) ? standin::Encoding::Utf8 : standin::Encoding::Cp437;
+        const std::string screen =
+            standin::draw(standin::summary_screen(port, settings, wait), encoding);
+        std::fwrite(screen.data(), 1, screen.size(), stdout);
+        std::fflush(stdout);
+        if (wait) standin::wait_for_key();
         return cli::STATUS_OK;
     });
 }

@@ -91,14 +91,4 @@ std::string setport_argument(const std::vector<std::string>& args) {
     return start == std::string::npos ? std::string{} : arg.substr(start, end - start + 1);
 }
 
-std::string describe(const PortSettings& s) {
-    std::string line = "tl5prog: port " + s.port;
-    if (s.port_number != 0) line += " (number " + std::to_string(s.port_number) + ")";
-    line += ", " + std::to_string(s.baud_rate) + " baud, ";
-    line += s.dial_method == 'T' ? "tone" : "pulse";
-    line += " dialing, modem " + (s.modem.empty() ? std::string("(none)") : s.modem);
-    line += ", colours " + (s.colours == "mono" ? std::string("monochrome") : s.colours);
-    return line;
-}
-
 } // namespace standin

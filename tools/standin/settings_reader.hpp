@@ -24,7 +24,4 @@ std::string parse_settings(const std::string& text, PortSettings& out);
 // argument or as two. Empty when the arguments are not a port set-up.
 std::string setport_argument(const std::vector<std::string>& args);
 
-// The one line that says what is set up.
-std::string describe(const PortSettings& s);
-
 } // namespace standin

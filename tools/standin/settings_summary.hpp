@@ -1,0 +1,20 @@
+// What the stand-in shows on its screen: the settings file as it read it,
+// and what its setport argument set up.
+#pragma once
+
+#include "settings_reader.hpp"
+#include "summary_screen.hpp"
+
+#include <string>
+
+namespace standin {
+
+ScreenSection settings_section(const PortSettings& s);
+
+// port: the argument of setport, which the settings name too.
+ScreenSection setport_section(const std::string& port, const PortSettings& s);
+
+// The whole screen; wait_for_key: the prompt asks for a key.
+SummaryScreen summary_screen(const std::string& port, const PortSettings& s, bool wait_for_key);
+
+} // namespace standin
