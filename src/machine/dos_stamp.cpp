@@ -79,10 +79,10 @@ bool valid_dos_stamp(DosStamp s) {
     if (tm.tm_mon < 0 || tm.tm_mon > 11 || tm.tm_mday < 1 || tm.tm_hour > 23 || tm.tm_min > 59 ||
         tm.tm_sec > 59)
         return false;
-    static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    static constexpr int DAYS[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const int year = 1900 + tm.tm_year;
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return tm.tm_mday <= kDays[tm.tm_mon] && !(tm.tm_mon == 1 && tm.tm_mday == 29 && !leap);
+    return tm.tm_mday <= DAYS[tm.tm_mon] && !(tm.tm_mon == 1 && tm.tm_mday == 29 && !leap);
 }
 
 bool from_dos_stamp(DosStamp s, std::time_t& out) {

@@ -1,6 +1,7 @@
 #include "machine/fat/dir_entry.hpp"
 
 #include "machine/fat/byte_order.hpp"
+#include "machine/letter_case.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -12,10 +13,6 @@ namespace {
 constexpr std::uint8_t END = 0x00;
 constexpr std::uint8_t DELETED = 0xE5;
 constexpr std::uint8_t KANJI_E5 = 0x05;
-
-std::uint8_t upper(std::uint8_t c) {
-    return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
-}
 
 } // namespace
 
@@ -75,9 +72,10 @@ bool short_name(std::string_view upper_name, ShortName& out) {
 }
 
 bool same_name(const ShortName& a, const ShortName& b) {
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (upper(a[i]) != upper(b[i])) return false;
-    return true;
+    const auto text = [](const ShortName& n) {
+        return std::string_view(reinterpret_cast<const char*>(n.data()), n.size());
+    };
+    return machine::same_name(text(a), text(b));
 }
 
 std::uint8_t long_name_checksum(const ShortName& name) {
