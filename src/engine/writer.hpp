@@ -1,10 +1,9 @@
 // The writing phase and the replaceable byte sink.
 #pragma once
 
-#include <cstdint>
+#include "engine/byte_sink.hpp"
 
-// Takes one byte (0 to 255); gives its value, or -1 for failure.
-using ByteSink = std::int16_t (*)(std::uint16_t byte);
+#include <cstdint>
 
 extern ByteSink byte_sink;
 extern char dest_path[40];

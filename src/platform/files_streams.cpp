@@ -180,6 +180,20 @@ int rt_fputc(int c, RtFile* f) {
     return put_checked(c, f);
 }
 
+char* rt_fputroom(RtFile* f, std::size_t& size) {
+    size = 0;
+    if (platform::any_injected_failure() || !is_stream(f) || !f->can_write ||
+        f->mode != RT_IOFBF || f->text || f->buf == nullptr || f->used + 1 >= f->size)
+        return nullptr;
+    size = f->size - f->used - 1;
+    return f->buf + f->used;
+}
+
+void rt_fputcommit(RtFile* f, std::size_t count) {
+    if (!is_stream(f) || f->buf == nullptr || f->used + count >= f->size) return;
+    f->used += count;
+}
+
 int rt_fputs(const char* s, RtFile* f) {
     if (s == nullptr) return RT_EOF;
     for (; *s != '\0'; ++s)

@@ -23,6 +23,14 @@ int rt_fprintf(RtFile* f, const char* format, ...) __attribute__((format(printf,
 int rt_fflush(RtFile* f); // 0 or RT_EOF
 int rt_fclose(RtFile* f); // 0 or RT_EOF
 int rt_fileno(RtFile* f); // the stream's handle, usable as an HFILE
+// The free part of a stream's buffer, for a caller that places bytes there
+// itself, short of the last place: the byte that fills the buffer goes
+// through rt_fputc, which writes the buffer out. size is 0 when every byte
+// must go through rt_fputc (text mode, not fully buffered or not yet
+// buffered, not writable, faults configured). rt_fputcommit then takes the
+// first count bytes placed there as that many rt_fputc calls.
+char* rt_fputroom(RtFile* f, std::size_t& size);
+void rt_fputcommit(RtFile* f, std::size_t count);
 
 // Low-level handles (also HFILE values for DosQFileInfo / DosSetFileInfo).
 enum { RT_O_RDONLY = 0x0000, RT_O_BINARY = 0x8000 };
