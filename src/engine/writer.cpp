@@ -12,6 +12,7 @@
 #include "platform/os2.hpp"
 #include "platform/rtl.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -80,6 +81,17 @@ void form_dest_path(const char* name) {
     std::strcat(dest_path, name);
 }
 
+// put_byte's stream buffer, for the decoder to write whole strings into.
+std::uint8_t* put_byte_room(std::size_t& size) {
+    return reinterpret_cast<std::uint8_t*>(rt_fputroom(output_stream, size));
+}
+
+void put_byte_commit(std::size_t count) {
+    rt_fputcommit(output_stream, count);
+}
+
+const SinkBuffer put_byte_buffer = {put_byte, put_byte_room, put_byte_commit};
+
 // Takes the header at write_pos and creates its file; false when the pool
 // holds nothing more this cycle.
 bool begin_file() {
@@ -97,6 +109,7 @@ bool begin_file() {
     open_stream("wb", AbortReason::DEST_CREATE);
     write_pos += HEADER_SIZE;
     byte_sink = put_byte;
+    lzw_direct_output(&put_byte_buffer);
     if (decompressing && lzw_begin(&byte_sink) == 0) {
         set_error_subject("decompression");
         abort_install(AbortReason::DECODER_START);
@@ -105,26 +118,62 @@ bool begin_file() {
     return true;
 }
 
+// The bytes done at which the progress figure next grows: the first count
+// whose percentage (truncated) passes the figure shown. Worked out once per
+// percent instead of a division per byte.
+std::int32_t next_percent_at() {
+    const std::int64_t due = (std::int64_t{percent_shown} + 1) * current_length;
+    return static_cast<std::int32_t>((due + 99) / 100);
+}
+
 void show_progress() {
-    const auto p =
-        static_cast<std::int32_t>(std::int64_t{progress.bytes_done} * 100 / current_length);
-    if (p > percent_shown) {
-        ++percent_shown;
-        write_at(12, 10, 0, ScreenAttrs::BOX, "Current file: %3ld%% completed",
-                 static_cast<long>(percent_shown));
+    ++percent_shown;
+    write_at(12, 10, 0, ScreenAttrs::BOX, "Current file: %3ld%% completed",
+             static_cast<long>(percent_shown));
+}
+
+// Gives up to count bytes to the routine in byte_sink, as that many calls
+// would: the decoder takes a run at once, put_byte's bytes go into the
+// stream's buffer while it has room. Gives how many were taken; failed when
+// the last of them gave -1.
+std::size_t push_bytes(const std::uint8_t* at, std::size_t count, bool& failed) {
+    failed = false;
+    if (byte_sink == put_byte) {
+        std::size_t room = 0;
+        std::uint8_t* into = put_byte_room(room);
+        if (room != 0) {
+            const std::size_t n = room < count ? room : count;
+            std::memcpy(into, at, n);
+            put_byte_commit(n);
+            return n;
+        }
+    } else if (lzw_hooked() && (byte_sink == lzw_push || byte_sink == lzw_push_first)) {
+        return lzw_push_bytes(at, count, failed);
     }
+    failed = byte_sink(*at) == -1;
+    return 1;
 }
 
 // Pushes the file's bytes from the pool; false when the pool ran out first.
+// Bytes go in runs that end where a chunk ends or the figure grows, so the
+// checks after those bytes come where byte-wise pushes would make them.
 bool take_bytes() {
+    std::int32_t percent_at = next_percent_at();
     while (progress.bytes_done < current_length) {
-        if (byte_sink(*write_pos) == -1) {
+        const BufferSlot& chunk = pool.slots[pool.current_slot];
+        std::int64_t run =
+            std::min<std::int64_t>(chunk.fill - write_pos, current_length - progress.bytes_done);
+        run = std::max<std::int64_t>(
+            1, std::min<std::int64_t>(run, std::int64_t{percent_at} - progress.bytes_done));
+        bool failed = false;
+        const std::size_t taken = push_bytes(write_pos, static_cast<std::size_t>(run), failed);
+        if (failed) {
             if (decompressing && lzw_failed) discard_dest(AbortReason::DEST_DECOMPRESS);
             fail_dest(AbortReason::DEST_WRITE);
         }
-        ++write_pos;
-        ++progress.bytes_done;
-        const BufferSlot& chunk = pool.slots[pool.current_slot];
+        write_pos += taken;
+        progress.bytes_done += static_cast<std::int32_t>(taken);
+        if (static_cast<std::int64_t>(taken) < run) continue; // short of both checks
         if (write_pos == chunk.fill) {
             if (pool.current_slot < pool.last_slot) {
                 ++pool.current_slot;
@@ -136,7 +185,10 @@ bool take_bytes() {
                 return false;
             }
         }
-        show_progress();
+        if (progress.bytes_done >= percent_at) {
+            show_progress();
+            percent_at = next_percent_at();
+        }
     }
     return true;
 }

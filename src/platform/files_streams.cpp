@@ -182,8 +182,8 @@ int rt_fputc(int c, RtFile* f) {
 
 char* rt_fputroom(RtFile* f, std::size_t& size) {
     size = 0;
-    if (platform::any_injected_failure() || !is_stream(f) || !f->can_write ||
-        f->mode != RT_IOFBF || f->text || f->buf == nullptr || f->used + 1 >= f->size)
+    if (platform::any_injected_failure() || !is_stream(f) || !f->can_write || f->mode != RT_IOFBF ||
+        f->text || f->buf == nullptr || f->used + 1 >= f->size)
         return nullptr;
     size = f->size - f->used - 1;
     return f->buf + f->used;
