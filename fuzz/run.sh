@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TL5_FUZZ_BUILD:-$root/build-fuzz}
 seconds=${1:-30}
 # Each target as FOLDER/NAME; its seeds are in fuzz-seeds/FOLDER.
-targets="lzw/fuzz_lzw_decoder lzw/fuzz_unpack fat/fuzz_fat_image"
+targets="lzw/fuzz_lzw_decoder lzw/fuzz_lzw_runs lzw/fuzz_unpack fat/fuzz_fat_image"
 
 mkdir -p "$build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -316,6 +316,17 @@ std::int16_t push_one(std::uint32_t b, bool after_clear) {
     }
 }
 
+// The decoding loop's copy of the code state back into the decoder's.
+inline void keep_widths(std::uint32_t width, std::uint32_t mask, std::uint32_t limit,
+                        std::uint32_t next, std::uint32_t prev, std::uint32_t first) {
+    state.code_width = width;
+    state.code_mask = mask;
+    state.width_limit = limit;
+    state.next_code = next;
+    state.prev_code = prev;
+    state.first_char = first;
+}
+
 // Any code in the general routine, on the decoder's own state.
 [[gnu::noinline]] Next take_any(Room& room, std::uint32_t code, std::uint32_t b,
                                 std::int16_t& result, bool& after_clear) {
@@ -403,12 +414,7 @@ std::size_t push_run(const std::uint8_t* bytes, std::size_t count, bool& failed,
                 }
             }
         }
-        state.code_width = width;
-        state.code_mask = mask;
-        state.width_limit = limit;
-        state.next_code = next;
-        state.prev_code = prev;
-        state.first_char = first;
+        keep_widths(width, mask, limit, next, prev, first);
         const Next step = take_any(room, code, last_byte, result, after_clear);
         width = state.code_width;
         mask = state.code_mask;
@@ -427,12 +433,7 @@ std::size_t push_run(const std::uint8_t* bytes, std::size_t count, bool& failed,
         held %= 8;
     }
     close_room(room);
-    state.code_width = width;
-    state.code_mask = mask;
-    state.width_limit = limit;
-    state.next_code = next;
-    state.prev_code = prev;
-    state.first_char = first;
+    keep_widths(width, mask, limit, next, prev, first);
     state.bit_buffer = static_cast<std::uint32_t>(bits & ((std::uint64_t{1} << held) - 1));
     state.bit_count = held;
     set_routine(after_clear);

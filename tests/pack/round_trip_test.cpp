@@ -98,19 +98,34 @@ TEST(Unpack, BytesAfterTheEndCodeAreKeptAsTheInstallerWritesThem) {
     EXPECT_EQ(out.bytes, (std::vector<std::uint8_t>{'o', 'k', 0x1A, 0x00}));
 }
 
+// Keeps the first `room` bytes handed on, then fails.
 class FailingOutput : public ByteOutput {
   public:
     explicit FailingOutput(std::size_t room) : room_(room) {}
-    bool put(std::uint8_t) override { return room_-- > 0; }
+    std::size_t kept = 0;
+
+  protected:
+    bool keep(std::span<const std::uint8_t> bytes) override {
+        if (bytes.size() > room_) return false;
+        room_ -= bytes.size();
+        kept += bytes.size();
+        return true;
+    }
 
   private:
     std::size_t room_;
 };
 
 TEST(Unpack, WriteFailureIsReported) {
-    const auto stream = LzwEncoder::pack(sample_content(ContentKind::Document, "full disk", 9000));
-    FailingOutput out(4000);
-    EXPECT_EQ(Unpacker::run(stream, out), UnpackStatus::WriteFailed);
+    // Fails when the output is handed on at the end, and when its buffer
+    // fills in the middle of the stream.
+    for (std::size_t size : {9000, 300000}) {
+        const auto stream =
+            LzwEncoder::pack(sample_content(ContentKind::Document, "full disk", size));
+        FailingOutput out(4000);
+        EXPECT_EQ(Unpacker::run(stream, out), UnpackStatus::WriteFailed) << size;
+        EXPECT_EQ(out.kept, 0U) << size;
+    }
 }
 
 } // namespace

@@ -4,6 +4,14 @@
 
 namespace tl5pack {
 
+namespace {
+
+// Below this much room the buffer is emptied first, so that the decoder
+// seldom has to put a string a byte at a time: no string is longer.
+constexpr std::size_t LONGEST_STRING = LZW_MAX_CODES + 8;
+
+} // namespace
+
 ByteOutput* Unpacker::target_ = nullptr;
 bool Unpacker::write_failed_ = false;
 
@@ -18,6 +26,18 @@ const char* describe(UnpackStatus status) {
     return "unknown failure";
 }
 
+std::uint8_t* ByteOutput::room(std::size_t& size) {
+    if (CAPACITY - used_ < LONGEST_STRING) drain();
+    size = failed_ ? 0 : CAPACITY - used_;
+    return buf_.get() + used_;
+}
+
+bool ByteOutput::drain() {
+    if (!failed_ && used_ != 0 && !keep({buf_.get(), used_})) failed_ = true;
+    used_ = 0;
+    return !failed_;
+}
+
 std::int16_t Unpacker::write_byte(std::uint16_t byte) {
     if (!target_->put(static_cast<std::uint8_t>(byte))) {
         write_failed_ = true;
@@ -26,18 +46,37 @@ std::int16_t Unpacker::write_byte(std::uint16_t byte) {
     return static_cast<std::int16_t>(byte);
 }
 
+std::uint8_t* Unpacker::room(std::size_t& size) {
+    return target_->room(size);
+}
+
+void Unpacker::commit(std::size_t count) {
+    target_->commit(count);
+}
+
 UnpackStatus Unpacker::run(std::span<const std::uint8_t> stream, ByteOutput& out) {
+    static const SinkBuffer buffer = {write_byte, room, commit};
     target_ = &out;
     write_failed_ = false;
     ByteSink sink = write_byte;
-    if (lzw_begin(&sink) == 0) return UnpackStatus::NoTable;
-    for (std::uint8_t b : stream) {
-        sink(b);
-        if (write_failed_) break;
-        if (lzw_failed != 0) break;
+    lzw_direct_output(&buffer);
+    if (lzw_begin(&sink) == 0) {
+        lzw_direct_output(nullptr);
+        return UnpackStatus::NoTable;
+    }
+    std::size_t at = 0;
+    while (at < stream.size() && !write_failed_ && lzw_failed == 0) {
+        if (lzw_hooked()) {
+            bool failed = false;
+            at += lzw_push_bytes(stream.data() + at, stream.size() - at, failed);
+        } else {
+            sink(stream[at++]); // past the end code: as the bytes are
+        }
     }
     const bool still_hooked = lzw_hooked();
     lzw_unhook(); // the variable dies here; never leave the decoder pointing at it
+    lzw_direct_output(nullptr);
+    if (!out.flush()) write_failed_ = true;
     target_ = nullptr;
     if (write_failed_) return UnpackStatus::WriteFailed;
     if (lzw_failed != 0) return UnpackStatus::InvalidCode;

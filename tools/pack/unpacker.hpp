@@ -1,10 +1,13 @@
-// Unpacking with the installer's own decoder, through the same path the
-// writing phase uses: a ByteSink variable holding a writer routine, hooked
-// by lzw_begin, every byte pushed through the variable.
+// Unpacking with the installer's own decoder, through the path the writing
+// phase uses: a ByteSink variable holding a writer routine, hooked by
+// lzw_begin, the stream pushed through it in runs, decoded strings placed
+// straight into the output's buffer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -13,26 +16,58 @@ namespace tl5pack {
 enum class UnpackStatus { Ok, NoTable, InvalidCode, NoEndCode, WriteFailed };
 const char* describe(UnpackStatus status);
 
-// Where decoded bytes go; put gives false when a byte could not be kept.
+// Where decoded bytes go. They gather in a buffer of the output's own and
+// are handed to keep() a buffer at a time; put, room and commit take no
+// virtual call.
 class ByteOutput {
   public:
     virtual ~ByteOutput() = default;
-    virtual bool put(std::uint8_t byte) = 0;
+
+    // False when a byte could not be kept.
+    bool put(std::uint8_t byte) {
+        if (used_ == CAPACITY && !drain()) return false;
+        buf_[used_++] = byte;
+        return true;
+    }
+    // The free part of the buffer, emptied first when little is left; size
+    // 0 once keeping bytes has failed.
+    std::uint8_t* room(std::size_t& size);
+    // The first count bytes placed at room() are put.
+    void commit(std::size_t count) { used_ += count; }
+    // Hands on what has gathered; false when any bytes could not be kept.
+    bool flush() { return drain(); }
+
+  protected:
+    // Takes bytes handed on; false when they could not be kept.
+    virtual bool keep(std::span<const std::uint8_t> bytes) = 0;
+
+  private:
+    static constexpr std::size_t CAPACITY = 64 * 1024;
+    bool drain();
+    std::unique_ptr<std::uint8_t[]> buf_ = std::make_unique<std::uint8_t[]>(CAPACITY);
+    std::size_t used_ = 0;
+    bool failed_ = false;
 };
 
 class MemoryOutput : public ByteOutput {
   public:
-    bool put(std::uint8_t byte) override {
-        bytes.push_back(byte);
+    std::vector<std::uint8_t> bytes; // complete once Unpacker::run has returned
+
+  protected:
+    bool keep(std::span<const std::uint8_t> more) override {
+        bytes.insert(bytes.end(), more.begin(), more.end());
         return true;
     }
-    std::vector<std::uint8_t> bytes;
 };
 
 class StreamOutput : public ByteOutput {
   public:
     explicit StreamOutput(std::FILE* file) : file_(file) {}
-    bool put(std::uint8_t byte) override { return std::fputc(byte, file_) != EOF; }
+
+  protected:
+    bool keep(std::span<const std::uint8_t> more) override {
+        return std::fwrite(more.data(), 1, more.size(), file_) == more.size();
+    }
 
   private:
     std::FILE* file_;
@@ -47,6 +82,8 @@ class Unpacker {
 
   private:
     static std::int16_t write_byte(std::uint16_t byte);
+    static std::uint8_t* room(std::size_t& size);
+    static void commit(std::size_t count);
     static ByteOutput* target_;
     static bool write_failed_;
 };
