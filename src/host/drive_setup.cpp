@@ -3,6 +3,7 @@
 #include "host/option_error.hpp"
 #include "host/option_values.hpp"
 #include "machine/drives.hpp"
+#include "machine/fat_volume.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -35,6 +36,19 @@ void check_folder(const std::string& option, const std::string& dir, bool readon
                           " is not writable (add ,readonly to use it read-only)");
 }
 
+bool is_image(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+// An image is mounted once here, so that one that cannot be used is a bad
+// option before anything starts; the machine mounts it again for good.
+void check_image(const std::string& option, const std::string& image, bool readonly) {
+    std::string error;
+    if (machine::make_image_volume(image, readonly, error) == nullptr)
+        throw OptionError(option + ": " + image + ": " + error);
+}
+
 machine::DriveConfig default_drive_c(const HostEnvironment& env) {
     return machine::fixed_drive('C', absolute_in("drive-c", env));
 }
@@ -63,7 +77,15 @@ DriveSetup setup_drives(const std::vector<std::string>& drive_args,
         if (drives.count(d.letter) != 0)
             throw OptionError("--drive " + arg + ": drive " + d.letter + ": is given twice");
         d.host_dir = absolute_in(d.host_dir, env);
-        check_folder("--drive " + arg, d.host_dir, d.readonly);
+        if (is_image(d.host_dir)) {
+            if (d.size || d.free)
+                throw OptionError("--drive " + arg + ": an image has its own size and free space");
+            d.image = d.host_dir;
+            d.host_dir.clear();
+            check_image("--drive " + arg, d.image, d.readonly);
+        } else {
+            check_folder("--drive " + arg, d.host_dir, d.readonly);
+        }
         drives[d.letter] = d;
     }
     for (const std::string& arg : disk_args) {
@@ -73,7 +95,15 @@ DriveSetup setup_drives(const std::vector<std::string>& drive_args,
             throw OptionError("--disk " + arg + ": drive " + letter +
                               ": is a fixed disk (given with --drive)");
         disk.host_dir = absolute_in(disk.host_dir, env);
-        check_folder("--disk " + arg, disk.host_dir, disk.readonly);
+        if (is_image(disk.host_dir)) {
+            if (disk.format_bytes != 0)
+                throw OptionError("--disk " + arg + ": an image has its own format");
+            disk.image = disk.host_dir;
+            disk.host_dir.clear();
+            check_image("--disk " + arg, disk.image, disk.readonly);
+        } else {
+            check_folder("--disk " + arg, disk.host_dir, disk.readonly);
+        }
         if (it == drives.end())
             it = drives.emplace(letter, machine::removable_drive(letter, {})).first;
         it->second.disks.push_back(disk);

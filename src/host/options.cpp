@@ -46,13 +46,14 @@ void define(CLI::App& app, RawOptions& o) {
                    "display type VioGetConfig reports (default colour, whatever the terminal "
                    "or NO_COLOR)")
         ->check(CLI::IsMember({"colour", "color", "mono"}));
-    app.add_option("--drive", o.drives, "fixed disk X on host folder DIR (default C: on ./drive-c)")
-        ->type_name("X:=DIR[,size=N][,free=N][,readonly]")
+    app.add_option("--drive", o.drives,
+                   "fixed disk X on host folder DIR or FAT image IMG (default C: on ./drive-c)")
+        ->type_name("X:=DIR|IMG[,size=N][,free=N][,readonly]")
         ->allow_extra_args(false);
     app.add_option("--disk", o.disks,
                    "add a disk to removable drive X, the first is inserted (default A: holds "
                    "the bundled sample set)")
-        ->type_name("X:=DIR[,format=F][,readonly]")
+        ->type_name("X:=DIR|IMG[,format=F][,readonly]")
         ->allow_extra_args(false);
     app.add_option("--start", o.start, "current drive at start (default the first removable)")
         ->type_name("X:");

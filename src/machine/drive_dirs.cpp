@@ -10,6 +10,24 @@ FsResult Drives::open(const Resolved& r, const OpenMode& mode, std::unique_ptr<O
     return vol->open(r.parts, r.found, mode, out);
 }
 
+FsResult Drives::read_whole(const Resolved& r, std::string& out) {
+    out.clear();
+    // A host pipe or device is no DOS file (reading one could block).
+    if (!r.found.regular) return FsResult::error(dos_error::access_denied);
+    OpenMode mode;
+    mode.read = true;
+    std::unique_ptr<OpenFile> file;
+    if (const FsResult res = open(r, mode, file); !res.ok()) return res;
+    char buf[4096];
+    for (;;) {
+        std::size_t got = 0;
+        if (const FsResult res = file->read(buf, sizeof buf, got); !res.ok()) return res;
+        if (got == 0) break;
+        out.append(buf, got);
+    }
+    return file->close();
+}
+
 FsResult Drives::make_dir(const std::string& dos_path) {
     const Resolved r = resolve(dos_path);
     if (r.error != 0) return FsResult::error(r.error);

@@ -1,7 +1,10 @@
 #include "machine/drives.hpp"
 
+#include "machine/fat_volume.hpp"
 #include "machine/host_volume.hpp"
 #include "machine/letter_case.hpp"
+
+#include <stdexcept>
 
 namespace machine {
 
@@ -12,16 +15,21 @@ bool valid_letter(char c) {
 }
 
 std::shared_ptr<Volume> volume_for(const DriveConfig& d, const DiskConfig* disk) {
+    const bool readonly = d.readonly || (disk != nullptr && disk->readonly);
+    const std::string& image = disk != nullptr ? disk->image : d.image;
+    if (!image.empty()) {
+        std::string error;
+        std::shared_ptr<Volume> v = make_image_volume(image, readonly, error);
+        if (v == nullptr) throw MountError(std::string(1, d.letter) + ": " + image + ": " + error);
+        return v;
+    }
     HostMedium m;
     m.fixed = disk == nullptr;
     m.dir = disk != nullptr ? disk->host_dir : d.host_dir;
     m.format_bytes = disk != nullptr ? disk->format_bytes : 0;
     m.size = d.size;
     m.free = d.free;
-    m.readonly = d.readonly || (disk != nullptr && disk->readonly);
-    // Images are mounted by a volume of their own; none is built in yet.
-    const std::string& image = disk != nullptr ? disk->image : d.image;
-    if (!image.empty()) return nullptr;
+    m.readonly = readonly;
     return HostVolume::make(m);
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,8 +49,14 @@ struct DriveSpace {
     std::uint32_t free_units = 0;
 };
 
+// An image that cannot be used as a drive: one line that says why.
+struct MountError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 class Drives {
   public:
+    // Throws MountError when an image of the configuration cannot be mounted.
     explicit Drives(const MachineConfig& cfg);
 
     // Disk swapping (front ends, key scripts).
@@ -83,6 +90,8 @@ class Drives {
     // Opens (or creates) the file that resolve() just gave; the caller has
     // checked the arguments, sharing and a read-only medium.
     FsResult open(const Resolved& r, const OpenMode& mode, std::unique_ptr<OpenFile>& out);
+    // Every byte of the file that resolve() just gave (the command processor's reads).
+    FsResult read_whole(const Resolved& r, std::string& out);
     // Space: total and free allocation units of the medium in a drive.
     int space(char letter, DriveSpace& out) const;
     // Files on v may have changed behind the machine's back (a host program ran).

@@ -3,8 +3,6 @@
 #include "machine/drives.hpp"
 #include "machine/letter_case.hpp"
 
-#include <fstream>
-
 namespace shell {
 
 namespace {
@@ -23,7 +21,7 @@ bool ends_label(char c) {
 
 } // namespace
 
-BatchLine read_batch_line(const machine::Drives& drives, const std::string& dos_path, long offset) {
+BatchLine read_batch_line(machine::Drives& drives, const std::string& dos_path, long offset) {
     BatchLine out;
     const machine::Resolved r = drives.resolve(dos_path);
     if (r.error == machine::dos_error::not_ready) {
@@ -34,17 +32,17 @@ BatchLine read_batch_line(const machine::Drives& drives, const std::string& dos_
         out.status = BatchLine::Status::Missing;
         return out;
     }
-    std::ifstream in(r.host, std::ios::binary);
-    if (!in) {
+    // Read afresh for every line: the file may change between lines.
+    std::string bytes;
+    if (!drives.read_whole(r, bytes).ok()) {
         out.status = BatchLine::Status::Missing;
         return out;
     }
-    in.seekg(offset);
-    if (!in) return out;
+    if (offset < 0 || static_cast<std::size_t>(offset) > bytes.size()) return out;
     long pos = offset;
     bool any = false;
-    char c;
-    while (in.get(c)) {
+    for (std::size_t i = static_cast<std::size_t>(offset); i < bytes.size(); ++i) {
+        const char c = bytes[i];
         if (c == CTRL_Z) break;
         any = true;
         ++pos;
@@ -67,8 +65,7 @@ std::string label_of(const std::string& line) {
     return machine::upper(line.substr(i, end - i));
 }
 
-long find_label(const machine::Drives& drives, const std::string& dos_path,
-                const std::string& label) {
+long find_label(machine::Drives& drives, const std::string& dos_path, const std::string& label) {
     const std::string wanted = machine::upper(label).substr(0, LABEL_CHARS);
     long offset = 0;
     while (true) {

@@ -26,12 +26,11 @@ struct BatchLine {
 // The longest command line DOS keeps; the rest of a longer line is skipped.
 constexpr std::size_t MAX_COMMAND_LINE = 127;
 
-BatchLine read_batch_line(const machine::Drives& drives, const std::string& dos_path, long offset);
+BatchLine read_batch_line(machine::Drives& drives, const std::string& dos_path, long offset);
 
 // The offset of the line after the label's line, or -1 when the file has no
 // such label. Labels compare case-insensitively on their first 8 characters.
-long find_label(const machine::Drives& drives, const std::string& dos_path,
-                const std::string& label);
+long find_label(machine::Drives& drives, const std::string& dos_path, const std::string& label);
 
 // The label a line defines (":end" gives "END"), or empty when it is no label.
 std::string label_of(const std::string& line);

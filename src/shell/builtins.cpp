@@ -7,8 +7,6 @@
 
 #include <cctype>
 #include <cerrno>
-#include <fstream>
-#include <sstream>
 
 namespace shell {
 
@@ -114,15 +112,11 @@ void CommandProcessor::type(const std::string& tail) {
         return;
     }
     const machine::Resolved r = m_.drives.resolve(file);
-    std::ifstream in;
-    if (r.error == 0 && r.exists && !r.is_dir) in.open(r.host, std::ios::binary);
-    if (!in.is_open()) {
+    std::string bytes;
+    if (r.error != 0 || !r.exists || r.is_dir || !m_.drives.read_whole(r, bytes).ok()) {
         out_.line("File not found - " + file);
         return;
     }
-    std::ostringstream content;
-    content << in.rdbuf();
-    std::string bytes = content.str();
     // Ctrl+Z ends a text file.
     if (const std::size_t eof = bytes.find('\x1A'); eof != std::string::npos) bytes.resize(eof);
     out_.raw(bytes);

@@ -208,7 +208,10 @@ TEST_F(Options, UnusableOptionsAreRejectedWithOneLine) {
         {{"--display", "green"}, "--display"},
         {{"--clock", "fast"}, "--clock"},
         {{"--drive", "D:=/no/such/folder"}, "/no/such/folder does not exist"},
-        {{"--drive", "D:=" + dir.write("plain.txt", "x")}, "plain.txt is not a folder"},
+        // A file is taken as an image.
+        {{"--drive", "D:=" + dir.write("plain.txt", "x")}, "plain.txt: too small for a disk image"},
+        {{"--drive", "D:=" + dir.write("d.img", "x") + ",size=1000"}, "its own size"},
+        {{"--disk", "A:=" + dir.write("a.img", "x") + ",format=1.2M"}, "its own format"},
         {{"--drive", "D:" + dir.path()}, "X:=FOLDER"},
         {{"--drive", "DD:=" + dir.path()}, "drive letter"},
         {{"--drive", "1:=" + dir.path()}, "drive letter"},

@@ -1,0 +1,113 @@
+// Whole installations with FAT images as drives, judged by tools we did not
+// write: mkfs.fat makes the images, mcopy fills and reads them, mdir shows
+// the stamps, minfo the geometry, fsck.fat the consistency.
+#include "support/fat_tools.hpp"
+#include "support/host_run.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace tl5test;
+
+namespace {
+
+// Yes to the other version, yes to the optional files, then the defaults;
+// disk 2 when asked.
+constexpr const char* KEYS = "Up Enter Up Enter Enter Enter Enter Enter Enter disk A:2 Enter";
+const std::string SET = TL5_BUILD_DIR "/dist/high";
+
+std::string read_host(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> names_in(const std::string& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A 1.44M image made by mkfs.fat holding the files of the set's disk n.
+std::string floppy_image(const TempDir& dir, int n) {
+    const std::string disk = SET + "/disk" + std::to_string(n);
+    const std::string image = dir / ("disk" + std::to_string(n) + ".img");
+    make_fat_image(image, 1440);
+    for (const std::string& name : names_in(disk)) mcopy_to(image, disk + "/" + name, "::" + name);
+    return image;
+}
+
+std::string read_back(const std::string& image, const std::string& dos, const TempDir& dir) {
+    const std::string out = dir / "read-back";
+    fs::remove(out);
+    const ExternalRun r = run_external({"mcopy", "-n", "-i", image, dos, out});
+    if (r.status != 0) return "(mcopy failed: " + r.out + ")";
+    return dir.read("read-back");
+}
+
+// The date and time mdir lists for a file, e.g. "1991-03-15   9:00".
+std::string mdir_stamp(const std::string& image, const std::string& dos) {
+    const ExternalRun r = run_external({"mdir", "-i", image, dos});
+    static const std::regex stamp(R"((\d{4}-\d{2}-\d{2}|\d{2}-\d{2}-\d{4})\s+\d{1,2}:\d{2})");
+    std::smatch m;
+    return std::regex_search(r.out, m, stamp) ? m.str(0) : "(no stamp in: " + r.out + ")";
+}
+
+TEST(ImageInstall, FloppyImagesOntoAFat16Image) {
+    TempDir dir;
+    const std::string a1 = floppy_image(dir, 1);
+    const std::string a2 = floppy_image(dir, 2);
+    const std::string c = dir / "c.img";
+    make_fat_image(c, 16384, {"-F", "16"});
+
+    HostRun run;
+    run.args = {"--os", "dos", "--disk", "A:=" + a1, "--disk", "A:=" + a2, "--drive", "C:=" + c};
+    run.keys = KEYS;
+    const RunResult r = run_host(run);
+    ASSERT_NE(r.end_record(), nullptr) << r.describe();
+
+    for (const std::string& image : {a1, a2, c}) {
+        const ExternalRun fsck = fsck_check(image);
+        EXPECT_EQ(fsck.status, 0) << image << "\n" << fsck.out;
+    }
+    EXPECT_EQ(r.status, 0) << r.describe();
+    // The installed program has no host folder to run in on an image.
+    EXPECT_NE(r.out.find("Bad command or file name"), std::string::npos) << r.out;
+    const std::string stamp = mdir_stamp(a1, "::tl5.mdm");
+    ASSERT_EQ(stamp.find("(no stamp"), std::string::npos) << stamp;
+    for (const std::string& name : names_in(SET + "/payload")) {
+        if (name.rfind("install.", 0) == 0) continue;
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(read_back(c, "::TL5/" + name, dir) == read_host(SET + "/payload/" + name));
+        EXPECT_EQ(mdir_stamp(c, "::TL5/" + name), stamp);
+    }
+
+    // The same run on folders rewrites install.bat the same way.
+    TempDir folders;
+    folders.copy_tree(SET + "/disk1", "disk1");
+    folders.copy_tree(SET + "/disk2", "disk2");
+    HostRun on_folders;
+    on_folders.args = {"--os",   "dos",
+                       "--disk", "A:=" + (folders / "disk1") + ",format=1.2M",
+                       "--disk", "A:=" + (folders / "disk2") + ",format=1.2M"};
+    on_folders.keys = KEYS;
+    const RunResult f = run_host(on_folders);
+    for (int n : {1, 2}) {
+        const std::string disk = "disk" + std::to_string(n);
+        for (const std::string& name : names_in(folders / disk)) {
+            if (name.rfind("install.", 0) != 0 && name.rfind("INSTALL.", 0) != 0) continue;
+            SCOPED_TRACE(disk + "/" + name);
+            EXPECT_EQ(mtype(n == 1 ? a1 : a2, name), folders.read(disk + "/" + name));
+        }
+    }
+}
+
+} // namespace
