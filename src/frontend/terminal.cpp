@@ -40,13 +40,10 @@ bool blank_row(const Screen& s, int row) {
     return true;
 }
 
-// TERM as it may be shown in a message: printable characters only.
+// TERM for a message (the host makes messages printable).
 std::string term_name() {
     const char* term = std::getenv("TERM");
-    std::string out = term == nullptr ? "" : term;
-    for (char& c : out)
-        if (c < 0x20 || c > 0x7E) c = '?';
-    return out;
+    return term == nullptr ? "" : term;
 }
 
 bool no_color() {
