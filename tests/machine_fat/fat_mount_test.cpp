@@ -2,6 +2,7 @@
 // classic sizes without a BPB, an MBR's first FAT partition, unusable
 // boot sectors, and the lock against a second user.
 #include "fat_fixture.hpp"
+#include "machine/fat/format_image.hpp"
 
 #include <regex>
 
@@ -195,6 +196,32 @@ TEST(ImageFileKinds, NotAnImage) {
     EXPECT_EQ(FatImage::mount(dir.path(), false, error), nullptr);
     EXPECT_EQ(FatImage::mount(dir.write("zeros", std::string(1474560, '\0')), false, error),
               nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Blank images of our own: fsck.fat accepts them and their layout is the
+// one mformat gives the same format.
+TEST(FormattedImage, EveryClassicFormatPassesFsckAndMatchesMformat) {
+    for (const unsigned kb : {160u, 180u, 320u, 360u, 720u, 1200u, 1440u, 2880u}) {
+        SCOPED_TRACE(kb);
+        tl5test::TempDir dir;
+        const std::string ours = dir / "ours.img";
+        const std::string theirs = dir / "theirs.img";
+        ASSERT_EQ(machine::fat::format_image(ours, kb * 1024u, 0x12345678), "");
+        tl5test::mformat_floppy(theirs, kb);
+        expect_clean(ours);
+        auto a = mount(ours);
+        auto b = mount(theirs);
+        ASSERT_TRUE(a && b);
+        EXPECT_TRUE(a->layout().from_bpb);
+        EXPECT_EQ(a->layout().media, b->layout().media);
+        EXPECT_EQ(a->layout().data_sector, b->layout().data_sector);
+        EXPECT_EQ(a->layout().clusters, b->layout().clusters);
+        EXPECT_EQ(a->free_clusters(), b->free_clusters());
+    }
 }
 
 } // namespace

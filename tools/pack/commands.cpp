@@ -2,6 +2,7 @@
 
 #include "cli/command_line.hpp"
 #include "cli/printable.hpp"
+#include "disk_image.hpp"
 #include "dist_builder.hpp"
 #include "file_io.hpp"
 #include "lzw_encoder.hpp"
@@ -65,6 +66,22 @@ int mkdist(const DistOptions& options) {
     return cli::STATUS_OK;
 }
 
+int ls(const std::string& image) {
+    std::string error;
+    if (!list_image(image, std::cout, error)) return failed("ls: " + error);
+    return cli::STATUS_OK;
+}
+
+struct GetArgs {
+    std::string image, path, out;
+};
+
+int get(const GetArgs& args) {
+    std::string error;
+    if (!get_from_image(args.image, args.path, args.out, error)) return failed("get: " + error);
+    return cli::STATUS_OK;
+}
+
 CLI::App* add_file_pair(CLI::App& app, const char* name, const char* what, FilePair& files) {
     CLI::App* command = app.add_subcommand(name, what);
     command->add_option("IN", files.in, "the file to read")->required();
@@ -93,7 +110,8 @@ int run_command(int argc, const char* const* argv) {
     DistOptions dist;
     std::string set, payload;
     CLI::App* mkdist_command =
-        app.add_subcommand("mkdist", "write a distribution disk set as folders disk1 ... diskN");
+        app.add_subcommand("mkdist", "write a distribution disk set as folders disk1 ... diskN "
+                                     "(or images disk1.img ... diskN.img)");
     mkdist_command->add_option("--set", set, "low: four 360K disks, high: two 1.2M disks")
         ->required()
         ->check(CLI::IsMember({"low", "high"}));
@@ -105,11 +123,29 @@ int run_command(int argc, const char* const* argv) {
                      "unpacked files by destination name (default: a generated sample, "
                      "also written to DIR/payload)")
         ->type_name("DIR");
+    mkdist_command->add_flag("--images", dist.images,
+                             "write each disk as a FAT12 floppy image of the set's format, "
+                             "DIR/diskN.img, instead of a folder");
     mkdist_command->callback([&] {
         dist.set = set == "low" ? DiskSet::Low : DiskSet::High;
         if (!payload.empty()) dist.payload = payload;
         status = mkdist(dist);
     });
+
+    std::string ls_image;
+    CLI::App* ls_command =
+        app.add_subcommand("ls", "list every file and directory of a FAT disk image");
+    ls_command->add_option("IMG", ls_image, "the image")->required();
+    ls_command->callback([&] { status = ls(ls_image); });
+
+    GetArgs get_args;
+    CLI::App* get_command =
+        app.add_subcommand("get", "copy the file PATH out of a FAT disk image into OUT");
+    get_command->add_option("IMG", get_args.image, "the image")->required();
+    get_command->add_option("PATH", get_args.path, "DOS path in the image, e.g. TL5\\TL5.MDM")
+        ->required();
+    get_command->add_option("OUT", get_args.out, "the file to write")->required();
+    get_command->callback([&] { status = get(get_args); });
 
     cli::parse(app, argc, argv);
     return status;

@@ -1,6 +1,7 @@
 #include "dist_builder.hpp"
 
 #include "batch_file.hpp"
+#include "disk_image.hpp"
 #include "engine/catalogue.hpp"
 #include "file_io.hpp"
 #include "lzw_encoder.hpp"
@@ -153,9 +154,14 @@ bool DistBuilder::write_all(std::string& error) {
         error = options_.out.string() + ": cannot create the folder";
         return false;
     }
-    for (int d = 1; d <= disk_count(); ++d)
-        if (!write_folder(options_.out / ("disk" + std::to_string(d)), disks_[d - 1], error))
-            return false;
+    for (int d = 1; d <= disk_count(); ++d) {
+        const fs::path disk = options_.out / ("disk" + std::to_string(d));
+        const bool written = options_.images
+                                 ? write_disk_image(disk.string() + ".img", format().format_bytes,
+                                                    disks_[d - 1], FILE_TIME, error)
+                                 : write_folder(disk, disks_[d - 1], error);
+        if (!written) return false;
+    }
     if (options_.payload) return true;
     std::vector<DiskFile> unpacked;
     for (int i = 0; i < CATALOGUE_SIZE; ++i) {

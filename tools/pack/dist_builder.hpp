@@ -21,6 +21,7 @@ struct DistOptions {
     // Unpacked files by destination name; none: the generated sample payload,
     // also written to out/payload.
     std::optional<std::filesystem::path> payload;
+    bool images = false; // each disk as out/diskN.img, a FAT12 image of the set's format
 };
 
 struct DiskFile {
@@ -32,7 +33,7 @@ class DistBuilder {
   public:
     explicit DistBuilder(DistOptions options);
 
-    // Writes out/disk1 ... out/diskN, each folder replaced as a whole. The
+    // Writes out/disk1 ... out/diskN, each folder (or image) replaced as a whole. The
     // payload is read and the set checked first: a missing file or a set that
     // does not fit its disks writes nothing. False with `error` saying why.
     bool build(std::string& error);

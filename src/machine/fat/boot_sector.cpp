@@ -100,10 +100,9 @@ std::string read_bpb(std::span<const std::uint8_t> boot, std::uint64_t volume_by
     return {};
 }
 
-bool classic_layout(std::uint64_t image_bytes, std::uint8_t media, FatLayout& out) {
+bool classic_format(std::uint64_t image_bytes, FatLayout& out) {
     for (const Classic& c : CLASSIC_FORMATS) {
         if (image_bytes != std::uint64_t{c.kilobytes} * 1024) continue;
-        if (media != c.media) continue;
         FatLayout l;
         l.sectors_per_cluster = c.per_cluster;
         l.root_entries = c.root_entries;
@@ -118,6 +117,13 @@ bool classic_layout(std::uint64_t image_bytes, std::uint8_t media, FatLayout& ou
         return true;
     }
     return false;
+}
+
+bool classic_layout(std::uint64_t image_bytes, std::uint8_t media, FatLayout& out) {
+    FatLayout l;
+    if (!classic_format(image_bytes, l) || l.media != media) return false;
+    out = l;
+    return true;
 }
 
 std::string read_layout(std::span<const std::uint8_t> boot, std::uint64_t volume_bytes,

@@ -60,8 +60,11 @@ std::string read_layout(std::span<const std::uint8_t> boot, std::uint64_t volume
 std::string read_bpb(std::span<const std::uint8_t> boot, std::uint64_t volume_bytes,
                      FatLayout& out);
 
-// The classic floppy formats by raw size (160K ... 2.88M); false for others.
+// The classic floppy formats by raw size (160K ... 2.88M) and media byte;
+// false for others.
 bool classic_layout(std::uint64_t image_bytes, std::uint8_t media, FatLayout& out);
+// The classic format of this raw size, whatever its media byte.
+bool classic_format(std::uint64_t image_bytes, FatLayout& out);
 
 // Writes the boot sector that describes `layout` (a jump, an OEM name, the
 // BPB and the 55AA signature) into `sector` (bytes_per_sector long).

@@ -10,14 +10,14 @@ namespace machine::fat {
 
 namespace {
 
-constexpr std::uint8_t END = 0x00;
+constexpr std::uint8_t END_MARK = 0x00;
 constexpr std::uint8_t DELETED = 0xE5;
 constexpr std::uint8_t KANJI_E5 = 0x05;
 
 } // namespace
 
 SlotKind slot_kind(const std::uint8_t* raw) {
-    if (raw[0] == END) return SlotKind::End;
+    if (raw[0] == END_MARK) return SlotKind::End;
     if (raw[0] == DELETED) return SlotKind::Deleted;
     if ((raw[11] & attr::long_name) == attr::long_name) return SlotKind::LongName;
     if ((raw[11] & attr::volume_label) != 0) return SlotKind::Label;
@@ -83,6 +83,17 @@ std::uint8_t long_name_checksum(const ShortName& name) {
     for (const std::uint8_t c : name)
         sum = static_cast<std::uint8_t>(((sum & 1) << 7) + (sum >> 1) + c);
     return sum;
+}
+
+DosStamp local_stamp(std::time_t t) {
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    if (tm.tm_year < 80) return DosStamp{(1 << 5) | 1, 0};
+    DosStamp s;
+    s.date = static_cast<std::uint16_t>(((std::min(tm.tm_year, 207) - 80) << 9) |
+                                        ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+    s.time = static_cast<std::uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+    return s;
 }
 
 void mark_deleted(std::uint8_t* raw) {

@@ -137,16 +137,7 @@ std::uint32_t FatImage::free_clusters() const {
 }
 
 DosStamp FatImage::now() const {
-    if (clock_) return clock_();
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    if (tm.tm_year < 80) return DosStamp{(0 << 9) | (1 << 5) | 1, 0};
-    DosStamp s;
-    s.date = static_cast<std::uint16_t>(((std::min(tm.tm_year, 207) - 80) << 9) |
-                                        ((tm.tm_mon + 1) << 5) | tm.tm_mday);
-    s.time = static_cast<std::uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
-    return s;
+    return clock_ ? clock_() : local_stamp(std::time(nullptr));
 }
 
 } // namespace machine::fat

@@ -9,7 +9,7 @@ namespace machine::fat {
 
 namespace {
 
-constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+constexpr std::size_t NO_SLOT = static_cast<std::size_t>(-1);
 
 DirEntry dir_entry(const ShortName& name, std::uint32_t first, DosStamp stamp) {
     DirEntry e;
@@ -53,7 +53,7 @@ int FatImage::find(const FatPath& path, Found& out) {
     if (const int err = load_dir(0, out.dir); err != 0) return err;
     if (path.empty()) {
         out.exists = true;
-        out.slot = NONE;
+        out.slot = NO_SLOT;
         out.entry.attributes = attr::directory;
         return dos_error::none;
     }
@@ -62,7 +62,7 @@ int FatImage::find(const FatPath& path, Found& out) {
         ShortName want;
         if (!short_name(path[part], want))
             return last ? dos_error::file_not_found : dos_error::path_not_found;
-        std::size_t hit = NONE;
+        std::size_t hit = NO_SLOT;
         for (std::size_t i = 0; i < out.dir.slots(); ++i) {
             const SlotKind kind = slot_kind(out.dir.slot(i));
             if (kind == SlotKind::End) break;
@@ -74,14 +74,14 @@ int FatImage::find(const FatPath& path, Found& out) {
         }
         if (last) {
             out.slot = hit;
-            out.exists = hit != NONE;
+            out.exists = hit != NO_SLOT;
             if (out.exists) {
                 out.entry = decode_entry(out.dir.slot(hit));
                 patch_open(out.dir.slot_offset(layout_, hit), out.entry);
             }
             return dos_error::none;
         }
-        if (hit == NONE) return dos_error::path_not_found;
+        if (hit == NO_SLOT) return dos_error::path_not_found;
         const DirEntry e = decode_entry(out.dir.slot(hit));
         if (!e.is_dir()) return dos_error::path_not_found;
         if (e.first_cluster == 0) return dos_error::gen_failure; // a subdirectory without clusters

@@ -1,0 +1,187 @@
+#include "disk_image.hpp"
+
+#include "file_io.hpp"
+#include "machine/dos_error.hpp"
+#include "machine/dos_path.hpp"
+#include "machine/fat/fat_image.hpp"
+#include "machine/fat/format_image.hpp"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace tl5pack {
+
+namespace fs = std::filesystem;
+using machine::fat::FatImage;
+using machine::fat::FatNode;
+using machine::fat::FatPath;
+
+namespace {
+
+std::string dos_error_text(int err) {
+    switch (err) {
+    case machine::dos_error::file_not_found: return "no such file";
+    case machine::dos_error::path_not_found: return "no such directory";
+    case machine::dos_error::access_denied:
+        return "access denied (a full directory or a read-only file)";
+    case machine::dos_error::disk_full: return "the disk is full";
+    case machine::dos_error::gen_failure: return "the image is damaged there";
+    default: return "DOS error " + std::to_string(err);
+    }
+}
+
+std::string stamp_text(machine::DosStamp s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", 1980u + (s.date >> 9),
+                  (s.date >> 5) & 15u, s.date & 31u, s.time >> 11, (s.time >> 5) & 63u,
+                  (s.time & 31u) * 2);
+    return text;
+}
+
+// The DOS path as 8.3 parts; false for a part DOS would refuse.
+bool dos_parts(const std::string& path, FatPath& out) {
+    out.clear();
+    std::string part;
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '\\' && path[i] != '/') {
+            part += path[i];
+            continue;
+        }
+        if (part.empty() || part == ".") {
+            part.clear();
+            continue;
+        }
+        const auto name = machine::dos_name(part);
+        if (!name) return false;
+        out.push_back(name->upper);
+        part.clear();
+    }
+    return true;
+}
+
+void list_dir(FatImage& v, FatPath& dir, std::ostream& out, std::string& error) {
+    std::vector<FatNode> nodes;
+    std::string where;
+    for (const std::string& p : dir) where += p + "\\";
+    if (const int err = v.list(dir, nodes); err != 0) {
+        if (error.empty()) error = (where.empty() ? "\\" : where) + ": " + dos_error_text(err);
+        return;
+    }
+    for (const FatNode& n : nodes) {
+        char size[16];
+        std::snprintf(size, sizeof size, "%10u", n.entry.size);
+        out << stamp_text(n.entry.stamp) << "  " << (n.is_dir() ? "     <DIR>" : size) << "  "
+            << where << n.name << (n.is_dir() ? "\\" : "") << "\n";
+        if (n.is_dir()) {
+            dir.push_back(n.name);
+            list_dir(v, dir, out, error);
+            dir.pop_back();
+        }
+    }
+}
+
+std::time_t host_time(machine::DosStamp s) {
+    std::tm tm{};
+    tm.tm_year = 80 + (s.date >> 9);
+    tm.tm_mon = ((s.date >> 5) & 15) - 1;
+    tm.tm_mday = s.date & 31;
+    tm.tm_hour = s.time >> 11;
+    tm.tm_min = (s.time >> 5) & 63;
+    tm.tm_sec = (s.time & 31) * 2;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
+
+} // namespace
+
+bool write_disk_image(const std::string& path, std::uint64_t format_bytes,
+                      const std::vector<DiskFile>& files, std::time_t when, std::string& error) {
+    const std::string temp = path + ".tmp";
+    const auto fail = [&](const std::string& why) {
+        std::error_code ec;
+        fs::remove(temp, ec);
+        error = why;
+        return false;
+    };
+    if (std::string why =
+            machine::fat::format_image(temp, format_bytes, static_cast<std::uint32_t>(when));
+        !why.empty())
+        return fail(why);
+    {
+        std::string why;
+        auto v = FatImage::mount(temp, false, why);
+        if (!v) return fail(temp + ": " + why);
+        const machine::DosStamp stamp = machine::fat::local_stamp(when);
+        for (const DiskFile& f : files) {
+            FatPath p;
+            if (!dos_parts(f.name, p) || p.size() != 1) return fail(f.name + ": not a DOS name");
+            machine::fat::FatOpen how;
+            how.write = how.create = how.truncate = true;
+            int file = 0;
+            bool created = false;
+            int err = v->open(p, how, file, created);
+            std::size_t written = 0;
+            if (err == 0) err = v->write(file, 0, f.bytes, written);
+            if (err == 0) err = v->set_stamp(file, stamp);
+            if (const int closed = v->close(file); err == 0) err = closed;
+            if (err != 0) return fail(path + ": " + f.name + ": " + dos_error_text(err));
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, path, ec);
+    if (ec) return fail(path + ": " + ec.message());
+    return true;
+}
+
+bool list_image(const std::string& image, std::ostream& out, std::string& error) {
+    std::string why;
+    auto v = FatImage::mount(image, true, why);
+    if (!v) {
+        error = image + ": " + why;
+        return false;
+    }
+    FatPath root;
+    error.clear();
+    list_dir(*v, root, out, error);
+    if (!error.empty()) error = image + ": " + error;
+    return error.empty();
+}
+
+bool get_from_image(const std::string& image, const std::string& dos_path, const std::string& out,
+                    std::string& error) {
+    std::string why;
+    auto v = FatImage::mount(image, true, why);
+    if (!v) {
+        error = image + ": " + why;
+        return false;
+    }
+    FatPath p;
+    if (!dos_parts(dos_path, p) || p.empty()) {
+        error = dos_path + ": not a DOS file name";
+        return false;
+    }
+    int file = 0;
+    bool created = false;
+    int err = v->open(p, {}, file, created);
+    std::vector<std::uint8_t> bytes;
+    machine::DosStamp stamp;
+    if (err == 0) {
+        bytes.resize(v->size(file));
+        stamp = v->entry(file).stamp;
+        std::size_t got = 0;
+        err = v->read(file, 0, bytes, got);
+        v->close(file);
+    }
+    if (err != 0) {
+        error = image + ": " + dos_path + ": " + dos_error_text(err);
+        return false;
+    }
+    if (!write_whole_file(out, bytes, error)) return false;
+    const timespec times[2] = {{host_time(stamp), 0}, {host_time(stamp), 0}};
+    ::utimensat(AT_FDCWD, out.c_str(), times, 0);
+    return true;
+}
+
+} // namespace tl5pack
