@@ -92,7 +92,8 @@ CLI::App* add_file_pair(CLI::App& app, const char* name, const char* what, FileP
 } // namespace
 
 int run_command(int argc, const char* const* argv) {
-    CLI::App app("LZW packing of distribution files and distribution disk sets", "tl5pack");
+    CLI::App app("LZW packing of distribution files, distribution disk sets and disk images",
+                 "tl5pack");
     cli::set_up(app);
     app.footer(FOOTER);
     app.require_subcommand(1);
@@ -110,8 +111,7 @@ int run_command(int argc, const char* const* argv) {
     DistOptions dist;
     std::string set, payload;
     CLI::App* mkdist_command =
-        app.add_subcommand("mkdist", "write a distribution disk set as folders disk1 ... diskN "
-                                     "(or images disk1.img ... diskN.img)");
+        app.add_subcommand("mkdist", "write a distribution disk set as folders or images");
     mkdist_command->add_option("--set", set, "low: four 360K disks, high: two 1.2M disks")
         ->required()
         ->check(CLI::IsMember({"low", "high"}));
