@@ -3,6 +3,7 @@
 #include "file_io.hpp"
 #include "machine/dos_error.hpp"
 #include "machine/dos_path.hpp"
+#include "machine/dos_stamp.hpp"
 #include "machine/fat/fat_image.hpp"
 #include "machine/fat/format_image.hpp"
 
@@ -82,18 +83,6 @@ void list_dir(FatImage& v, FatPath& dir, std::ostream& out, std::string& error) 
     }
 }
 
-std::time_t host_time(machine::DosStamp s) {
-    std::tm tm{};
-    tm.tm_year = 80 + (s.date >> 9);
-    tm.tm_mon = ((s.date >> 5) & 15) - 1;
-    tm.tm_mday = s.date & 31;
-    tm.tm_hour = s.time >> 11;
-    tm.tm_min = (s.time >> 5) & 63;
-    tm.tm_sec = (s.time & 31) * 2;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
-}
-
 } // namespace
 
 bool write_disk_image(const std::string& path, std::uint64_t format_bytes,
@@ -113,7 +102,7 @@ bool write_disk_image(const std::string& path, std::uint64_t format_bytes,
         std::string why;
         auto v = FatImage::mount(temp, false, why);
         if (!v) return fail(temp + ": " + why);
-        const machine::DosStamp stamp = machine::fat::local_stamp(when);
+        const machine::DosStamp stamp = machine::to_dos_stamp(when);
         for (const DiskFile& f : files) {
             FatPath p;
             if (!dos_parts(f.name, p) || p.size() != 1) return fail(f.name + ": not a DOS name");
@@ -179,8 +168,11 @@ bool get_from_image(const std::string& image, const std::string& dos_path, const
         return false;
     }
     if (!write_whole_file(out, bytes, error)) return false;
-    const timespec times[2] = {{host_time(stamp), 0}, {host_time(stamp), 0}};
-    ::utimensat(AT_FDCWD, out.c_str(), times, 0);
+    std::time_t when = 0;
+    if (machine::from_dos_stamp(stamp, when)) {
+        const timespec times[2] = {{when, 0}, {when, 0}};
+        ::utimensat(AT_FDCWD, out.c_str(), times, 0);
+    }
     return true;
 }
 

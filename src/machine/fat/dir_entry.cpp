@@ -85,17 +85,6 @@ std::uint8_t long_name_checksum(const ShortName& name) {
     return sum;
 }
 
-DosStamp local_stamp(std::time_t t) {
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    if (tm.tm_year < 80) return DosStamp{(1 << 5) | 1, 0};
-    DosStamp s;
-    s.date = static_cast<std::uint16_t>(((std::min(tm.tm_year, 207) - 80) << 9) |
-                                        ((tm.tm_mon + 1) << 5) | tm.tm_mday);
-    s.time = static_cast<std::uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
-    return s;
-}
-
 void mark_deleted(std::uint8_t* raw) {
     raw[0] = DELETED;
 }

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -26,9 +25,6 @@ constexpr std::uint8_t long_name = 0x0F; // all four low bits: a long-name part
 } // namespace attr
 
 using machine::DosStamp;
-
-// The stamp of a host time in local time; before 1980 gives 1980-01-01.
-DosStamp local_stamp(std::time_t t);
 
 using ShortName = std::array<std::uint8_t, 11>; // "TL5     MDM"
 

@@ -137,7 +137,7 @@ std::uint32_t FatImage::free_clusters() const {
 }
 
 DosStamp FatImage::now() const {
-    return clock_ ? clock_() : local_stamp(std::time(nullptr));
+    return clock_ ? clock_() : to_dos_stamp(std::time(nullptr));
 }
 
 } // namespace machine::fat
