@@ -318,6 +318,9 @@ TEST(TerminalPty, NoColorDrawsWithoutColoursOnly) {
     PtyOptions o;
     o.env = {{"NO_COLOR", "1"}};
     PtyRun run(dir, {"--keys", "Enter Enter Enter Enter Enter Enter 'd' Enter disk A:2 Enter"}, o);
+    // The installed program waits for a key on its own screen.
+    ASSERT_TRUE(run.read_until("Press any key to end")) << run.output;
+    run.send(" ");
     EXPECT_EQ(run.wait(), 0) << run.output;
     EXPECT_EQ(dir.read("work/drive-c/TL5/ins_$$$").find("mono"), std::string::npos);
     EXPECT_NE(dir.read("work/drive-c/TL5/ins_$$$").find("15,7,15,0,0,7,15,0,7,15,0"),
