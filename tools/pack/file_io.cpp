@@ -17,6 +17,10 @@ bool read_whole_file(const fs::path& path, std::vector<std::uint8_t>& out, std::
         return false;
     }
     out.clear();
+    // One allocation for the whole file when its size is known.
+    struct stat info {};
+    if (fstat(fileno(f), &info) == 0 && info.st_size > 0)
+        out.reserve(static_cast<std::size_t>(info.st_size));
     std::uint8_t buf[65536];
     std::size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);

@@ -42,7 +42,7 @@ class ByteOutput {
     virtual bool keep(std::span<const std::uint8_t> bytes) = 0;
 
   private:
-    static constexpr std::size_t CAPACITY = 64 * 1024;
+    static constexpr std::size_t CAPACITY = 1024 * 1024;
     bool drain();
     std::unique_ptr<std::uint8_t[]> buf_ = std::make_unique<std::uint8_t[]>(CAPACITY);
     std::size_t used_ = 0;
