@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
+# `deps.sh test` adds the packages only the tests use.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev libncurses-dev libgtest-dev libgmock-dev
       libbenchmark-dev libcli11-dev nlohmann-json3-dev libgif-dev tmux
       dosfstools mtools fdisk) # the FAT image tests: mkfs.fat, mtools, fsck.fat, sfdisk
+# socat: pseudo-terminal pairs standing in for serial lines.
+test_pkgs=(socat)
+for group in "$@"; do
+  case "$group" in
+    test) pkgs+=("${test_pkgs[@]}") ;;
+    *) echo "deps.sh: unknown group $group" >&2; exit 64 ;;
+  esac
+done
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

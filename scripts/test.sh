@@ -3,7 +3,7 @@
 # test, then gives each fuzz target a short bounded run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+scripts/deps.sh test
 build=${TL5_TEST_BUILD:-build-test}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTL5_WERROR=ON -DTL5_SANITIZE=ON >/dev/null
 cmake --build "$build"

@@ -1,6 +1,7 @@
 #include "host/option_values.hpp"
 
 #include "host/option_error.hpp"
+#include "host/printable.hpp"
 #include "machine/disk_geometry.hpp"
 #include "machine/drives.hpp"
 #include "machine/letter_case.hpp"
@@ -141,19 +142,23 @@ std::pair<char, machine::DiskConfig> parse_disk_option(std::string_view arg) {
     return {letter, disk};
 }
 
+int parse_com_name(std::string_view text, std::string_view what) {
+    const std::string name = machine::upper(text);
+    // COM5 to COM8 have addresses on a Micro Channel machine only, but
+    // can be OS/2 devices on any.
+    if (name.size() != 4 || name.rfind("COM", 0) != 0 || name[3] < '1' || name[3] > '8')
+        throw OptionError(std::string(what) + ": '" + printable(name) +
+                          "' is not a serial port COM1 to COM8");
+    return name[3] - '0';
+}
+
 std::set<int> parse_com_list(std::string_view list, std::string_view what) {
     std::set<int> ports;
     if (list.empty() || machine::upper(list) == "NONE") return ports;
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = list.find(',', start);
-        const std::string name = machine::upper(list.substr(start, comma - start));
-        // COM5 to COM8 have addresses on a Micro Channel machine only, but
-        // can be OS/2 devices on any.
-        if (name.size() != 4 || name.rfind("COM", 0) != 0 || name[3] < '1' || name[3] > '8')
-            throw OptionError(std::string(what) + ": '" + name +
-                              "' is not a serial port COM1 to COM8");
-        ports.insert(name[3] - '0');
+        ports.insert(parse_com_name(list.substr(start, comma - start), what));
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }

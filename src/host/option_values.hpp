@@ -25,6 +25,9 @@ machine::DriveConfig parse_drive_option(std::string_view arg);
 // X:=DIR[,format=F][,readonly] -> the drive letter and the disk.
 std::pair<char, machine::DiskConfig> parse_disk_option(std::string_view arg);
 
+// "COM2" (COM1 to COM8, any case) -> 2.
+int parse_com_name(std::string_view text, std::string_view what);
+
 // "COM1,COM2" (COM1 to COM8, any case; empty or "none" for no port) -> {1, 2}.
 std::set<int> parse_com_list(std::string_view list, std::string_view what);
 

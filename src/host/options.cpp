@@ -1,6 +1,7 @@
 #include "host/options.hpp"
 
 #include "cli/command_line.hpp"
+#include "host/com_devices.hpp"
 #include "host/drive_setup.hpp"
 #include "host/help_text.hpp"
 #include "host/option_error.hpp"
@@ -33,6 +34,7 @@ struct RawOptions {
     std::string memory_limit;
     std::string com = "COM1,COM2";
     std::string com_busy;
+    std::vector<std::string> com_devices;
     bool micro_channel = false;
     bool z404 = false;
     std::vector<std::string> programs;
@@ -73,6 +75,10 @@ void define(CLI::App& app, RawOptions& o) {
         ->type_name("LIST");
     app.add_option("--com-busy", o.com_busy, "OS/2 COM devices that exist but are in use")
         ->type_name("LIST");
+    app.add_option("--com-device", o.com_devices,
+                   "COMn is the host serial device PATH, a tty or a pseudo-terminal (repeatable)")
+        ->type_name("COMn=PATH")
+        ->allow_extra_args(false);
     app.add_flag("--micro-channel", o.micro_channel, "a PS/2 with a Micro Channel bus");
     app.add_flag("--z404", o.z404, "a Zenith Z404 card at 270h");
     app.add_option("--program", o.programs,
@@ -144,6 +150,7 @@ HostOptions parse_options(int argc, const char* const* argv, const HostEnvironme
     }
     cfg.com_ports = parse_com_list(raw.com, "--com");
     cfg.busy_com_ports = parse_com_list(raw.com_busy, "--com-busy");
+    cfg.com_devices = parse_com_devices(raw.com_devices, cfg.busy_com_ports);
     cfg.micro_channel = raw.micro_channel;
     cfg.z404 = raw.z404;
 

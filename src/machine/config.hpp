@@ -44,8 +44,11 @@ struct MachineConfig {
     // Serial hardware.
     std::set<int> com_ports{1, 2}; // ports that exist (UART present / OS/2 device)
     std::set<int> busy_com_ports;  // OS/2: the device exists but is in use
-    bool micro_channel = false;    // PS/2 with a Micro Channel bus
-    bool z404 = false;             // Zenith Z404 card at 270h
+    // Ports backed by a host serial device (port number to its path); they
+    // exist whether or not they are also in com_ports.
+    std::map<int, std::string> com_devices;
+    bool micro_channel = false; // PS/2 with a Micro Channel bus
+    bool z404 = false;          // Zenith Z404 card at 270h
     // Installed programs: DOS file name (upper case, e.g. "TL5OS2.EXE") to host command.
     std::map<std::string, std::string> programs;
     // Fault injection for tests: platform calls by name (e.g. "DosQFileInfo")

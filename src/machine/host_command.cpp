@@ -1,6 +1,7 @@
 #include "machine/host_command.hpp"
 
 #include "machine/machine.hpp"
+#include "machine/program_environment.hpp"
 
 #include <cerrno>
 #include <csignal>
@@ -119,10 +120,14 @@ void close_child(Child& child) {
 // (with_keys) or empty and its output and errors into one pipe. The errno
 // when no child could be made, else 0; a child that could not exec reports
 // why in exec_error.
-int spawn(std::vector<std::string> words, const std::string& dir, bool with_keys, Child& child) {
+int spawn(std::vector<std::string> words, std::vector<std::string> env, const std::string& dir,
+          bool with_keys, Child& child) {
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
     int out[2] = {-1, -1};
     int status_pipe[2] = {-1, -1};
     int keys[2] = {-1, -1};
@@ -153,7 +158,7 @@ int spawn(std::vector<std::string> words, const std::string& dir, bool with_keys
                    ::dup2(out[1], 2) < 0) {
             err = errno;
         } else {
-            ::execvp(argv[0], argv.data());
+            ::execvpe(argv[0], argv.data(), envp.data());
             err = errno;
         }
         write_all(status_pipe[1], &err, sizeof err);
@@ -242,7 +247,9 @@ HostRun run_host_command(Machine& m, const std::string& command,
     m.poll();
     Child child;
     const bool with_keys = m.frontend != nullptr && m.frontend->interactive();
-    if (const int err = spawn(std::move(words), dir, with_keys, child); err != 0)
+    if (const int err = spawn(std::move(words), program_environment(environ, m.config.com_devices),
+                              dir, with_keys, child);
+        err != 0)
         return HostRun{false, err};
     if (child.exec_error == 0)
         pump_output(m, child);

@@ -119,6 +119,10 @@ SerialHardware::SerialHardware(const MachineConfig& cfg)
       busy_(cfg.busy_com_ports) {
     // A port in use by another program is still there.
     ports_.insert(busy_.begin(), busy_.end());
+    for (const auto& [n, path] : cfg.com_devices) {
+        ports_.insert(n);
+        host_devices_.try_emplace(n, path);
+    }
     for (int n : ports_)
         if (const std::uint16_t base = base_address(n); base != 0) uarts_[base];
 }
@@ -132,11 +136,25 @@ std::uint16_t SerialHardware::base_address(int n) const {
 Uart* SerialHardware::uart_at(std::uint16_t port, int& reg) {
     for (auto& [base, uart] : uarts_) {
         if (port >= base && port < base + 8) {
+            // A host-backed port without its device is an empty address.
+            if (const HostSerialDevice* d = host_device_at(base); d != nullptr && !d->available())
+                return nullptr;
             reg = port - base;
             return &uart;
         }
     }
     return nullptr;
+}
+
+HostSerialDevice* SerialHardware::host_device_at(std::uint16_t base) {
+    for (auto& [n, device] : host_devices_)
+        if (base_address(n) == base) return &device;
+    return nullptr;
+}
+
+const HostSerialDevice* SerialHardware::host_device(int n) const {
+    const auto it = host_devices_.find(n);
+    return it == host_devices_.end() ? nullptr : &it->second;
 }
 
 std::uint8_t SerialHardware::port_in(std::uint16_t port) {
@@ -164,15 +182,21 @@ bool SerialHardware::device_busy(int n) const {
 }
 
 std::uint32_t SerialHardware::bit_rate(int n) const {
+    if (const HostSerialDevice* d = host_device(n); d != nullptr && d->is_open())
+        return d->bit_rate();
     const auto it = uarts_.find(base_address(n));
     return it == uarts_.end() ? 9600 : it->second.bit_rate();
 }
 
-std::uint16_t SerialHardware::open_device(int n, std::uint16_t mode) {
-    std::uint16_t handle = FIRST_DEVICE_HANDLE;
+FsResult SerialHardware::open_device(int n, std::uint16_t mode, std::uint16_t& handle) {
+    if (const auto it = host_devices_.find(n); it != host_devices_.end()) {
+        if (const DeviceOutcome got = it->second.open(); !got.ok())
+            return FsResult::host(got.host_errno);
+    }
+    handle = FIRST_DEVICE_HANDLE;
     while (handles_.count(handle) != 0) ++handle;
     handles_[handle] = DeviceOpen{n, mode};
-    return handle;
+    return {};
 }
 
 const SerialHardware::DeviceOpen* SerialHardware::device_handle(std::uint16_t handle) const {
@@ -181,7 +205,18 @@ const SerialHardware::DeviceOpen* SerialHardware::device_handle(std::uint16_t ha
 }
 
 bool SerialHardware::close_device(std::uint16_t handle) {
-    return handles_.erase(handle) != 0;
+    const auto it = handles_.find(handle);
+    if (it == handles_.end()) return false;
+    if (const auto d = host_devices_.find(it->second.port); d != host_devices_.end())
+        d->second.close();
+    handles_.erase(it);
+    return true;
+}
+
+void SerialHardware::close_all_devices() {
+    handles_.clear();
+    for (auto& [n, device] : host_devices_)
+        while (device.is_open()) device.close();
 }
 
 std::uint8_t SerialHardware::rom_byte(std::uint32_t address) const {

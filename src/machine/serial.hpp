@@ -1,9 +1,14 @@
 // Serial hardware: 8250-family UARTs at the standard addresses of the COM
 // ports that exist, OS/2 COM devices, an optional Micro Channel machine
 // (ROM model word, INT 15h C0h table) and Zenith Z404 card (ports 272h/273h).
+// A port backed by a host serial device is there only while that device can
+// be had: its UART reads as an empty address and its OS/2 device cannot be
+// opened when the device is unplugged or held by another program.
 #pragma once
 
 #include "machine/config.hpp"
+#include "machine/dos_error.hpp"
+#include "machine/host_serial_device.hpp"
 
 #include <array>
 #include <cstdint>
@@ -76,7 +81,11 @@ class SerialHardware {
     // OS/2 COM devices: COMn exists when the port exists (busy ports too).
     bool device_exists(int n) const;
     bool device_busy(int n) const;
+    // The port's bit rate: the host device's while it is open, else the
+    // UART's divisor; 0 when the host device's cannot be read.
     std::uint32_t bit_rate(int n) const;
+    // The host device behind COMn, or nullptr for a modelled port.
+    const HostSerialDevice* host_device(int n) const;
 
     // Open handles of the COM devices (the device driver's side of DosOpen),
     // numbered from 4000h so that they never meet file handles.
@@ -85,10 +94,11 @@ class SerialHardware {
         std::uint16_t mode; // DosOpen open mode: access and sharing bits
     };
     static constexpr std::uint16_t FIRST_DEVICE_HANDLE = 0x4000;
-    std::uint16_t open_device(int n, std::uint16_t mode);
+    // A host-backed port takes its host device first (EBUSY: in use).
+    FsResult open_device(int n, std::uint16_t mode, std::uint16_t& handle);
     const DeviceOpen* device_handle(std::uint16_t handle) const;
     bool close_device(std::uint16_t handle);
-    void close_all_devices() { handles_.clear(); }
+    void close_all_devices();
     const std::map<std::uint16_t, DeviceOpen>& device_handles() const { return handles_; }
 
     // Real-mode memory as far as the ROM goes (20-bit linear address).
@@ -99,12 +109,14 @@ class SerialHardware {
 
   private:
     Uart* uart_at(std::uint16_t port, int& reg);
+    HostSerialDevice* host_device_at(std::uint16_t base);
 
     bool micro_channel_;
     bool has_z404_;
     std::set<int> ports_;
     std::set<int> busy_;
-    std::map<std::uint16_t, Uart> uarts_; // by base address
+    std::map<std::uint16_t, Uart> uarts_;          // by base address
+    std::map<int, HostSerialDevice> host_devices_; // by port number
     Z404Card z404_;
     std::map<std::uint16_t, DeviceOpen> handles_;
 };

@@ -4,6 +4,7 @@
 
 #include "machine/machine.hpp"
 #include "platform/device_errors.hpp"
+#include "platform/errors.hpp"
 #include "platform/file_handles.hpp"
 #include "platform/open_mode.hpp"
 #include "platform/process.hpp"
@@ -40,7 +41,10 @@ USHORT open_device(machine::Machine& m, int n, HFILE* phf, USHORT* pusAction, US
         if (open.port == n && !platform::sharing_allows(open.mode, mode))
             return ERROR_SHARING_VIOLATION;
     }
-    *phf = m.serial.open_device(n, mode);
+    std::uint16_t handle = 0;
+    if (const machine::FsResult r = m.serial.open_device(n, mode, handle); !r.ok())
+        return platform::dos_error(r);
+    *phf = handle;
     *pusAction = platform::FILE_EXISTED;
     return NO_ERROR;
 }
@@ -72,6 +76,8 @@ USHORT DosDevIOCtl(void* pvData, void* /*pvParms*/, USHORT usFunction, USHORT us
     if (usCategory != IOCTL_ASYNC || usFunction != ASYNC_GETBAUDRATE) return ERROR_INVALID_FUNCTION;
     if (pvData == nullptr) return ERROR_INVALID_PARAMETER;
     const std::uint32_t rate = m.serial.bit_rate(open->port);
+    // A host device whose settings cannot be read does not answer.
+    if (rate == 0) return platform::ERROR_GEN_FAILURE;
     // The answer is one word; a rate beyond it cannot be reported.
     if (rate > 0xFFFF) return ERROR_INVALID_PARAMETER;
     const auto word = static_cast<USHORT>(rate);

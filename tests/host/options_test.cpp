@@ -1,5 +1,6 @@
 #include "host/option_error.hpp"
 #include "host/options.hpp"
+#include "support/pty_pair.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -258,6 +259,39 @@ TEST_F(Options, UnusableOptionsAreRejectedWithOneLine) {
         EXPECT_EQ(error_of({"--drive", "D:=" + ro + ",readonly"}), "(accepted)");
     }
     chmod(ro.c_str(), 0755);
+}
+
+TEST_F(Options, ComDevicesMustBeTerminalDevices) {
+    tl5test::PtyPair pair;
+    const std::string tty = pair.device();
+    const HostOptions o =
+        parse({"--com-device", "com2=" + tty, "--com-device", "COM5=" + pair.peer()});
+    EXPECT_EQ(o.machine.com_devices, (std::map<int, std::string>{{2, tty}, {5, pair.peer()}}));
+    EXPECT_EQ(o.machine.com_ports, (std::set<int>{1, 2})) << "--com is left as it is";
+
+    const struct {
+        std::vector<std::string> args;
+        const char* mentions;
+    } cases[] = {
+        {{"--com-device", "COM2=" + dir.write("plain.txt", "x")},
+         "plain.txt: not a terminal device"},
+        {{"--com-device", "COM2=/dev/null"}, "not a terminal device"},
+        {{"--com-device", "COM2=" + dir / "missing"}, "missing: No such file or directory"},
+        {{"--com-device", "COM9=" + tty}, "COM9"},
+        {{"--com-device", "COM2"}, "COMn=PATH"},
+        {{"--com-device", "COM2="}, "COMn=PATH"},
+        {{"--com-device", "COM2=" + tty, "--com-device", "com2=" + tty}, "has a device already"},
+        {{"--com-device", "COM2=" + tty, "--com-busy", "COM2"}, "--com-busy"},
+    };
+    for (const auto& c : cases) {
+        const std::string message = error_of(c.args);
+        EXPECT_NE(message.find(c.mentions), std::string::npos)
+            << testing::PrintToString(c.args) << " -> " << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+    const std::string control = error_of({"--com-device", "COM2=/no/\x1b[2J\nnext"});
+    EXPECT_NE(control.find("/no/\\x1b[2J\\nnext: No such file"), std::string::npos) << control;
+    EXPECT_EQ(control.find('\x1b'), std::string::npos) << "no raw control characters";
 }
 
 TEST_F(Options, RejectedOptionsCreateNoDriveFolder) {

@@ -99,4 +99,18 @@ TEST_F(ShellTest, WithoutAPersonAProgramReadsAnEmptyInput) {
     EXPECT_EQ(front.out, "");
 }
 
+// The device behind a COM port comes from the machine, never from what the
+// host's own environment happened to say.
+TEST_F(ShellTest, HostProgramsLearnTheComDevicesFromTheMachineOnly) {
+    ::setenv("TL5_COM2_DEVICE", "/inherited/two", 1);
+    ::setenv("TL5_COM3_DEVICE", "/inherited/three", 1);
+    ::setenv("TL5_COMMENT", "kept", 1);
+    dir.write("a/SHOW.EXE", "MZ");
+    cfg.programs["SHOW.EXE"] = "printenv TL5_COM2_DEVICE TL5_COM3_DEVICE TL5_COMMENT";
+    cfg.com_devices = {{2, "/dev/ttyS9"}};
+    run_lines("@echo off\nshow\n");
+    for (const char* name : {"TL5_COM2_DEVICE", "TL5_COM3_DEVICE", "TL5_COMMENT"}) ::unsetenv(name);
+    EXPECT_EQ(front.out, "/dev/ttyS9\nkept\n");
+}
+
 } // namespace

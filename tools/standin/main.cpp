@@ -1,13 +1,17 @@
 // tl5prog: a stand-in for the installed program. It checks what the
-// installer handed over and shows on a screen of its own what it set up.
+// installer handed over and shows on a screen of its own what it set up:
+// a modelled port only in words, a port the machine backs with a host
+// serial device for real.
 #include "cli/command_line.hpp"
 #include "cli/printable.hpp"
 #include "key_wait.hpp"
+#include "setport.hpp"
 #include "settings_reader.hpp"
 #include "settings_summary.hpp"
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <strings.h>
 #include <unistd.h>
@@ -19,11 +23,14 @@ constexpr const char* FOOTER =
 leaves it: tl5prog reads the file, sets up the port it names, and shows both
 on a screen of its own (ANSI sequences; code page 437 unless standard output
 is a terminal). With a keyboard (a terminal, or the machine's) it waits for a
-key before it ends.
+key before it ends. A port that the host backs with a serial device
+(TL5_COMn_DEVICE) is set to the file's bit rate, 8N1, raw, DTR and RTS
+raised; a modem is sent AT and has two seconds to answer OK.
 
 Exit status:
   0     the port is set up as the settings file says
-  1     the settings file is missing, malformed, or names another port
+  1     the settings file is missing, malformed, or names another port, or
+        the port's device cannot be set up
   64    unusable command line (one line says what is wrong)
 
 Example:
@@ -66,14 +73,17 @@ int main(int argc, char** argv) {
                              "setport " + port + ", but the settings name port " + settings.port);
             return cli::STATUS_FAILED;
         }
+        const std::string device = standin::device_for_port(settings.port);
+        std::optional<standin::SetportResult> real;
+        if (!device.empty()) real = standin::set_up_port(device, settings);
         const bool wait = standin::keyboard_attached();
         const auto encoding =
             ::isatty(STDOUT_FILENO) ? standin::Encoding::Utf8 : standin::Encoding::Cp437;
-        const std::string screen =
-            standin::draw(standin::summary_screen(port, settings, wait), encoding);
+        const std::string screen = standin::draw(
+            standin::summary_screen(port, settings, wait, real ? &*real : nullptr), encoding);
         std::fwrite(screen.data(), 1, screen.size(), stdout);
         std::fflush(stdout);
         if (wait) standin::wait_for_key();
-        return cli::STATUS_OK;
+        return real && !real->ok() ? cli::STATUS_FAILED : cli::STATUS_OK;
     });
 }

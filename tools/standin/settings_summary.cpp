@@ -8,6 +8,27 @@ std::string dialing(const PortSettings& s) {
     return s.dial_method == 'T' ? "tone" : "pulse";
 }
 
+// What was set and seen on a host serial device.
+std::vector<ScreenLine> device_lines(const SetportResult& r) {
+    std::vector<ScreenLine> lines{{"Device", r.device}};
+    if (!r.ok()) {
+        lines.push_back({"Problem", r.error});
+        return lines;
+    }
+    lines.push_back({"Line", std::to_string(r.bit_rate) + " baud, 8N1, raw"});
+    lines.push_back({"DTR, RTS", r.modem_lines ? "raised"
+                                               : "not raised: the device has no modem-control "
+                                                 "lines"});
+    if (!r.modem)
+        lines.push_back({"Modem", "none on the line, no command sent"});
+    else if (r.answered)
+        lines.push_back({"Modem", "answered OK to AT"});
+    else
+        lines.push_back({"Modem", "no OK to AT within 2 seconds" +
+                                      (r.reply.empty() ? "" : " (it sent \"" + r.reply + "\")")});
+    return lines;
+}
+
 } // namespace
 
 ScreenSection settings_section(const PortSettings& s) {
@@ -20,19 +41,26 @@ ScreenSection settings_section(const PortSettings& s) {
              {"Colours", s.colours == "mono" ? "monochrome" : s.colours}}};
 }
 
-ScreenSection setport_section(const std::string& port, const PortSettings& s) {
-    return {"setport " + port,
-            {{"Port", s.port + ", as the settings file names it"},
-             {"Set up", std::to_string(s.baud_rate) + " baud, " + dialing(s) + " dialing" +
-                            (s.modem.empty() ? "" : ", for the " + s.modem)}}};
+ScreenSection setport_section(const std::string& port, const PortSettings& s,
+                              const SetportResult* device) {
+    ScreenSection section{
+        "setport " + port,
+        {{"Port", s.port + ", as the settings file names it"},
+         {"Set up", std::to_string(s.baud_rate) + " baud, " + dialing(s) + " dialing" +
+                        (s.modem.empty() ? "" : ", for the " + s.modem)}}};
+    if (device != nullptr)
+        for (ScreenLine& line : device_lines(*device)) section.lines.push_back(std::move(line));
+    return section;
 }
 
-SummaryScreen summary_screen(const std::string& port, const PortSettings& s, bool wait_for_key) {
+SummaryScreen summary_screen(const std::string& port, const PortSettings& s, bool wait_for_key,
+                             const SetportResult* device) {
     SummaryScreen screen;
     screen.title = "TelvoraLink/5 port set-up";
-    screen.sections = {settings_section(s), setport_section(port, s)};
-    screen.prompt =
-        wait_for_key ? "The port is set up. Press any key to end." : "The port is set up.";
+    screen.sections = {settings_section(s), setport_section(port, s, device)};
+    const std::string outcome = device != nullptr && !device->ok() ? "The port could not be set up."
+                                                                   : "The port is set up.";
+    screen.prompt = wait_for_key ? outcome + " Press any key to end." : outcome;
     screen.monochrome = s.colours == "mono";
     return screen;
 }

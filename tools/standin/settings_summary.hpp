@@ -2,6 +2,7 @@
 // and what its setport argument set up.
 #pragma once
 
+#include "setport.hpp"
 #include "settings_reader.hpp"
 #include "summary_screen.hpp"
 
@@ -11,10 +12,13 @@ namespace standin {
 
 ScreenSection settings_section(const PortSettings& s);
 
-// port: the argument of setport, which the settings name too.
-ScreenSection setport_section(const std::string& port, const PortSettings& s);
+// port: the argument of setport, which the settings name too; device: what
+// was done on the host serial device behind it, nullptr for a modelled port.
+ScreenSection setport_section(const std::string& port, const PortSettings& s,
+                              const SetportResult* device = nullptr);
 
 // The whole screen; wait_for_key: the prompt asks for a key.
-SummaryScreen summary_screen(const std::string& port, const PortSettings& s, bool wait_for_key);
+SummaryScreen summary_screen(const std::string& port, const PortSettings& s, bool wait_for_key,
+                             const SetportResult* device = nullptr);
 
 } // namespace standin
