@@ -2,7 +2,6 @@
 
 #include "host/option_error.hpp"
 #include "host/option_values.hpp"
-#include "host/printable.hpp"
 #include "machine/host_serial_device.hpp"
 
 namespace host {
@@ -11,7 +10,7 @@ std::map<int, std::string> parse_com_devices(const std::vector<std::string>& arg
                                              const std::set<int>& busy_ports) {
     std::map<int, std::string> devices;
     for (const std::string& arg : args) {
-        const std::string shown = "--com-device " + printable(arg);
+        const std::string shown = "--com-device " + arg;
         const std::size_t eq = arg.find('=');
         if (eq == std::string::npos || eq + 1 == arg.size())
             throw OptionError(shown + ": expected COMn=PATH");

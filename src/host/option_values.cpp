@@ -1,7 +1,6 @@
 #include "host/option_values.hpp"
 
 #include "host/option_error.hpp"
-#include "host/printable.hpp"
 #include "machine/disk_geometry.hpp"
 #include "machine/drives.hpp"
 #include "machine/letter_case.hpp"
@@ -147,8 +146,7 @@ int parse_com_name(std::string_view text, std::string_view what) {
     // COM5 to COM8 have addresses on a Micro Channel machine only, but
     // can be OS/2 devices on any.
     if (name.size() != 4 || name.rfind("COM", 0) != 0 || name[3] < '1' || name[3] > '8')
-        throw OptionError(std::string(what) + ": '" + printable(name) +
-                          "' is not a serial port COM1 to COM8");
+        throw OptionError(std::string(what) + ": '" + name + "' is not a serial port COM1 to COM8");
     return name[3] - '0';
 }
 

@@ -289,9 +289,6 @@ TEST_F(Options, ComDevicesMustBeTerminalDevices) {
             << testing::PrintToString(c.args) << " -> " << message;
         EXPECT_EQ(message.find('\n'), std::string::npos) << message;
     }
-    const std::string control = error_of({"--com-device", "COM2=/no/\x1b[2J\nnext"});
-    EXPECT_NE(control.find("/no/\\x1b[2J\\nnext: No such file"), std::string::npos) << control;
-    EXPECT_EQ(control.find('\x1b'), std::string::npos) << "no raw control characters";
 }
 
 TEST_F(Options, RejectedOptionsCreateNoDriveFolder) {

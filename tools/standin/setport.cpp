@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
@@ -25,28 +24,9 @@ constexpr int MAX_COM = 8;
 
 using Clock = std::chrono::steady_clock;
 
-std::string escaped(const std::string& bytes) {
-    std::string out;
-    for (const char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '\r')
-            out += "\\r";
-        else if (c == '\n')
-            out += "\\n";
-        else if (c < 0x20 || c >= 0x7F) {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            out += hex;
-        } else {
-            out += ch;
-        }
-    }
-    return out;
-}
-
 int wait_for(int fd, short events, Clock::time_point deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    // Rounded up: the wait may not end before the deadline.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return 0;
     pollfd p{fd, events, 0};
     const int r = ::poll(&p, 1, static_cast<int>(left));
@@ -136,8 +116,12 @@ SetportResult set_up_port(const std::string& device, const PortSettings& setting
     r.device = device;
     const int fd = machine::open_exclusive_tty(device);
     if (fd < 0) {
-        r.error = errno == EBUSY ? std::string("in use by another program")
-                                 : std::string("cannot open: ") + std::strerror(errno);
+        if (errno == EBUSY)
+            r.error = "in use by another program";
+        else if (errno == ENOTTY)
+            r.error = "not a terminal device";
+        else
+            r.error = std::string("cannot open: ") + std::strerror(errno);
         return r;
     }
     r.error = set_line(fd, settings.baud_rate);
@@ -147,7 +131,7 @@ SetportResult set_up_port(const std::string& device, const PortSettings& setting
     }
     if (r.ok() && settings.modem != DIRECT_CABLED) {
         r.modem = true;
-        r.reply = escaped(ask_modem(fd, r.answered, r.error));
+        r.reply = ask_modem(fd, r.answered, r.error);
     }
     machine::close_exclusive_tty(fd);
     return r;

@@ -27,7 +27,7 @@ struct SetportResult {
     bool modem_lines = false; // DTR and RTS raised; false: the device has none
     bool modem = false;       // "AT" CR was sent
     bool answered = false;    // "OK" came back in time
-    std::string reply;        // what came back, control characters escaped
+    std::string reply;        // what came back
     bool ok() const { return error.empty(); }
 };
 
@@ -35,7 +35,8 @@ struct SetportResult {
 // this runs; the line settings and the raised lines stay afterwards.
 SetportResult set_up_port(const std::string& device, const PortSettings& settings);
 
-// What was set and seen, in one line.
+// What was set and seen, in one line (the reply as it came: print it
+// made printable).
 std::string describe(const SetportResult& r);
 
 } // namespace standin

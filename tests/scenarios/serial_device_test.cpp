@@ -1,0 +1,83 @@
+// A whole run with COM2 on a host serial device: one end of a socat pty
+// pair, with the test as the modem at the other end.
+#include "support/device_holder.hpp"
+#include "support/host_run.hpp"
+#include "support/modem_peer.hpp"
+#include "support/pty_pair.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr int HAYES_2400 = 19;
+
+// Versions, optional files and destination answered with Enter, "Hayes
+// Smartmodem 2400", tone dialing, COM2 typed, then the colour scheme.
+std::string keys_to_com2() {
+    std::string k = "Enter Enter Enter";
+    for (int i = 0; i < HAYES_2400; ++i) k += " Down";
+    return k + " Enter Enter 'COM2' Enter Enter";
+}
+
+struct SystemCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string keys;
+};
+
+const SystemCase SYSTEMS[] = {
+    {"Dos", {}, keys_to_com2()},
+    {"Os2", {"--os", "os2"}, keys_to_com2() + " disk A:2 Enter"},
+};
+
+class SerialDeviceRun : public ::testing::TestWithParam<SystemCase> {};
+
+TEST_P(SerialDeviceRun, TheStandInSetsUpTheRealPort) {
+    tl5test::PtyPair pair;
+    ASSERT_TRUE(tl5test::stty_set(pair.device(), "38400"));
+    tl5test::ModemPeer modem(pair.peer());
+    std::vector<std::string> args = GetParam().args;
+    args.insert(args.end(), {"--com-device", "COM2=" + pair.device()});
+    const auto r = tl5test::run_host(args, GetParam().keys);
+    ASSERT_EQ(r.status, 0) << r.describe();
+    EXPECT_EQ(r.dir->read("work/drive-c/TL5/ins_$$$").substr(0, 6), "COM2\r\n");
+    EXPECT_EQ(modem.received(), "AT\r");
+    EXPECT_EQ(tl5test::stty_speed(pair.device()), 2400);
+    EXPECT_NE(r.out.find(pair.device() + ": 2400 baud, 8N1, raw, no modem-control lines"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("modem answered OK"), std::string::npos) << r.out;
+}
+
+TEST_P(SerialDeviceRun, APortHeldByAnotherProgramIsInvalid) {
+    tl5test::PtyPair pair;
+    tl5test::ModemPeer modem(pair.peer());
+    tl5test::DeviceHolder holder(pair.device());
+    std::vector<std::string> args = GetParam().args;
+    args.insert(args.end(), {"--com-device", "COM2=" + pair.device()});
+    // Enter on "Quit installation".
+    const auto r = tl5test::run_host(args, keys_to_com2());
+    EXPECT_EQ(r.status, 255) << r.describe();
+    EXPECT_TRUE(r.last_key_wait().contains("The COM port specification of COM2 is invalid."))
+        << r.describe();
+    EXPECT_EQ(modem.received(), "") << "the installer writes nothing to the line";
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, SerialDeviceRun, ::testing::ValuesIn(SYSTEMS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SerialDeviceOption, ARegularFileIsRefusedInOneLine) {
+    tl5test::TempDir dir;
+    const std::string file = dir.write("not\x1b[2Ja\ntty", "plain");
+    const auto r = tl5test::run_host({"--com-device", "COM2=" + file});
+    EXPECT_EQ(r.status, 64);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("not\\x1B[2Ja\\ntty: not a terminal device"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+    EXPECT_TRUE(r.screens.empty());
+}
+
+} // namespace
