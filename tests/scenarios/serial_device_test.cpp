@@ -46,10 +46,10 @@ TEST_P(SerialDeviceRun, TheStandInSetsUpTheRealPort) {
     EXPECT_EQ(r.dir->read("work/drive-c/TL5/ins_$$$").substr(0, 6), "COM2\r\n");
     EXPECT_EQ(modem.received(), "AT\r");
     EXPECT_EQ(tl5test::stty_speed(pair.device()), 2400);
-    EXPECT_NE(r.out.find(pair.device() + ": 2400 baud, 8N1, raw, no modem-control lines"),
-              std::string::npos)
-        << r.out;
-    EXPECT_NE(r.out.find("modem answered OK"), std::string::npos) << r.out;
+    // The stand-in's screen says what it set and saw.
+    for (const char* shown : {"2400 baud, 8N1, raw", "no modem-control lines", "answered OK to AT",
+                              "The port is set up."})
+        EXPECT_NE(r.out.find(shown), std::string::npos) << shown << "\n" << r.out;
 }
 
 TEST_P(SerialDeviceRun, APortHeldByAnotherProgramIsInvalid) {

@@ -2,6 +2,7 @@
 // answering at the other.
 #include "machine/host_serial_device.hpp"
 #include "setport.hpp"
+#include "settings_summary.hpp"
 #include "support/device_holder.hpp"
 #include "support/modem_peer.hpp"
 #include "support/pty_pair.hpp"
@@ -26,6 +27,15 @@ standin::PortSettings settings(const std::string& modem, long rate) {
     s.baud_rate = rate;
     s.colours = "mono";
     return s;
+}
+
+// The lines the stand-in's screen shows for the device, "Label: value" each.
+std::string shown(const standin::SetportResult& r) {
+    std::string text;
+    const standin::PortSettings s = settings("x", r.bit_rate);
+    for (const auto& line : standin::setport_section("COM2", s, &r).lines)
+        text += line.label + ": " + line.value + "\n";
+    return text;
 }
 
 termios line_of(const std::string& path) {
@@ -53,9 +63,12 @@ TEST(Setport, SetsTheLineAndHearsTheModem) {
     EXPECT_TRUE(r.modem);
     EXPECT_TRUE(r.answered) << r.reply;
     EXPECT_EQ(modem.received(), "AT\r");
-    const std::string said = standin::describe(r);
-    EXPECT_NE(said.find("2400 baud, 8N1, raw, no modem-control lines"), std::string::npos) << said;
-    EXPECT_NE(said.find("modem answered OK"), std::string::npos) << said;
+    const std::string said = shown(r);
+    EXPECT_NE(said.find("Line: 2400 baud, 8N1, raw\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("DTR, RTS: not raised: the device has no modem-control lines"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("Modem: answered OK to AT"), std::string::npos) << said;
     const int fd = machine::open_exclusive_tty(pair.device());
     EXPECT_GE(fd, 0) << "the device is free again";
     machine::close_exclusive_tty(fd);
@@ -73,8 +86,7 @@ TEST(Setport, ASilentModemIsReportedAfterTwoSeconds) {
     EXPECT_GE(waited, std::chrono::milliseconds(standin::ANSWER_MILLISECONDS));
     EXPECT_EQ(modem.received(), "AT\r");
     EXPECT_EQ(tl5test::stty_speed(pair.device()), 19200);
-    EXPECT_NE(standin::describe(r).find("no OK from the modem within 2 seconds"),
-              std::string::npos);
+    EXPECT_NE(shown(r).find("Modem: no OK to AT within 2 seconds"), std::string::npos) << shown(r);
 }
 
 TEST(Setport, DirectCableGetsNoModemCommand) {
@@ -109,7 +121,7 @@ TEST(Setport, UnusableDevicesAreReported) {
         if (c.held) holder = std::make_unique<tl5test::DeviceHolder>(c.device);
         const standin::SetportResult r = standin::set_up_port(c.device, settings("x", c.rate));
         EXPECT_FALSE(r.ok()) << c.says;
-        EXPECT_NE(standin::describe(r).find(c.says), std::string::npos) << standin::describe(r);
+        EXPECT_NE(shown(r).find(std::string("Problem: ") + c.says), std::string::npos) << shown(r);
     }
     EXPECT_EQ(tl5test::stty_speed(pair.device()), 38400) << "a failed set-up changes no rate";
 }
@@ -138,11 +150,12 @@ TEST(Setport, ProgramSetsUpTheMappedPortAndFailsOnAnUnusableOne) {
         const tl5test::ToolRun busy = tl5test::run_tool("tl5prog", {"setport COM2"}, dir.path());
         EXPECT_EQ(busy.status, 1);
         EXPECT_NE(busy.out.find("in use by another program"), std::string::npos) << busy.out;
+        EXPECT_NE(busy.out.find("The port could not be set up."), std::string::npos) << busy.out;
     }
     ::unsetenv("TL5_COM2_DEVICE");
     EXPECT_EQ(ok.status, 0) << ok.err;
-    EXPECT_NE(ok.out.find(pair.device() + ": 2400 baud, 8N1, raw"), std::string::npos) << ok.out;
-    EXPECT_NE(ok.out.find("modem answered OK"), std::string::npos) << ok.out;
+    EXPECT_NE(ok.out.find("2400 baud, 8N1, raw"), std::string::npos) << ok.out;
+    EXPECT_NE(ok.out.find("answered OK to AT"), std::string::npos) << ok.out;
     EXPECT_EQ(modem.received(), "AT\r");
 }
 

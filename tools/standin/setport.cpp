@@ -137,16 +137,4 @@ SetportResult set_up_port(const std::string& device, const PortSettings& setting
     return r;
 }
 
-std::string describe(const SetportResult& r) {
-    std::string line = "tl5prog: " + r.device + ": ";
-    if (!r.ok()) return line + r.error;
-    line += std::to_string(r.bit_rate) + " baud, 8N1, raw, ";
-    line +=
-        r.modem_lines ? "DTR and RTS raised" : "no modem-control lines (DTR and RTS not raised)";
-    if (!r.modem) return line + ", no modem";
-    line += r.answered ? ", modem answered OK" : ", no OK from the modem within 2 seconds";
-    if (!r.answered && !r.reply.empty()) line += " (it sent \"" + r.reply + "\")";
-    return line;
-}
-
 } // namespace standin

@@ -35,8 +35,4 @@ struct SetportResult {
 // this runs; the line settings and the raised lines stay afterwards.
 SetportResult set_up_port(const std::string& device, const PortSettings& settings);
 
-// What was set and seen, in one line (the reply as it came: print it
-// made printable).
-std::string describe(const SetportResult& r);
-
 } // namespace standin
