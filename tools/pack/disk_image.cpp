@@ -124,13 +124,21 @@ bool write_disk_image(const std::string& path, std::uint64_t format_bytes,
     return true;
 }
 
-bool list_image(const std::string& image, std::ostream& out, std::string& error) {
+namespace {
+
+// The image opened for reading, or nullptr with `error` naming it.
+std::unique_ptr<FatImage> open_for_reading(const std::string& image, std::string& error) {
     std::string why;
     auto v = FatImage::mount(image, true, why);
-    if (!v) {
-        error = image + ": " + why;
-        return false;
-    }
+    if (!v) error = image + ": " + why;
+    return v;
+}
+
+} // namespace
+
+bool list_image(const std::string& image, std::ostream& out, std::string& error) {
+    auto v = open_for_reading(image, error);
+    if (!v) return false;
     FatPath root;
     error.clear();
     list_dir(*v, root, out, error);
@@ -140,12 +148,8 @@ bool list_image(const std::string& image, std::ostream& out, std::string& error)
 
 bool get_from_image(const std::string& image, const std::string& dos_path, const std::string& out,
                     std::string& error) {
-    std::string why;
-    auto v = FatImage::mount(image, true, why);
-    if (!v) {
-        error = image + ": " + why;
-        return false;
-    }
+    auto v = open_for_reading(image, error);
+    if (!v) return false;
     FatPath p;
     if (!dos_parts(dos_path, p) || p.empty()) {
         error = dos_path + ": not a DOS file name";

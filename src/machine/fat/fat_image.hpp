@@ -69,9 +69,6 @@ class FatImage {
 
     int lookup(const FatPath& path, FatNode& out);
     int list(const FatPath& dir, std::vector<FatNode>& out);
-    // Whether the directory takes one more entry (a full root, or a full
-    // subdirectory on a full volume, does not: access_denied).
-    int entry_room(const FatPath& dir);
     int make_dir(const FatPath& path);
     int remove_dir(const FatPath& path);
     int remove_file(const FatPath& path);

@@ -133,21 +133,6 @@ int FatImage::free_slot(Directory& dir, std::size_t& slot) {
     return dos_error::none;
 }
 
-int FatImage::entry_room(const FatPath& path) {
-    Found f;
-    if (const int err = find(path, f); err != 0) return err;
-    if (!f.exists || !f.entry.is_dir()) return dos_error::path_not_found;
-    Directory dir;
-    if (const int err = load_dir(path.empty() ? 0 : f.entry.first_cluster, dir); err != 0)
-        return err;
-    for (std::size_t i = 0; i < dir.slots(); ++i) {
-        const SlotKind kind = slot_kind(dir.slot(i));
-        if (kind == SlotKind::End || kind == SlotKind::Deleted) return dos_error::none;
-    }
-    if (dir.is_root() || free_clusters() == 0) return dos_error::access_denied;
-    return dos_error::none;
-}
-
 int FatImage::lookup(const FatPath& path, FatNode& out) {
     Found f;
     if (const int err = find(path, f); err != 0) return err;
