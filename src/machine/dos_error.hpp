@@ -2,24 +2,26 @@
 // decide themselves, or a host errno that the platform layer translates.
 #pragma once
 
+#include "errors/dos_errors.hpp"
+
 namespace machine {
 
-// The DOS error numbers (the same numbers under OS/2).
+// Short names of the error numbers the drives give.
 namespace dos_error {
-constexpr int none = 0;
-constexpr int file_not_found = 2;
-constexpr int path_not_found = 3;
-constexpr int too_many_open_files = 4;
-constexpr int access_denied = 5;
-constexpr int invalid_handle = 6;
-constexpr int invalid_drive = 15;
-constexpr int current_directory = 16;
-constexpr int write_protect = 19;
-constexpr int not_ready = 21;
-constexpr int gen_failure = 31;
-constexpr int invalid_parameter = 87;
-constexpr int wrong_disk = 34;
-constexpr int disk_full = 112;
+constexpr int none = NO_ERROR;
+constexpr int file_not_found = ERROR_FILE_NOT_FOUND;
+constexpr int path_not_found = ERROR_PATH_NOT_FOUND;
+constexpr int too_many_open_files = ERROR_TOO_MANY_OPEN_FILES;
+constexpr int access_denied = ERROR_ACCESS_DENIED;
+constexpr int invalid_handle = ERROR_INVALID_HANDLE;
+constexpr int invalid_drive = ERROR_INVALID_DRIVE;
+constexpr int current_directory = ERROR_CURRENT_DIRECTORY;
+constexpr int write_protect = ERROR_WRITE_PROTECT;
+constexpr int not_ready = ERROR_NOT_READY;
+constexpr int gen_failure = ERROR_GEN_FAILURE;
+constexpr int invalid_parameter = ERROR_INVALID_PARAMETER;
+constexpr int wrong_disk = ERROR_WRONG_DISK;
+constexpr int disk_full = ERROR_DISK_FULL;
 } // namespace dos_error
 
 struct FsResult {

@@ -1,7 +1,7 @@
 // Base services that ask about the machine itself: its operating mode and
 // its speaker.
 #include "machine/machine.hpp"
-#include "platform/device_errors.hpp"
+#include "platform/os2.hpp"
 #include "platform/process.hpp"
 
 namespace {
@@ -11,7 +11,7 @@ constexpr USHORT HIGHEST_FREQUENCY = 0x7FFF;
 } // namespace
 
 USHORT DosGetMachineMode(BYTE* pMachMode) {
-    if (platform::injected_failure("DosGetMachineMode")) return platform::ERROR_GEN_FAILURE;
+    if (platform::injected_failure("DosGetMachineMode")) return ERROR_GEN_FAILURE;
     *pMachMode = platform::current_machine().protected_mode() ? MODE_PROTECTED : MODE_REAL;
     return NO_ERROR;
 }
@@ -19,9 +19,9 @@ USHORT DosGetMachineMode(BYTE* pMachMode) {
 // The emulated speaker does not hold the program up for the duration: the
 // front end decides how a beep is shown or heard.
 USHORT DosBeep(USHORT usFrequency, USHORT /*usDuration*/) {
-    if (platform::injected_failure("DosBeep")) return platform::ERROR_GEN_FAILURE;
+    if (platform::injected_failure("DosBeep")) return ERROR_GEN_FAILURE;
     if (usFrequency < LOWEST_FREQUENCY || usFrequency > HIGHEST_FREQUENCY)
-        return platform::ERROR_INVALID_FREQUENCY;
+        return ERROR_INVALID_FREQUENCY;
     platform::current_machine().beep();
     return NO_ERROR;
 }

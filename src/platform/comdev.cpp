@@ -3,10 +3,10 @@
 #include "platform/comdev.hpp"
 
 #include "machine/machine.hpp"
-#include "platform/device_errors.hpp"
 #include "platform/errors.hpp"
 #include "platform/file_handles.hpp"
 #include "platform/open_mode.hpp"
+#include "platform/os2.hpp"
 #include "platform/process.hpp"
 
 #include <cctype>
@@ -53,7 +53,7 @@ USHORT open_device(machine::Machine& m, int n, HFILE* phf, USHORT* pusAction, US
 
 USHORT DosOpen(const char* pszFname, HFILE* phfOpen, USHORT* pusAction, ULONG ulFSize,
                USHORT usAttr, USHORT fsOpenFlags, USHORT fsOpenMode, ULONG ulReserved) {
-    if (platform::injected_failure("DosOpen")) return platform::ERROR_GEN_FAILURE;
+    if (platform::injected_failure("DosOpen")) return ERROR_GEN_FAILURE;
     if (pszFname == nullptr || phfOpen == nullptr || pusAction == nullptr || ulReserved != 0)
         return ERROR_INVALID_PARAMETER;
     machine::Machine& m = platform::current_machine();
@@ -67,7 +67,7 @@ USHORT DosOpen(const char* pszFname, HFILE* phfOpen, USHORT* pusAction, ULONG ul
 
 USHORT DosDevIOCtl(void* pvData, void* /*pvParms*/, USHORT usFunction, USHORT usCategory,
                    HFILE hDevice) {
-    if (platform::injected_failure("DosDevIOCtl")) return platform::ERROR_GEN_FAILURE;
+    if (platform::injected_failure("DosDevIOCtl")) return ERROR_GEN_FAILURE;
     machine::Machine& m = platform::current_machine();
     const machine::SerialHardware::DeviceOpen* open = m.serial.device_handle(hDevice);
     if (open == nullptr)
@@ -77,7 +77,7 @@ USHORT DosDevIOCtl(void* pvData, void* /*pvParms*/, USHORT usFunction, USHORT us
     if (pvData == nullptr) return ERROR_INVALID_PARAMETER;
     const std::uint32_t rate = m.serial.bit_rate(open->port);
     // A host device whose settings cannot be read does not answer.
-    if (rate == 0) return platform::ERROR_GEN_FAILURE;
+    if (rate == 0) return ERROR_GEN_FAILURE;
     // The answer is one word; a rate beyond it cannot be reported.
     if (rate > 0xFFFF) return ERROR_INVALID_PARAMETER;
     const auto word = static_cast<USHORT>(rate);
@@ -86,7 +86,7 @@ USHORT DosDevIOCtl(void* pvData, void* /*pvParms*/, USHORT usFunction, USHORT us
 }
 
 USHORT DosClose(HFILE hf) {
-    if (platform::injected_failure("DosClose")) return platform::ERROR_GEN_FAILURE;
+    if (platform::injected_failure("DosClose")) return ERROR_GEN_FAILURE;
     if (platform::current_machine().serial.close_device(hf)) return NO_ERROR;
     return platform::close_file_handle(hf);
 }

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr USHORT INSUFFICIENT_BUFFER = 122;
 constexpr USHORT ATTR_READ_ONLY = 0x01;
 constexpr USHORT ATTR_ARCHIVE = 0x20;
 
@@ -62,7 +61,7 @@ USHORT DosSetFileInfo(HFILE hf, USHORT usInfoLevel, const BYTE* pInfoBuf, USHORT
     if (platform::injected_failure("DosSetFileInfo")) return machine::dos_error::gen_failure;
     if (usInfoLevel != 1) return ERROR_INVALID_LEVEL;
     if (pInfoBuf == nullptr) return ERROR_INVALID_PARAMETER;
-    if (cbInfoBuf < sizeof(FILESTATUS)) return INSUFFICIENT_BUFFER;
+    if (cbInfoBuf < sizeof(FILESTATUS)) return ERROR_INSUFFICIENT_BUFFER;
     platform::FileHandle* h = platform::file_handle(hf);
     if (h == nullptr) return ERROR_INVALID_HANDLE;
     machine::Drives& drives = platform::current_machine().drives;

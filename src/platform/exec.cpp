@@ -10,7 +10,6 @@
 
 namespace {
 
-enum : USHORT { ERROR_BAD_EXE_FORMAT = 193 };
 // RESULTCODES.codeTerminate values.
 enum : USHORT { TC_EXIT = 0, TC_TRAP = 2 };
 

@@ -1,7 +1,7 @@
 // Keyboard services on the machine's key queue. Only the default handle 0
 // exists.
 #include "machine/machine.hpp"
-#include "platform/device_errors.hpp"
+#include "platform/os2.hpp"
 #include "platform/process.hpp"
 
 #include <chrono>
@@ -28,9 +28,9 @@ ULONG time_stamp() {
 } // namespace
 
 USHORT KbdCharIn(KBDKEYINFO* pkbci, USHORT fWait, HKBD hkbd) {
-    if (platform::injected_failure("KbdCharIn")) return platform::ERROR_GEN_FAILURE;
-    if (hkbd != 0) return platform::ERROR_KBD_INVALID_HANDLE;
-    if (fWait != IO_WAIT && fWait != IO_NOWAIT) return platform::ERROR_KBD_INVALID_IOWAIT;
+    if (platform::injected_failure("KbdCharIn")) return ERROR_GEN_FAILURE;
+    if (hkbd != 0) return ERROR_KBD_INVALID_HANDLE;
+    if (fWait != IO_WAIT && fWait != IO_NOWAIT) return ERROR_KBD_INVALID_IOWAIT;
     machine::Machine& m = platform::current_machine();
     machine::KeyStroke key;
     bool got = true;
@@ -50,9 +50,9 @@ USHORT KbdCharIn(KBDKEYINFO* pkbci, USHORT fWait, HKBD hkbd) {
 }
 
 USHORT KbdGetStatus(KBDINFO* pkbstKbdInfo, HKBD hkbd) {
-    if (platform::injected_failure("KbdGetStatus")) return platform::ERROR_GEN_FAILURE;
-    if (hkbd != 0) return platform::ERROR_KBD_INVALID_HANDLE;
-    if (pkbstKbdInfo->cb < sizeof(KBDINFO)) return platform::ERROR_KBD_INVALID_LENGTH;
+    if (platform::injected_failure("KbdGetStatus")) return ERROR_GEN_FAILURE;
+    if (hkbd != 0) return ERROR_KBD_INVALID_HANDLE;
+    if (pkbstKbdInfo->cb < sizeof(KBDINFO)) return ERROR_KBD_INVALID_LENGTH;
     machine::Machine& m = platform::current_machine();
     m.poll();
     pkbstKbdInfo->cb = sizeof(KBDINFO);

@@ -3,6 +3,8 @@
 // layer too, exactly as the family-API loader of a bound executable would.
 #pragma once
 
+#include "errors/dos_errors.hpp"
+
 #include <cstdint>
 
 using BYTE = std::uint8_t;
@@ -14,35 +16,6 @@ using LONG = std::int32_t;
 using HFILE = USHORT;
 using HVIO = USHORT;
 using HKBD = USHORT;
-
-// Return codes the installer relies on (OS/2 / DOS error numbers).
-enum : USHORT {
-    NO_ERROR = 0,
-    ERROR_INVALID_FUNCTION = 1,
-    ERROR_FILE_NOT_FOUND = 2,
-    ERROR_PATH_NOT_FOUND = 3,
-    ERROR_TOO_MANY_OPEN_FILES = 4,
-    ERROR_ACCESS_DENIED = 5,
-    ERROR_INVALID_HANDLE = 6,
-    ERROR_NOT_ENOUGH_MEMORY = 8,
-    ERROR_INVALID_DRIVE = 15,
-    ERROR_CURRENT_DIRECTORY = 16,
-    ERROR_WRITE_PROTECT = 19,
-    ERROR_NOT_READY = 21,
-    ERROR_WRITE_FAULT = 29,
-    ERROR_READ_FAULT = 30,
-    ERROR_SHARING_VIOLATION = 32,
-    ERROR_HANDLE_DISK_FULL = 39,
-    ERROR_FILE_EXISTS = 80,
-    ERROR_CANNOT_MAKE = 82,
-    ERROR_INVALID_PARAMETER = 87,
-    ERROR_DRIVE_LOCKED = 108,
-    ERROR_OPEN_FAILED = 110,
-    ERROR_DISK_FULL = 112,
-    ERROR_BUFFER_OVERFLOW = 111,
-    ERROR_INVALID_LEVEL = 124,
-    ERROR_FILENAME_EXCED_RANGE = 206,
-};
 
 // DosGetMachineMode results.
 enum : BYTE { MODE_REAL = 0, MODE_PROTECTED = 1 };

@@ -2,7 +2,7 @@
 // exists; writes run on into the next row past column 79 and stop at the
 // end of the screen, as the video services do.
 #include "machine/machine.hpp"
-#include "platform/device_errors.hpp"
+#include "platform/os2.hpp"
 #include "platform/process.hpp"
 
 #include <algorithm>
@@ -21,15 +21,15 @@ constexpr USHORT DISPLAY_COLOUR_8513 = 4;
 constexpr USHORT ADAPTER_VGA = 3;
 
 USHORT check_position(USHORT row, USHORT col) {
-    if (row >= Screen::ROWS) return platform::ERROR_VIO_ROW;
-    if (col >= Screen::COLS) return platform::ERROR_VIO_COL;
+    if (row >= Screen::ROWS) return ERROR_VIO_ROW;
+    if (col >= Screen::COLS) return ERROR_VIO_COL;
     return NO_ERROR;
 }
 
 // Common entry checks of the write calls: the handle and the start cell.
 USHORT check_write(const char* call, USHORT row, USHORT col, HVIO hvio) {
-    if (platform::injected_failure(call)) return platform::ERROR_GEN_FAILURE;
-    if (hvio != 0) return platform::ERROR_VIO_INVALID_HANDLE;
+    if (platform::injected_failure(call)) return ERROR_GEN_FAILURE;
+    if (hvio != 0) return ERROR_VIO_INVALID_HANDLE;
     return check_position(row, col);
 }
 
@@ -42,13 +42,13 @@ int clipped(USHORT row, USHORT col, int n) {
 } // namespace
 
 USHORT VioGetConfig(USHORT usConfigId, VIOCONFIGINFO* pviocin, HVIO hvio) {
-    if (platform::injected_failure("VioGetConfig")) return platform::ERROR_GEN_FAILURE;
-    if (hvio != 0) return platform::ERROR_VIO_INVALID_HANDLE;
-    if (usConfigId > 2 || pviocin == nullptr) return platform::ERROR_VIO_INVALID_PARMS;
+    if (platform::injected_failure("VioGetConfig")) return ERROR_GEN_FAILURE;
+    if (hvio != 0) return ERROR_VIO_INVALID_HANDLE;
+    if (usConfigId > 2 || pviocin == nullptr) return ERROR_VIO_INVALID_PARMS;
     // The caller's cb says how much of the record it has room for; the
     // length field itself must fit.
     const USHORT room = pviocin->cb;
-    if (room < sizeof pviocin->cb) return platform::ERROR_VIO_INVALID_LENGTH;
+    if (room < sizeof pviocin->cb) return ERROR_VIO_INVALID_LENGTH;
 
     const machine::Machine& m = platform::current_machine();
     VIOCONFIGINFO info{};
@@ -63,16 +63,16 @@ USHORT VioGetConfig(USHORT usConfigId, VIOCONFIGINFO* pviocin, HVIO hvio) {
 }
 
 USHORT VioGetCurType(VIOCURSORINFO* pvioCursorInfo, HVIO hvio) {
-    if (platform::injected_failure("VioGetCurType")) return platform::ERROR_GEN_FAILURE;
-    if (hvio != 0) return platform::ERROR_VIO_INVALID_HANDLE;
+    if (platform::injected_failure("VioGetCurType")) return ERROR_GEN_FAILURE;
+    if (hvio != 0) return ERROR_VIO_INVALID_HANDLE;
     const machine::CursorType& t = platform::current_machine().screen.cursor_type;
     *pvioCursorInfo = VIOCURSORINFO{t.start, t.end, t.width, t.attr};
     return NO_ERROR;
 }
 
 USHORT VioSetCurType(const VIOCURSORINFO* pvioCursorInfo, HVIO hvio) {
-    if (platform::injected_failure("VioSetCurType")) return platform::ERROR_GEN_FAILURE;
-    if (hvio != 0) return platform::ERROR_VIO_INVALID_HANDLE;
+    if (platform::injected_failure("VioSetCurType")) return ERROR_GEN_FAILURE;
+    if (hvio != 0) return ERROR_VIO_INVALID_HANDLE;
     Screen& s = platform::current_machine().screen;
     const VIOCURSORINFO& c = *pvioCursorInfo;
     s.cursor_type = machine::CursorType{c.yStart, c.cEnd, c.cx, c.attr};
@@ -84,8 +84,8 @@ USHORT VioSetCurType(const VIOCURSORINFO* pvioCursorInfo, HVIO hvio) {
 }
 
 USHORT VioGetCurPos(USHORT* pusRow, USHORT* pusColumn, HVIO hvio) {
-    if (platform::injected_failure("VioGetCurPos")) return platform::ERROR_GEN_FAILURE;
-    if (hvio != 0) return platform::ERROR_VIO_INVALID_HANDLE;
+    if (platform::injected_failure("VioGetCurPos")) return ERROR_GEN_FAILURE;
+    if (hvio != 0) return ERROR_VIO_INVALID_HANDLE;
     const Screen& s = platform::current_machine().screen;
     *pusRow = static_cast<USHORT>(s.cursor_row);
     *pusColumn = static_cast<USHORT>(s.cursor_col);
@@ -93,8 +93,8 @@ USHORT VioGetCurPos(USHORT* pusRow, USHORT* pusColumn, HVIO hvio) {
 }
 
 USHORT VioSetCurPos(USHORT usRow, USHORT usColumn, HVIO hvio) {
-    if (platform::injected_failure("VioSetCurPos")) return platform::ERROR_GEN_FAILURE;
-    if (hvio != 0) return platform::ERROR_VIO_INVALID_HANDLE;
+    if (platform::injected_failure("VioSetCurPos")) return ERROR_GEN_FAILURE;
+    if (hvio != 0) return ERROR_VIO_INVALID_HANDLE;
     if (const USHORT rc = check_position(usRow, usColumn); rc != NO_ERROR) return rc;
     Screen& s = platform::current_machine().screen;
     s.cursor_row = usRow;
