@@ -5,8 +5,9 @@ set -euo pipefail
 pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev libncurses-dev libgtest-dev libgmock-dev
       libbenchmark-dev libcli11-dev nlohmann-json3-dev libgif-dev tmux
       dosfstools mtools fdisk) # the FAT image tests: mkfs.fat, mtools, fsck.fat, sfdisk
-# socat: pseudo-terminal pairs standing in for serial lines.
-test_pkgs=(socat)
+# socat: pseudo-terminal pairs standing in for serial lines; ncurses-base: the terminal
+# descriptions the key tests read (xterm, rxvt, linux, screen, tmux).
+test_pkgs=(socat ncurses-base)
 for group in "$@"; do
   case "$group" in
     test) pkgs+=("${test_pkgs[@]}") ;;
