@@ -1,24 +1,32 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when missing.
-# `deps.sh test` adds the packages only the tests use.
+# Installs the Debian packages a task needs, when missing:
+#   scripts/deps.sh demo   what building and running the demo needs
+#   scripts/deps.sh test   the full build with tests, benchmarks, fuzzing and
+#                          man pages (the default)
 set -euo pipefail
-pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev libncurses-dev libgtest-dev libgmock-dev
-      libbenchmark-dev libcli11-dev nlohmann-json3-dev libgif-dev tmux
-      dosfstools mtools fdisk) # the FAT image tests: mkfs.fat, mtools, fsck.fat, sfdisk
-# socat: pseudo-terminal pairs standing in for serial lines; ncurses-base: the terminal
-# descriptions the key tests read (xterm, rxvt, linux, screen, tmux).
-test_pkgs=(socat ncurses-base)
-for group in "$@"; do
-  case "$group" in
-    test) pkgs+=("${test_pkgs[@]}") ;;
-    *) echo "deps.sh: unknown group $group" >&2; exit 64 ;;
-  esac
-done
+task=${1:-test}
+# Building the programs and the sample disk sets (libssl-dev: the SHA-256 of
+# the install log).
+demo_pkgs=(cmake ninja-build g++ libncurses-dev libcli11-dev libssl-dev)
+# Everything else: the compilers and run-times of the sanitizer and fuzz
+# builds, the test and benchmark libraries, the real tools the tests compare
+# with (giflib, tmux, mkfs.fat, mtools, fsck.fat, sfdisk; socat for the
+# pseudo-terminal pairs standing in for serial lines; ncurses-base for the
+# terminal descriptions the key tests read), and help2man for the man pages.
+test_pkgs=("${demo_pkgs[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
+           nlohmann-json3-dev libgif-dev tmux dosfstools mtools fdisk socat ncurses-base
+           help2man)
+case $task in
+  demo) pkgs=("${demo_pkgs[@]}") ;;
+  test) pkgs=("${test_pkgs[@]}") ;;
+  *) echo "usage: scripts/deps.sh [demo|test]" >&2; exit 64 ;;
+esac
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing ${missing[*]}"
   sudo_cmd=""
   [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
   $sudo_cmd apt-get update -qq

@@ -53,10 +53,21 @@ machine::DriveConfig default_drive_c(const HostEnvironment& env) {
     return machine::fixed_drive('C', absolute_in("drive-c", env));
 }
 
+// The sample sets: beside tl5ins in the build folder, or where it is installed.
+std::string bundled_dist(const HostEnvironment& env) {
+    const std::string beside = env.exe_dir + "/dist";
+    const std::string installed = env.exe_dir + "/" TL5_INSTALLED_DIST;
+    std::error_code ec;
+    if (!fs::is_directory(beside, ec) && fs::is_directory(installed, ec))
+        return fs::path(installed).lexically_normal().string();
+    return beside;
+}
+
 machine::DriveConfig default_drive_a(const HostEnvironment& env) {
     std::vector<machine::DiskConfig> disks;
+    const std::string dist = bundled_dist(env);
     for (const char* name : {"disk1", "disk2"}) {
-        const std::string dir = env.exe_dir + "/dist/high/" + name;
+        const std::string dir = dist + "/high/" + name;
         std::error_code ec;
         if (!fs::is_directory(dir, ec))
             throw OptionError("the bundled sample disk " + dir +
