@@ -1,6 +1,6 @@
 #include "console/screen.hpp"
 
-#include "platform/rtl.hpp"
+#include "platform/rtl_misc.hpp"
 
 #include <cstdarg>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include "driver/letter_case.hpp"
 #include "driver/settings.hpp"
 #include "platform/os2.hpp"
-#include "platform/rtl.hpp"
+#include "platform/rtl_dirs.hpp"
 
 #include <cstring>
 

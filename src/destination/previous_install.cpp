@@ -4,7 +4,8 @@
 #include "driver/settings.hpp"
 #include "engine/catalogue.hpp"
 #include "platform/os2.hpp"
-#include "platform/rtl.hpp"
+#include "platform/rtl_handles.hpp"
+#include "platform/rtl_streams.hpp"
 
 #include <cstdio>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "console/screen.hpp"
 #include "driver/settings.hpp"
 #include "platform/os2.hpp"
-#include "platform/rtl.hpp"
+#include "platform/rtl_misc.hpp"
 
 void abort_install(std::int16_t code) {
     clear_screen();

@@ -9,7 +9,8 @@
 #include "engine/writer.hpp"
 #include "platform/bios.hpp"
 #include "platform/os2.hpp"
-#include "platform/rtl.hpp"
+#include "platform/rtl_handles.hpp"
+#include "platform/rtl_misc.hpp"
 
 #include <cctype>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include "driver/settings.hpp"
 #include "engine/catalogue.hpp"
 #include "platform/os2.hpp"
-#include "platform/rtl.hpp"
+#include "platform/rtl_handles.hpp"
 
 #include <cstring>
 

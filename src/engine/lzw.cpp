@@ -1,7 +1,7 @@
 #include "engine/lzw.hpp"
 
 #include "engine/lzw_strings.hpp"
-#include "platform/rtl.hpp"
+#include "platform/rtl_misc.hpp"
 
 #include <cstring>
 

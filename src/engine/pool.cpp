@@ -5,7 +5,7 @@
 #include "console/screen.hpp"
 #include "driver/letter_case.hpp"
 #include "platform/os2.hpp"
-#include "platform/rtl.hpp"
+#include "platform/rtl_misc.hpp"
 
 BufferPool pool = {{}, -1, 0, CHUNK_SIZE, nullptr};
 InstallProgress progress = {};

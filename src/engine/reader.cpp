@@ -10,7 +10,7 @@
 #include "engine/disk_prompt.hpp"
 #include "engine/pool.hpp"
 #include "engine/writer.hpp"
-#include "platform/rtl.hpp"
+#include "platform/rtl_handles.hpp"
 
 #include <cstring>
 

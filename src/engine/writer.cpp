@@ -10,7 +10,7 @@
 #include "engine/lzw.hpp"
 #include "engine/pool.hpp"
 #include "platform/os2.hpp"
-#include "platform/rtl.hpp"
+#include "platform/rtl_streams.hpp"
 
 #include <algorithm>
 #include <cctype>

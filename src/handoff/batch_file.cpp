@@ -1,7 +1,7 @@
 #include "driver/abort.hpp"
 #include "driver/settings.hpp"
 #include "handoff/handoff_files.hpp"
-#include "platform/rtl.hpp"
+#include "platform/rtl_streams.hpp"
 
 #include <cstdio>
 

@@ -6,7 +6,7 @@
 #include "handoff/handoff_files.hpp"
 #include "platform/bios.hpp"
 #include "platform/os2.hpp"
-#include "platform/rtl.hpp"
+#include "platform/rtl_misc.hpp"
 
 #include <cstdio>
 #include <cstring>

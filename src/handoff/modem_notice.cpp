@@ -1,7 +1,7 @@
 #include "driver/abort.hpp"
 #include "driver/settings.hpp"
 #include "handoff/handoff_files.hpp"
-#include "platform/rtl.hpp"
+#include "platform/rtl_streams.hpp"
 
 // Under OS/2 the installed program finds the notice in the root of the
 // distribution drive; under DOS the rewritten batch file shows it from the

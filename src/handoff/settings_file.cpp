@@ -1,7 +1,7 @@
 #include "driver/abort.hpp"
 #include "driver/settings.hpp"
 #include "handoff/handoff_files.hpp"
-#include "platform/rtl.hpp"
+#include "platform/rtl_streams.hpp"
 
 void write_settings_file() {
     char path[64];

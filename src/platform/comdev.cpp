@@ -1,5 +1,5 @@
-// DosOpen, DosDevIOCtl and DosClose: the communications devices COM1 ...
-// of the machine. Every other name is a file.
+// The communications devices COM1 ... of the machine: their side of DosOpen
+// and DosClose, and DosDevIOCtl.
 #include "platform/comdev.hpp"
 
 #include "machine/machine.hpp"
@@ -12,9 +12,8 @@
 #include <cctype>
 #include <cstring>
 
-namespace {
+namespace platform {
 
-// The port number of a device name COMn (any case), 0 for any other name.
 int com_number(const char* name) {
     if (std::strlen(name) < 4 || std::strlen(name) > 6) return 0;
     for (int i = 0; i < 3; ++i)
@@ -27,8 +26,8 @@ int com_number(const char* name) {
     return n;
 }
 
-USHORT open_device(machine::Machine& m, int n, HFILE* phf, USHORT* pusAction, USHORT flags,
-                   USHORT mode) {
+USHORT open_device(int n, HFILE* phf, USHORT* pusAction, USHORT flags, USHORT mode) {
+    machine::Machine& m = current_machine();
     const USHORT if_exists = flags & 0x000F;
     if (if_exists > FILE_TRUNCATE || !platform::valid_access(mode) ||
         !platform::valid_sharing(mode))
@@ -49,21 +48,15 @@ USHORT open_device(machine::Machine& m, int n, HFILE* phf, USHORT* pusAction, US
     return NO_ERROR;
 }
 
-} // namespace
-
-USHORT DosOpen(const char* pszFname, HFILE* phfOpen, USHORT* pusAction, ULONG ulFSize,
-               USHORT usAttr, USHORT fsOpenFlags, USHORT fsOpenMode, ULONG ulReserved) {
-    if (platform::injected_failure("DosOpen")) return ERROR_GEN_FAILURE;
-    if (pszFname == nullptr || phfOpen == nullptr || pusAction == nullptr || ulReserved != 0)
-        return ERROR_INVALID_PARAMETER;
-    machine::Machine& m = platform::current_machine();
-    const int n = com_number(pszFname);
-    if (n > 0 && m.serial.device_exists(n))
-        return open_device(m, n, phfOpen, pusAction, fsOpenFlags, fsOpenMode);
-    // No such device: the name is a file name, as OS/2 takes it.
-    return platform::open_file_handle(pszFname, phfOpen, pusAction, ulFSize, usAttr, fsOpenFlags,
-                                      fsOpenMode);
+bool device_exists(int n) {
+    return n > 0 && current_machine().serial.device_exists(n);
 }
+
+bool close_device(HFILE hf) {
+    return current_machine().serial.close_device(hf);
+}
+
+} // namespace platform
 
 USHORT DosDevIOCtl(void* pvData, void* /*pvParms*/, USHORT usFunction, USHORT usCategory,
                    HFILE hDevice) {
@@ -83,12 +76,6 @@ USHORT DosDevIOCtl(void* pvData, void* /*pvParms*/, USHORT usFunction, USHORT us
     const auto word = static_cast<USHORT>(rate);
     std::memcpy(pvData, &word, sizeof word);
     return NO_ERROR;
-}
-
-USHORT DosClose(HFILE hf) {
-    if (platform::injected_failure("DosClose")) return ERROR_GEN_FAILURE;
-    if (platform::current_machine().serial.close_device(hf)) return NO_ERROR;
-    return platform::close_file_handle(hf);
 }
 
 namespace platform {

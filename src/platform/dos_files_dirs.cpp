@@ -1,9 +1,7 @@
-// Directory services: DosMkDir, DosRmDir, DosChDir and the run-time
-// library's mkdir.
+// Directory services: DosMkDir, DosRmDir and DosChDir.
 #include "machine/machine.hpp"
 #include "platform/errors.hpp"
 #include "platform/process.hpp"
-#include "platform/rtl.hpp"
 
 USHORT DosMkDir(const char* pszDirName, ULONG ulReserved) {
     if (platform::injected_failure("DosMkDir")) return machine::dos_error::gen_failure;
@@ -21,15 +19,4 @@ USHORT DosChDir(const char* pszDirPath, ULONG ulReserved) {
     if (platform::injected_failure("DosChDir")) return machine::dos_error::gen_failure;
     if (pszDirPath == nullptr || ulReserved != 0) return ERROR_INVALID_PARAMETER;
     return static_cast<USHORT>(platform::current_machine().drives.change_dir(pszDirPath));
-}
-
-int rt_mkdir(const char* path) {
-    USHORT err = machine::dos_error::gen_failure;
-    if (!platform::injected_failure("rt_mkdir"))
-        err = path == nullptr
-                  ? USHORT{ERROR_INVALID_PARAMETER}
-                  : platform::dos_error(platform::current_machine().drives.make_dir(path));
-    if (err == NO_ERROR) return 0;
-    platform::set_doserrno(err);
-    return -1;
 }

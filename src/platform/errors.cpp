@@ -1,7 +1,5 @@
 #include "platform/errors.hpp"
 
-#include "platform/rtl.hpp"
-
 #include <cerrno>
 
 namespace platform {
@@ -50,8 +48,8 @@ void set_doserrno(USHORT err) {
     last_doserrno = err;
 }
 
-} // namespace platform
-
-int rt_doserrno() {
-    return platform::last_doserrno;
+USHORT doserrno() {
+    return last_doserrno;
 }
+
+} // namespace platform

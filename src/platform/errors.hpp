@@ -13,5 +13,6 @@ USHORT dos_error(const machine::FsResult& r);
 
 // The value rt_doserrno() reports; set by run-time calls that fail.
 void set_doserrno(USHORT err);
+USHORT doserrno();
 
 } // namespace platform

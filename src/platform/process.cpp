@@ -2,7 +2,6 @@
 
 #include "machine/machine.hpp"
 #include "platform/comdev.hpp"
-#include "platform/rtl.hpp"
 
 #include <cstdio>
 
@@ -48,7 +47,3 @@ int run_program(const std::function<int()>& entry) {
 }
 
 } // namespace platform
-
-void rt_exit(int status) {
-    throw platform::ProgramExit{status};
-}

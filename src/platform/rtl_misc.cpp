@@ -1,8 +1,8 @@
 // Run-time library services besides files: standard output, the calendar
 // clock, the break signal and far memory.
+#include "platform/rtl_misc.hpp"
 #include "machine/machine.hpp"
 #include "platform/process.hpp"
-#include "platform/rtl.hpp"
 
 #include <cstdarg>
 #include <cstdio>
@@ -63,4 +63,8 @@ void rt_ignore_break() {
 void* rt_farmalloc(std::uint32_t bytes) {
     if (platform::injected_failure("rt_farmalloc")) return nullptr;
     return platform::current_machine().memory.far_alloc(bytes);
+}
+
+void rt_exit(int status) {
+    throw platform::ProgramExit{status};
 }

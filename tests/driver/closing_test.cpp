@@ -6,7 +6,7 @@
 #include "machine/machine.hpp"
 #include "platform/os2.hpp"
 #include "platform/process.hpp"
-#include "platform/rtl.hpp"
+#include "platform/rtl_misc.hpp"
 #include "support/fork_run.hpp"
 #include "support/host_run.hpp"
 #include "support/sample_machine.hpp"

@@ -4,7 +4,7 @@
 #include "driver/startup.hpp"
 #include "engine/pool.hpp"
 #include "machine/drives.hpp"
-#include "platform/rtl.hpp"
+#include "platform/rtl_misc.hpp"
 #include "support/fork_run.hpp"
 #include "support/host_run.hpp"
 #include "support/sample_machine.hpp"

@@ -11,7 +11,8 @@
 #include "pack/sample_content.hpp"
 #include "platform/os2.hpp"
 #include "platform/process.hpp"
-#include "platform/rtl.hpp"
+#include "platform/rtl_handles.hpp"
+#include "platform/rtl_misc.hpp"
 #include "support/fork_run.hpp"
 
 #include <gtest/gtest.h>

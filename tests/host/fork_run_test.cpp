@@ -4,7 +4,7 @@
 
 #include "machine/machine.hpp"
 #include "platform/process.hpp"
-#include "platform/rtl.hpp"
+#include "platform/rtl_misc.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "device_fixture.hpp"
 #include "platform/os2.hpp"
-#include "platform/rtl.hpp"
+#include "platform/rtl_misc.hpp"
 
 #include <gtest/gtest.h>
 

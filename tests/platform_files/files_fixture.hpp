@@ -5,7 +5,10 @@
 
 #include "machine/machine.hpp"
 #include "platform/process.hpp"
-#include "platform/rtl.hpp"
+#include "platform/rtl_dirs.hpp"
+#include "platform/rtl_handles.hpp"
+#include "platform/rtl_misc.hpp"
+#include "platform/rtl_streams.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/rtl.hpp"
+#include "platform/rtl_misc.hpp"
 #include "shell_fixture.hpp"
 
 #include <filesystem>

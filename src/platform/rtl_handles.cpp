@@ -1,10 +1,10 @@
 // The run-time library's low-level handles: rt_open, rt_read, rt_lseek,
 // rt_filelength, rt_close. Without RT_O_BINARY a handle reads in text mode.
+#include "platform/rtl_handles.hpp"
 #include "machine/machine.hpp"
 #include "platform/errors.hpp"
 #include "platform/file_handles.hpp"
 #include "platform/process.hpp"
-#include "platform/rtl.hpp"
 
 #include <algorithm>
 

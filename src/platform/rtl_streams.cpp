@@ -3,10 +3,10 @@
 // '\n' as CR LF. A failed write of the buffer loses its contents, marks the
 // stream, and shows as RT_EOF from the put that caused it and from every
 // later flush and the close.
+#include "platform/rtl_streams.hpp"
 #include "platform/errors.hpp"
 #include "platform/file_handles.hpp"
 #include "platform/process.hpp"
-#include "platform/rtl.hpp"
 
 #include <algorithm>
 #include <cstdarg>

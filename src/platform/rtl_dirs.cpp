@@ -1,0 +1,21 @@
+// The run-time library's mkdir and the last DOS error its calls leave.
+#include "platform/rtl_dirs.hpp"
+
+#include "machine/machine.hpp"
+#include "platform/errors.hpp"
+#include "platform/process.hpp"
+
+int rt_mkdir(const char* path) {
+    USHORT err = machine::dos_error::gen_failure;
+    if (!platform::injected_failure("rt_mkdir"))
+        err = path == nullptr
+                  ? USHORT{ERROR_INVALID_PARAMETER}
+                  : platform::dos_error(platform::current_machine().drives.make_dir(path));
+    if (err == NO_ERROR) return 0;
+    platform::set_doserrno(err);
+    return -1;
+}
+
+int rt_doserrno() {
+    return platform::doserrno();
+}
