@@ -5,13 +5,14 @@
 
 #include <cctype>
 #include <charconv>
+#include <optional>
 
 namespace frontend {
 
 namespace {
 
-constexpr const char* KEY_NAMES =
-    "Enter KpEnter Esc Up Down Left Right Home End PgUp PgDn Ins Del Tab Backspace Ctrl+C";
+constexpr const char* KEY_NAMES = "Enter KpEnter Esc Up Down Left Right Home End PgUp PgDn Ins "
+                                  "Del Tab Backspace Ctrl+C F1 ... F12";
 
 bool blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -68,6 +69,35 @@ ScriptItem parse_disk(std::string_view arg) {
     return item;
 }
 
+// "key:CCSS": any keystroke by its character and scan code in hex.
+std::optional<machine::KeyStroke> raw_key(std::string_view word) {
+    constexpr std::string_view PREFIX = "key:";
+    if (word.size() != PREFIX.size() + 4 || word.substr(0, PREFIX.size()) != PREFIX)
+        return std::nullopt;
+    unsigned code = 0;
+    const char* first = word.data() + PREFIX.size();
+    const auto [end, ec] = std::from_chars(first, word.data() + word.size(), code, 16);
+    if (ec != std::errc{} || end != word.data() + word.size()) return std::nullopt;
+    return machine::KeyStroke{static_cast<std::uint8_t>(code >> 8),
+                              static_cast<std::uint8_t>(code & 0xFF)};
+}
+
+// F1 to F12.
+std::optional<machine::KeyStroke> function_key_named(std::string_view word) {
+    if (word.size() < 2 || word.size() > 3 || (word[0] != 'F' && word[0] != 'f'))
+        return std::nullopt;
+    int n = 0;
+    const auto [end, ec] = std::from_chars(word.data() + 1, word.data() + word.size(), n);
+    if (ec != std::errc{} || end != word.data() + word.size()) return std::nullopt;
+    return machine::function_key(n);
+}
+
+std::optional<machine::KeyStroke> key_named(std::string_view word) {
+    if (auto k = machine::named_key(word)) return k;
+    if (auto k = function_key_named(word)) return k;
+    return raw_key(word);
+}
+
 } // namespace
 
 std::vector<ScriptItem> parse_key_script(std::string_view script) {
@@ -82,9 +112,9 @@ std::vector<ScriptItem> parse_key_script(std::string_view script) {
     for (;;) {
         while (i < script.size() && blank(script[i])) ++i;
         if (i == script.size()) break;
-        if (script[i] == '\'') {
+        if (script[i] == '\'' || script[i] == '"') {
             const std::size_t open = i;
-            const std::size_t close = script.find('\'', i + 1);
+            const std::size_t close = script.find(script[i], i + 1);
             if (close == std::string_view::npos)
                 throw KeyScriptError("key script: the text " + std::string(script.substr(i)) +
                                      " has no closing quote");
@@ -103,10 +133,10 @@ std::vector<ScriptItem> parse_key_script(std::string_view script) {
             items.push_back(parse_disk(arg));
             continue;
         }
-        const auto key = machine::named_key(word);
+        const auto key = key_named(word);
         if (!key)
             throw KeyScriptError("key script: unknown key name '" + std::string(word) +
-                                 "' (keys: " + KEY_NAMES + ", 'text', disk X:N)");
+                                 "' (keys: " + KEY_NAMES + ", key:CCSS, 'text', disk X:N)");
         ScriptItem item;
         item.key = *key;
         items.push_back(item);

@@ -1,6 +1,8 @@
 // Key scripts: what a headless run types, written as blank-separated tokens:
-// key names (Enter, Up ...), quoted texts ('c:\tl5', no escapes), and disk
-// changes (disk A:2 puts the second disk into A:, disk A:none empties it).
+// key names (Enter, Up, F1 ...), any keystroke by its codes (key:E048: the
+// character code E0h, scan code 48h), quoted texts ('c:\tl5' or "it's", no
+// escapes), and disk changes (disk A:2 puts the second disk into A:, disk
+// A:none empties it).
 #pragma once
 
 #include "machine/keyboard.hpp"

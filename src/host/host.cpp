@@ -4,6 +4,7 @@
 #include "driver/driver.hpp"
 #include "host/front_end_choice.hpp"
 #include "host/option_error.hpp"
+#include "host/run_summary.hpp"
 #include "platform/process.hpp"
 #include "shell/command_processor.hpp"
 
@@ -16,10 +17,10 @@ namespace host {
 
 namespace {
 
-std::unique_ptr<frontend::ScreenLog> open_log(const std::string& path) {
+template <class Output> std::unique_ptr<Output> open_output(const std::string& path) {
     if (path.empty()) return nullptr;
     try {
-        return std::make_unique<frontend::ScreenLog>(path);
+        return std::make_unique<Output>(path);
     } catch (const std::runtime_error& e) {
         throw OptionError(e.what());
     }
@@ -33,10 +34,18 @@ struct NoInstaller {
 } // namespace
 
 Host::Host(HostOptions options)
-    : options_(std::move(options)), log_(open_log(options_.screen_log)), machine_(options_.machine),
+    : options_(std::move(options)), log_(open_output<frontend::ScreenLog>(options_.screen_log)),
+      recorder_(open_output<frontend::KeyRecorder>(options_.record_keys)),
+      install_log_(open_output<machine::InstallLog>(options_.install_log)),
+      machine_(options_.machine),
       frontend_(make_front_end(options_.headless, options_.machine.monochrome, options_.script,
                                log_.get())) {
     machine_.frontend = frontend_.front_end.get();
+    if (recorder_) machine_.activity.add_listener(recorder_.get());
+    if (install_log_) {
+        machine_.activity.add_listener(install_log_.get());
+        machine_.activity.set_digests(true);
+    }
     platform::bind_machine(&machine_);
 }
 
@@ -64,8 +73,12 @@ int Host::run() {
     status &= 0xFF;
     std::fflush(stdout);
     if (log_) log_->host_end(machine_.screen, machine_.beeps, status);
+    machine_.activity.finished(status);
     if (frontend_.terminal != nullptr) frontend_.terminal->close(machine_.screen);
     if (!closing_line.empty()) cli::print_error("tl5ins", closing_line);
+    const std::string summary = run_summary(machine_.activity, status, machine_.protected_mode());
+    std::fputs(summary.c_str(), frontend_.terminal != nullptr ? stdout : stderr);
+    std::fflush(stdout);
     return status;
 }
 

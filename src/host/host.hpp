@@ -3,10 +3,12 @@
 // file (DOS), then reports the installer's status.
 #pragma once
 
+#include "frontend/key_recorder.hpp"
 #include "frontend/screen_log.hpp"
 #include "host/front_end_choice.hpp"
 #include "host/options.hpp"
 #include "machine/frontend.hpp"
+#include "machine/install_log.hpp"
 #include "machine/machine.hpp"
 
 #include <memory>
@@ -15,14 +17,17 @@ namespace host {
 
 class Host {
   public:
-    // Throws OptionError when the screen log cannot be written.
+    // Throws OptionError when the screen log, the key recording or the
+    // install log cannot be written.
     explicit Host(HostOptions options);
     ~Host();
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
 
     // The host's exit status: the installer's (low 8 bits), or the status of
-    // a HostExit. The screen log's "end" record is the last thing written.
+    // a HostExit. The screen log's "end" record is the last thing written,
+    // then the summary (below the terminal's last screen, or on standard
+    // error when headless).
     int run();
 
   private:
@@ -31,6 +36,8 @@ class Host {
 
     HostOptions options_;
     std::unique_ptr<frontend::ScreenLog> log_;
+    std::unique_ptr<frontend::KeyRecorder> recorder_;
+    std::unique_ptr<machine::InstallLog> install_log_;
     machine::Machine machine_;
     FrontEndChoice frontend_;
 };

@@ -30,6 +30,8 @@ struct RawOptions {
     std::string keys_file;
     bool headless = false;
     std::string screen_log;
+    std::string record_keys;
+    std::string install_log;
     std::string free_memory;
     std::string memory_limit;
     std::string com = "COM1,COM2";
@@ -66,6 +68,12 @@ void define(CLI::App& app, RawOptions& o) {
     app.add_flag("--headless", o.headless,
                  "no terminal; screen kept in memory (default when stdin is no terminal)");
     app.add_option("--screen-log", o.screen_log, "JSON Lines, one screen per key wait and end")
+        ->type_name("F");
+    app.add_option("--record-keys", o.record_keys,
+                   "write the keys taken and the disk changes as a key script")
+        ->type_name("F");
+    app.add_option("--install-log", o.install_log,
+                   "JSON Lines: every file, directory, disk change and program, with SHA-256")
         ->type_name("F");
     app.add_option("--free-memory", o.free_memory, "largest free DOS block (default 560000)")
         ->type_name("N");
@@ -175,8 +183,12 @@ HostOptions parse_options(int argc, const char* const* argv, const HostEnvironme
 
     check_script_disks(out.script, cfg.drives);
     if (!raw.screen_log.empty()) check_output_file("the screen log", raw.screen_log);
+    if (!raw.record_keys.empty()) check_output_file("the key recording", raw.record_keys);
+    if (!raw.install_log.empty()) check_output_file("the install log", raw.install_log);
     create_default_folder(drives);
     out.screen_log = raw.screen_log;
+    out.record_keys = raw.record_keys;
+    out.install_log = raw.install_log;
     return out;
 }
 

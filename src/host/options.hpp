@@ -23,7 +23,9 @@ struct HostOptions {
     machine::MachineConfig machine;
     std::vector<frontend::ScriptItem> script;
     bool headless = false;
-    std::string screen_log; // empty: none
+    std::string screen_log;  // empty: none
+    std::string record_keys; // empty: none
+    std::string install_log; // empty: none
 };
 
 // Throws OptionError (exit 64) or cli::HelpRequested (--help, --version). Creates the default

@@ -2,12 +2,22 @@
 // medium is checked here, the rest is the medium's.
 #include "machine/drives.hpp"
 
+#include "machine/recorded_file.hpp"
+
 namespace machine {
 
 FsResult Drives::open(const Resolved& r, const OpenMode& mode, std::unique_ptr<OpenFile>& out) {
     Volume* vol = volume(r.volume);
     if (vol == nullptr) return FsResult::error(dos_error::not_ready);
-    return vol->open(r.parts, r.found, mode, out);
+    const FsResult opened = vol->open(r.parts, r.found, mode, out);
+    if (opened.ok() && activity_ != nullptr && (mode.write || mode.create || mode.truncate)) {
+        FileTouch touch;
+        touch.created = mode.create;
+        touch.truncated = mode.truncate;
+        out = std::make_unique<RecordedFile>(std::move(out), *this, *activity_, r.dos, where(r),
+                                             r.volume, touch);
+    }
+    return opened;
 }
 
 FsResult Drives::read_whole(const Resolved& r, std::string& out) {
@@ -33,7 +43,9 @@ FsResult Drives::make_dir(const std::string& dos_path) {
     if (r.error != 0) return FsResult::error(r.error);
     if (r.exists) return FsResult::error(dos_error::access_denied);
     if (r.readonly) return FsResult::error(dos_error::write_protect);
-    return volume(r.volume)->make_dir(r.parts, r.found);
+    const FsResult made = volume(r.volume)->make_dir(r.parts, r.found);
+    if (made.ok() && activity_ != nullptr) activity_->dir_made(r.dos, where(r));
+    return made;
 }
 
 FsResult Drives::remove_dir(const std::string& dos_path) {
@@ -53,7 +65,9 @@ FsResult Drives::remove_file(const std::string& dos_path) {
     if (!r.exists) return FsResult::error(dos_error::file_not_found);
     if (r.is_dir) return FsResult::error(dos_error::access_denied);
     if (r.readonly) return FsResult::error(dos_error::write_protect);
-    return volume(r.volume)->remove_file(r.parts, r.found);
+    const FsResult removed = volume(r.volume)->remove_file(r.parts, r.found);
+    if (removed.ok() && activity_ != nullptr) activity_->file_removed(r.dos, where(r));
+    return removed;
 }
 
 FsResult Drives::list_dir(const std::string& dos_path, std::vector<DirEntry>& out) const {

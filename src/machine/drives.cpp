@@ -10,6 +10,11 @@ namespace machine {
 
 namespace {
 
+// The host folder or image of a disk.
+std::string disk_file(const DiskConfig& disk) {
+    return disk.image.empty() ? disk.host_dir : disk.image;
+}
+
 bool valid_letter(char c) {
     return c >= 'A' && c <= 'Z';
 }
@@ -109,6 +114,8 @@ void Drives::insert(char letter, int index) {
     if (index >= 0) {
         if (Volume* v = volume(VolumeId{d->cfg.letter, index})) v->rescan();
     }
+    if (activity_ != nullptr)
+        activity_->disk_changed(DiskChange{d->cfg.letter, index, index >= 0 ? disk_file(d->cfg.disks[static_cast<std::size_t>(index)]) : ""});
 }
 
 std::string Drives::status_line() const {
@@ -176,6 +183,15 @@ bool Drives::read_only(VolumeId v) const {
         return true;
     const Volume* vol = volume(v);
     return vol != nullptr && vol->read_only();
+}
+
+std::string Drives::where(const Resolved& r) const {
+    if (!r.host.empty()) return r.host;
+    const Drive* d = find(r.volume.letter);
+    if (d == nullptr) return {};
+    if (!d->cfg.removable) return d->cfg.image;
+    if (r.volume.disk < 0 || r.volume.disk >= static_cast<int>(d->cfg.disks.size())) return {};
+    return d->cfg.disks[static_cast<std::size_t>(r.volume.disk)].image;
 }
 
 Volume* Drives::volume(VolumeId v) const {

@@ -3,6 +3,7 @@
 // checks of DOS paths that do not depend on the medium.
 #pragma once
 
+#include "machine/activity_log.hpp"
 #include "machine/config.hpp"
 #include "machine/dos_error.hpp"
 #include "machine/dos_path.hpp"
@@ -58,6 +59,9 @@ class Drives {
   public:
     // Throws MountError when an image of the configuration cannot be mounted.
     explicit Drives(const MachineConfig& cfg);
+    // Where disk changes, directories made and files removed are told; not owned.
+    void set_activity(ActivityLog* log) { activity_ = log; }
+    ActivityLog* activity() const { return activity_; }
 
     // Disk swapping (front ends, key scripts).
     std::vector<char> letters() const;
@@ -88,10 +92,13 @@ class Drives {
     bool read_only(VolumeId v) const;
 
     // Opens (or creates) the file that resolve() just gave; the caller has
-    // checked the arguments, sharing and a read-only medium.
+    // checked the arguments, sharing and a read-only medium. A file opened
+    // to change it tells the activity log when it is closed.
     FsResult open(const Resolved& r, const OpenMode& mode, std::unique_ptr<OpenFile>& out);
     // Every byte of the file that resolve() just gave (the command processor's reads).
     FsResult read_whole(const Resolved& r, std::string& out);
+    // The host file of a resolved path, or the image that holds it.
+    std::string where(const Resolved& r) const;
     // Space: total and free allocation units of the medium in a drive.
     int space(char letter, DriveSpace& out) const;
     // Files on v may have changed behind the machine's back (a host program ran).
@@ -120,6 +127,7 @@ class Drives {
 
     std::vector<Drive> drives_;
     char current_ = 'A';
+    ActivityLog* activity_ = nullptr;
 };
 
 // Short forms for building configurations (tests, the host).

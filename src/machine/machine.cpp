@@ -6,20 +6,25 @@ namespace machine {
 
 Machine::Machine(const MachineConfig& cfg)
     : config(cfg), drives(cfg), clock(cfg), memory(cfg), serial(cfg), programs(cfg),
-      console(*this) {}
+      console(*this) {
+    drives.set_activity(&activity);
+}
 
 KeyStroke Machine::read_key() {
     while (keyboard.empty()) {
         if (frontend == nullptr) throw HostExit{cli::STATUS_SCRIPT_ENDED};
         frontend->wait_for_key(*this);
     }
-    return keyboard.pop();
+    const KeyStroke k = keyboard.pop();
+    activity.key_taken(k);
+    return k;
 }
 
 bool Machine::poll_key(KeyStroke& out) {
     poll();
     if (keyboard.empty()) return false;
     out = keyboard.pop();
+    activity.key_taken(out);
     return true;
 }
 

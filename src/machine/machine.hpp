@@ -2,6 +2,7 @@
 // can build, drive and inspect. Nothing here knows about the installer.
 #pragma once
 
+#include "machine/activity_log.hpp"
 #include "machine/clock.hpp"
 #include "machine/config.hpp"
 #include "machine/console.hpp"
@@ -22,6 +23,7 @@ class Machine {
     Machine& operator=(const Machine&) = delete;
 
     const MachineConfig config;
+    ActivityLog activity; // before the parts that report to it
     Screen screen;
     Keyboard keyboard;
     Drives drives;

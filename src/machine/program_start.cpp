@@ -10,9 +10,16 @@ ProgramRun start_program_file(Machine& m, const Resolved& file, const std::strin
     if (command == nullptr) return {StartOutcome::NoCommand, {}};
     const std::string dir = m.drives.current_host_dir();
     if (dir.empty()) return {StartOutcome::NoCurrentDirectory, {}};
-    const HostRun run = run_host_command(m, *command, split_command_tail(tail), dir);
+    const std::vector<std::string> args = split_command_tail(tail);
+    const HostRun run = run_host_command(m, *command, args, dir);
     // The program may have written anything below the current directory.
     m.drives.rescan(m.drives.resolve(".").volume);
+    if (run.started) {
+        const char drive = m.drives.current_drive();
+        m.activity.program_started(ProgramStart{
+            file.dos, args, std::string(1, drive) + ":" + m.drives.current_dir(drive),
+            run.exit_status});
+    }
     return {run.started ? StartOutcome::Ran : StartOutcome::NotStarted, run};
 }
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -211,6 +212,59 @@ TEST(Terminal, RedirectedStdoutStillShowsTheScreen) {
     tmux.start(host_command(dir, "--clock virtual > out.txt"), 80, 25);
     EXPECT_TRUE(tmux.wait_for("TelvoraLink/5 Installation")) << tmux.pane();
     EXPECT_TRUE(tmux.wait_for("Do you want the OS/2 version")) << tmux.pane();
+
+// A person's session, recorded on the terminal, replayed headless from the
+// same starting state (fresh copies of the disks, an empty C:): the same
+// installed files and the same last screen.
+TEST(Terminal, RecordedSessionReplaysHeadlessToTheSameEnd) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    tl5test::TempDir dir;
+    Tmux tmux(dir);
+    tmux.start(host_command(dir, "--record-keys keys.txt --screen-log screens.jsonl",
+                            "echo HOST-STATUS=$?;"),
+               80, 26);
+    ASSERT_TRUE(tmux.wait_for("Do you want the OS/2 version")) << tmux.pane();
+    tmux.keys("Up Enter");
+    ASSERT_TRUE(tmux.wait_for("non-essential files to be copied")) << tmux.pane();
+    tmux.keys("Enter");
+    ASSERT_TRUE(tmux.wait_for("Type the drive and directory")) << tmux.pane();
+    tmux.keys("'C:\\TL' Enter");
+    ASSERT_TRUE(tmux.wait_for("Select the modem")) << tmux.pane();
+    tmux.keys("Down Down Down Enter");
+    ASSERT_TRUE(tmux.wait_for("Type the COM port")) << tmux.pane();
+    tmux.keys("C O M 1 Enter");
+    ASSERT_TRUE(tmux.wait_for("color schemes")) << tmux.pane();
+    tmux.keys("Down Enter");
+    ASSERT_TRUE(tmux.wait_for("Program Disk #2")) << tmux.pane();
+    tmux.keys("F12");
+    ASSERT_TRUE(tmux.wait_for("A: disk 2 of 2")) << tmux.pane();
+    tmux.keys("Enter");
+    ASSERT_TRUE(tmux.wait_for("HOST-STATUS=")) << tmux.pane();
+    ASSERT_NE(tmux.pane().find("HOST-STATUS=0"), std::string::npos) << tmux.pane();
+    const auto recorded = tl5test::read_screen_log(dir / "screens.jsonl");
+    ASSERT_FALSE(recorded.empty());
+
+    tl5test::HostRun replay;
+    replay.args = {"--keys-file", dir / "keys.txt",
+                   "--disk",      "A:=../disks/disk1,format=1.2M",
+                   "--disk",      "A:=../disks/disk2,format=1.2M"};
+    replay.sample_disks = false;
+    auto fresh = std::make_shared<tl5test::TempDir>();
+    tl5test::copy_sample_set(*fresh, "disks", tl5test::SampleSet::High);
+    replay.dir = fresh;
+    const auto r = tl5test::run_host(replay);
+    ASSERT_EQ(r.status, 0) << r.describe() << dir.read("keys.txt");
+    ASSERT_NE(r.end_record(), nullptr);
+    EXPECT_EQ(r.end_record()->cells, recorded.back().cells) << r.end_record()->dump();
+    EXPECT_EQ(r.end_record()->attrs, recorded.back().attrs);
+
+    namespace fs = std::filesystem;
+    const std::vector<std::string> installed = dir.list("drive-c/TL");
+    EXPECT_FALSE(installed.empty());
+    EXPECT_EQ(r.dir->list("work/drive-c/TL"), installed);
+    for (const std::string& name : installed)
+        EXPECT_EQ(r.dir->read("work/drive-c/TL/" + name), dir.read("drive-c/TL/" + name)) << name;
+    EXPECT_EQ(r.dir->read("disks/disk2/install.bat"), dir.read("disks/disk2/install.bat"));
 }
 
 } // namespace

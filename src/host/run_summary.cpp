@@ -1,0 +1,109 @@
+#include "host/run_summary.hpp"
+
+#include "host/option_error.hpp"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <utility>
+
+namespace host {
+
+namespace {
+
+constexpr int EARLY_END = 255;
+constexpr int SCRIPT_RAN_OUT = 65;
+constexpr int NEVER_STARTED = 66;
+constexpr int SIGNAL_BASE = 128;
+
+// Names and paths come from disks and folders: a control character in one
+// must not break the line.
+std::string shown(const std::string& s) {
+    std::string out;
+    for (const char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", u);
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string folder_of(const std::string& path, char sep) {
+    const std::size_t at = path.rfind(sep);
+    if (at == std::string::npos) return ".";
+    if (sep == '\\' && at > 0 && path[at - 1] == ':') return path.substr(0, at + 1); // "C:\"
+    if (at == 0) return path.substr(0, 1);
+    return path.substr(0, at);
+}
+
+std::string plural(std::uint64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+struct Written {
+    std::uint64_t files = 0;
+    std::uint64_t bytes = 0;
+};
+
+} // namespace
+
+std::string status_meaning(int status, bool os2) {
+    switch (status) {
+    case 0:
+        return os2 ? "the installation is complete and the installed program ended normally"
+                   : "the installation is complete";
+    case EARLY_END: return "the installation ended early (the last screen says why)";
+    case EXIT_BAD_OPTIONS: return "unusable host options or key script";
+    case SCRIPT_RAN_OUT: return "the program waited for a key after the key script ran out";
+    case NEVER_STARTED: return "the installer never started";
+    case EXIT_INTERNAL_ERROR: return "internal error of the host";
+    case SIGNAL_BASE + SIGHUP: return "the terminal closed";
+    case SIGNAL_BASE + SIGINT: return "ended by the person (Ctrl+C or Esc)";
+    default: break;
+    }
+    if (status > SIGNAL_BASE && status < SIGNAL_BASE + 32) {
+        const char* name = sigabbrev_np(status - SIGNAL_BASE);
+        return std::string("ended by signal SIG") + (name != nullptr ? name : "?");
+    }
+    return os2 ? "the result code of the installed program"
+               : "the last ERRORLEVEL of the batch file";
+}
+
+// A file counts where it is at the end: written once, however often it was
+// replaced; a file removed afterwards counts no longer.
+std::string run_summary(const machine::ActivityLog& activity, int status, bool os2) {
+    std::string out =
+        "tl5ins: status " + std::to_string(status) + ": " + status_meaning(status, os2) + "\n";
+    std::map<std::string, const machine::FileChange*> last;
+    for (const machine::FileChange& c : activity.files()) last[c.host] = &c;
+    std::map<std::pair<std::string, std::string>, Written> by_dir;
+    for (const auto& [host, c] : last) {
+        if (c->kind != machine::FileChangeKind::created &&
+            c->kind != machine::FileChangeKind::replaced)
+            continue;
+        Written& w = by_dir[{folder_of(c->dos, '\\'), folder_of(host, '/')}];
+        ++w.files;
+        w.bytes += c->bytes;
+    }
+    if (by_dir.empty()) out += "  no files written\n";
+    for (const auto& [where, w] : by_dir)
+        out += "  " + plural(w.files, "file", "files") + ", " + plural(w.bytes, "byte", "bytes") +
+               " written to " + shown(where.first) + " (host folder " + shown(where.second) + ")\n";
+    for (const machine::ProgramStart& p : activity.programs()) {
+        out += "  started " + shown(p.dos);
+        for (const std::string& a : p.args)
+            out += a.find_first_of(" \t") == std::string::npos || a.empty()
+                       ? " " + shown(a)
+                       : " \"" + shown(a) + "\"";
+        out += "\n";
+    }
+    return out;
+}
+
+} // namespace host

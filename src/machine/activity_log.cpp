@@ -1,0 +1,72 @@
+#include "machine/activity_log.hpp"
+
+namespace machine {
+
+const char* change_name(FileChangeKind kind) {
+    switch (kind) {
+    case FileChangeKind::created: return "created";
+    case FileChangeKind::replaced: return "replaced";
+    case FileChangeKind::removed: return "removed";
+    case FileChangeKind::restamped: return "restamped";
+    }
+    return "?";
+}
+
+void ActivityLog::key_taken(const KeyStroke& key) {
+    for (ActivityListener* l : listeners_) l->key_taken(key);
+}
+
+void ActivityLog::disk_changed(DiskChange change) {
+    for (ActivityListener* l : listeners_) l->disk_changed(change);
+    disks_.push_back(std::move(change));
+}
+
+// A file that existed and was only stamped keeps its content; a file that
+// took bytes or was cut to nothing was replaced.
+void ActivityLog::file_closed(const std::string& dos, const std::string& where, FileTouch touch,
+                              const FileFacts& now) {
+    if (!touch.any()) return;
+    FileChange c;
+    c.kind = touch.created                      ? FileChangeKind::created
+             : touch.truncated || touch.written ? FileChangeKind::replaced
+                                                : FileChangeKind::restamped;
+    c.dos = dos;
+    c.host = where;
+    c.bytes = now.bytes;
+    c.sha256 = now.sha256;
+    c.dos_date = now.dos_date;
+    c.dos_time = now.dos_time;
+    file_changed(std::move(c));
+}
+
+void ActivityLog::file_removed(const std::string& dos, const std::string& where) {
+    FileChange c;
+    c.kind = FileChangeKind::removed;
+    c.dos = dos;
+    c.host = where;
+    file_changed(std::move(c));
+}
+
+void ActivityLog::file_changed(FileChange change) {
+    for (ActivityListener* l : listeners_) l->file_changed(change);
+    files_.push_back(std::move(change));
+}
+
+void ActivityLog::dir_made(const std::string& dos, const std::string& host) {
+    DirMade d{dos, host};
+    for (ActivityListener* l : listeners_) l->dir_made(d);
+    dirs_.push_back(std::move(d));
+}
+
+void ActivityLog::program_started(ProgramStart program) {
+    for (ActivityListener* l : listeners_) l->program_started(program);
+    programs_.push_back(std::move(program));
+}
+
+void ActivityLog::finished(int status) {
+    if (status_) return;
+    status_ = status;
+    for (ActivityListener* l : listeners_) l->finished(status);
+}
+
+} // namespace machine

@@ -1,0 +1,99 @@
+#include "machine/file_digest.hpp"
+
+#include "machine/dos_stamp.hpp"
+
+#include <openssl/evp.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace machine {
+
+struct Sha256::State {
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    ~State() { EVP_MD_CTX_free(ctx); }
+};
+
+Sha256::Sha256() : state_(std::make_unique<State>()) {
+    if (state_->ctx == nullptr || EVP_DigestInit_ex(state_->ctx, EVP_sha256(), nullptr) != 1)
+        throw std::bad_alloc();
+}
+
+Sha256::~Sha256() = default;
+
+void Sha256::update(const void* data, std::size_t n) {
+    EVP_DigestUpdate(state_->ctx, data, n);
+}
+
+std::string Sha256::hex() {
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    EVP_DigestFinal_ex(state_->ctx, md, &len);
+    static constexpr char HEX[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < len; ++i) {
+        out += HEX[md[i] >> 4];
+        out += HEX[md[i] & 0x0F];
+    }
+    return out;
+}
+
+namespace {
+
+bool digest_fd(int fd, std::string& hex) {
+    Sha256 sha;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        sha.update(buf, static_cast<std::size_t>(n));
+    }
+    hex = sha.hex();
+    return true;
+}
+
+} // namespace
+
+bool file_facts(const std::string& host, bool digest, FileFacts& out) {
+    const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) {
+        out.bytes = static_cast<std::uint64_t>(st.st_size);
+        const DosStamp stamp = to_dos_stamp(st.st_mtime);
+        out.dos_date = stamp.date;
+        out.dos_time = stamp.time;
+        out.sha256.clear();
+        if (digest) ok = digest_fd(fd, out.sha256);
+    } else if (errno == 0) {
+        errno = EISDIR;
+    }
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return ok;
+}
+
+std::string dos_date_text(std::uint16_t date) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", 1980 + (date >> 9), (date >> 5) & 0x0F,
+                  date & 0x1F);
+    return buf;
+}
+
+std::string dos_time_text(std::uint16_t time) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", time >> 11, (time >> 5) & 0x3F,
+                  (time & 0x1F) * 2);
+    return buf;
+}
+
+} // namespace machine

@@ -1,0 +1,36 @@
+// The install log: JSON Lines, one record per file changed, directory made,
+// disk change and program started, as they happen, and the status at the
+// end. Each file record holds what the file is after the change (bytes,
+// SHA-256, DOS date and time), so that the installation can be checked
+// against it later (`tl5pack verify`).
+#pragma once
+
+#include "machine/activity_log.hpp"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace machine {
+
+class InstallLog : public ActivityListener {
+  public:
+    // Truncates the file; throws std::runtime_error when it cannot be written.
+    explicit InstallLog(const std::string& path);
+
+    void disk_changed(const DiskChange& change) override;
+    void file_changed(const FileChange& change) override;
+    void dir_made(const DirMade& dir) override;
+    void program_started(const ProgramStart& program) override;
+    void finished(int status) override;
+
+  private:
+    void write(const std::string& line);
+
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, Closer> file_;
+};
+
+} // namespace machine

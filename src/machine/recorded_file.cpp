@@ -1,0 +1,61 @@
+#include "machine/recorded_file.hpp"
+
+namespace machine {
+
+RecordedFile::RecordedFile(std::unique_ptr<OpenFile> file, Drives& drives, ActivityLog& log,
+                           std::string dos, std::string where, VolumeId volume, FileTouch touch)
+    : file_(std::move(file)), drives_(drives), log_(log), dos_(std::move(dos)),
+      where_(std::move(where)), volume_(volume), touch_(touch) {}
+
+RecordedFile::~RecordedFile() {
+    if (!closed_) close();
+}
+
+FsResult RecordedFile::write(const void* data, std::size_t n, std::size_t& written) {
+    const FsResult r = file_->write(data, n, written);
+    if (written > 0) touch_.written = true;
+    return r;
+}
+
+FsResult RecordedFile::set_stamps(const StampChange& change) {
+    const FsResult r = file_->set_stamps(change);
+    if (r.ok()) touch_.stamped = true;
+    return r;
+}
+
+FsResult RecordedFile::close() {
+    if (closed_) return {};
+    closed_ = true;
+    const FsResult r = file_->close();
+    if (touch_.any()) log_.file_closed(dos_, where_, touch_, facts_now());
+    return r;
+}
+
+// A disk taken out meanwhile leaves the file unread: its record then has
+// no figures rather than another disk's.
+FileFacts RecordedFile::facts_now() {
+    FileFacts facts;
+    const Resolved r = drives_.resolve(dos_);
+    if (r.error != 0 || !r.exists || r.volume != volume_) return facts;
+    std::unique_ptr<OpenFile> f;
+    OpenMode mode;
+    mode.read = true;
+    if (!drives_.open(r, mode, f).ok()) return facts;
+    FileInfo info;
+    if (f->info(info).ok()) {
+        facts.bytes = info.size;
+        facts.dos_date = info.written.date;
+        facts.dos_time = info.written.time;
+    }
+    if (log_.digests()) {
+        Sha256 sha;
+        char buf[65536];
+        std::size_t got = 0;
+        while (f->read(buf, sizeof buf, got).ok() && got > 0) sha.update(buf, got);
+        facts.sha256 = sha.hex();
+    }
+    f->close();
+    return facts;
+}
+
+} // namespace machine

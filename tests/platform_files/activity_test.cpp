@@ -1,0 +1,106 @@
+// What the machine's activity log hears of the files, directories, disks
+// and keys that programs use through the platform.
+#include "machine/activity_log.hpp"
+#include "platform/os2.hpp"
+#include "platform_files/files_fixture.hpp"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Heard : machine::ActivityListener {
+    std::vector<std::string> events;
+    std::vector<machine::FileChange> files;
+    void key_taken(const machine::KeyStroke& k) override {
+        events.push_back("key " + std::to_string(k.ch));
+    }
+    void disk_changed(const machine::DiskChange& c) override {
+        events.push_back(std::string("disk ") + c.drive + " " + std::to_string(c.disk) + " " +
+                         c.where);
+    }
+    void file_changed(const machine::FileChange& c) override {
+        events.push_back(std::string(machine::change_name(c.kind)) + " " + c.dos);
+        files.push_back(c);
+    }
+    void dir_made(const machine::DirMade& d) override { events.push_back("dir " + d.dos); }
+};
+
+class ActivityTest : public FilesTest {
+  protected:
+    machine::Machine& start() {
+        machine::Machine& mm = boot();
+        mm.activity.add_listener(&heard);
+        mm.activity.set_digests(true);
+        return mm;
+    }
+    Heard heard;
+};
+
+void write_file(const char* path, const char* mode, const char* text) {
+    RtFile* f = rt_fopen(path, mode);
+    ASSERT_NE(f, nullptr) << path;
+    rt_fputs(text, f);
+    EXPECT_EQ(rt_fclose(f), 0);
+}
+
+} // namespace
+
+TEST_F(ActivityTest, FilesAreToldWhenClosedWithWhatTheyHoldThen) {
+    tree.file("c/old.txt", "old content");
+    tree.file("c/keep.txt", "kept");
+    start();
+    write_file("C:\\new.txt", "wb", "hello");
+    write_file("c:old.txt", "w", "");    // cut to nothing: replaced
+    write_file("C:\\keep.txt", "r", ""); // only read: nothing to tell
+    write_file("C:\\keep.txt", "a", ""); // opened to write, nothing written
+    ASSERT_EQ(DosDelete("C:\\OLD.TXT", 0), NO_ERROR);
+    EXPECT_NE(DosDelete("C:\\MISSING.TXT", 0), NO_ERROR);
+    ASSERT_EQ(DosMkDir("C:\\TL5", 0), NO_ERROR);
+    EXPECT_EQ(heard.events, (std::vector<std::string>{"created C:\\NEW.TXT", "replaced C:\\OLD.TXT",
+                                                      "removed C:\\OLD.TXT", "dir C:\\TL5"}));
+    ASSERT_EQ(heard.files.size(), 3u);
+    const machine::FileChange& made = heard.files[0];
+    EXPECT_EQ(made.host, tree.path("c/new.txt"));
+    EXPECT_EQ(made.bytes, 5u);
+    // sha256sum of "hello"
+    EXPECT_EQ(made.sha256, "2cf24dba5fb0a30e26e83b2ac5b9e29e1b161e5c1fa7425e73043362938b9824");
+    EXPECT_EQ(heard.files[1].bytes, 0u);
+    EXPECT_EQ(heard.files[1].sha256,
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_TRUE(heard.files[2].sha256.empty());
+}
+
+TEST_F(ActivityTest, AStampAloneIsARestampWithTheNewDateAndTime) {
+    tree.file("c/tl5.exe", "program");
+    start();
+    HFILE hf = 0;
+    USHORT action = 0;
+    ASSERT_EQ(DosOpen("C:\\TL5.EXE", &hf, &action, 0, 0, FILE_OPEN,
+                      OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYREADWRITE, 0),
+              NO_ERROR);
+    FILESTATUS st{};
+    st.fdateLastWrite.value = (11 << 9) | (3 << 5) | 15; // 1991-03-15
+    st.ftimeLastWrite.value = (9 << 11) | (30 << 5) | 2; // 09:30:04
+    ASSERT_EQ(DosSetFileInfo(hf, 1, reinterpret_cast<const BYTE*>(&st), sizeof st), NO_ERROR);
+    ASSERT_EQ(DosClose(hf), NO_ERROR);
+    ASSERT_EQ(heard.files.size(), 1u);
+    EXPECT_EQ(heard.files[0].kind, machine::FileChangeKind::restamped);
+    EXPECT_EQ(heard.files[0].dos_date, st.fdateLastWrite.value);
+    EXPECT_EQ(heard.files[0].dos_time, st.ftimeLastWrite.value);
+    EXPECT_EQ(heard.files[0].bytes, 7u);
+}
+
+TEST_F(ActivityTest, KeysAreToldWhenTakenAndDisksWhenChanged) {
+    machine::Machine& mm = start();
+    mm.keyboard.push({'a', 0x1E});
+    mm.keyboard.push({'b', 0x30});
+    EXPECT_TRUE(heard.events.empty()); // queued, not yet taken
+    mm.read_key();
+    mm.drives.insert('A', 1);
+    machine::KeyStroke k;
+    ASSERT_TRUE(mm.poll_key(k));
+    mm.drives.insert('A', -1);
+    EXPECT_EQ(heard.events, (std::vector<std::string>{"key 97", "disk A 1 " + tree.path("a2"),
+                                                      "key 98", "disk A -1 "}));
+}
