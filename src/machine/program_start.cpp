@@ -16,9 +16,9 @@ ProgramRun start_program_file(Machine& m, const Resolved& file, const std::strin
     m.drives.rescan(m.drives.resolve(".").volume);
     if (run.started) {
         const char drive = m.drives.current_drive();
-        m.activity.program_started(ProgramStart{
-            file.dos, args, std::string(1, drive) + ":" + m.drives.current_dir(drive),
-            run.exit_status});
+        m.activity.program_started(
+            ProgramStart{file.dos, args, std::string(1, drive) + ":" + m.drives.current_dir(drive),
+                         run.exit_status});
     }
     return {run.started ? StartOutcome::Ran : StartOutcome::NotStarted, run};
 }
