@@ -1,6 +1,6 @@
 #include "host/run_summary.hpp"
 
-#include "host/option_error.hpp"
+#include "cli/exit_status.hpp"
 
 #include <csignal>
 #include <cstdio>
@@ -13,8 +13,6 @@ namespace host {
 namespace {
 
 constexpr int EARLY_END = 255;
-constexpr int SCRIPT_RAN_OUT = 65;
-constexpr int NEVER_STARTED = 66;
 constexpr int SIGNAL_BASE = 128;
 
 // Names and paths come from disks and folders: a control character in one
@@ -59,10 +57,11 @@ std::string status_meaning(int status, bool os2) {
         return os2 ? "the installation is complete and the installed program ended normally"
                    : "the installation is complete";
     case EARLY_END: return "the installation ended early (the last screen says why)";
-    case EXIT_BAD_OPTIONS: return "unusable host options or key script";
-    case SCRIPT_RAN_OUT: return "the program waited for a key after the key script ran out";
-    case NEVER_STARTED: return "the installer never started";
-    case EXIT_INTERNAL_ERROR: return "internal error of the host";
+    case cli::STATUS_USAGE: return "unusable host options or key script";
+    case cli::STATUS_SCRIPT_ENDED:
+        return "the program waited for a key after the key script ran out";
+    case cli::STATUS_NO_INSTALLER: return "the installer never started";
+    case cli::STATUS_INTERNAL: return "internal error of the host";
     case SIGNAL_BASE + SIGHUP: return "the terminal closed";
     case SIGNAL_BASE + SIGINT: return "ended by the person (Ctrl+C or Esc)";
     default: break;
