@@ -75,10 +75,16 @@ int Host::run() {
     if (log_) log_->host_end(machine_.screen, machine_.beeps, status);
     machine_.activity.finished(status);
     if (frontend_.terminal != nullptr) frontend_.terminal->close(machine_.screen);
-    if (!closing_line.empty()) cli::print_error("tl5ins", closing_line);
-    const std::string summary = run_summary(machine_.activity, status, machine_.protected_mode());
-    std::fputs(summary.c_str(), frontend_.terminal != nullptr ? stdout : stderr);
-    std::fflush(stdout);
+    // A run that ends with a line of its own (the installer never started,
+    // an internal error) says no more than that line.
+    if (!closing_line.empty()) {
+        cli::print_error("tl5ins", closing_line);
+    } else {
+        const std::string summary =
+            run_summary(machine_.activity, status, machine_.protected_mode());
+        std::fputs(summary.c_str(), frontend_.terminal != nullptr ? stdout : stderr);
+        std::fflush(stdout);
+    }
     return status;
 }
 

@@ -1,6 +1,7 @@
 #include "host/run_summary.hpp"
 
 #include "cli/exit_status.hpp"
+#include "cli/printable.hpp"
 
 #include <csignal>
 #include <cstdio>
@@ -14,23 +15,6 @@ namespace {
 
 constexpr int EARLY_END = 255;
 constexpr int SIGNAL_BASE = 128;
-
-// Names and paths come from disks and folders: a control character in one
-// must not break the line.
-std::string shown(const std::string& s) {
-    std::string out;
-    for (const char c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02X", u);
-            out += buf;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 std::string folder_of(const std::string& path, char sep) {
     const std::size_t at = path.rfind(sep);
@@ -93,13 +77,14 @@ std::string run_summary(const machine::ActivityLog& activity, int status, bool o
     if (by_dir.empty()) out += "  no files written\n";
     for (const auto& [where, w] : by_dir)
         out += "  " + plural(w.files, "file", "files") + ", " + plural(w.bytes, "byte", "bytes") +
-               " written to " + shown(where.first) + " (host folder " + shown(where.second) + ")\n";
+               " written to " + cli::printable(where.first) + " (host folder " +
+               cli::printable(where.second) + ")\n";
     for (const machine::ProgramStart& p : activity.programs()) {
-        out += "  started " + shown(p.dos);
+        out += "  started " + cli::printable(p.dos);
         for (const std::string& a : p.args)
             out += a.find_first_of(" \t") == std::string::npos || a.empty()
-                       ? " " + shown(a)
-                       : " \"" + shown(a) + "\"";
+                       ? " " + cli::printable(a)
+                       : " \"" + cli::printable(a) + "\"";
         out += "\n";
     }
     return out;

@@ -47,8 +47,8 @@ void write_file(const char* path, const char* mode, const char* text) {
 } // namespace
 
 TEST_F(ActivityTest, FilesAreToldWhenClosedWithWhatTheyHoldThen) {
-    tree.file("c/old.txt", "old content");
-    tree.file("c/keep.txt", "kept");
+    tree.write("c/old.txt", "old content");
+    tree.write("c/keep.txt", "kept");
     start();
     write_file("C:\\new.txt", "wb", "hello");
     write_file("c:old.txt", "w", "");    // cut to nothing: replaced
@@ -61,7 +61,7 @@ TEST_F(ActivityTest, FilesAreToldWhenClosedWithWhatTheyHoldThen) {
                                                       "removed C:\\OLD.TXT", "dir C:\\TL5"}));
     ASSERT_EQ(heard.files.size(), 3u);
     const machine::FileChange& made = heard.files[0];
-    EXPECT_EQ(made.host, tree.path("c/new.txt"));
+    EXPECT_EQ(made.host, (tree / "c/new.txt"));
     EXPECT_EQ(made.bytes, 5u);
     // sha256sum of "hello"
     EXPECT_EQ(made.sha256, "2cf24dba5fb0a30e26e83b2ac5b9e29e1b161e5c1fa7425e73043362938b9824");
@@ -72,7 +72,7 @@ TEST_F(ActivityTest, FilesAreToldWhenClosedWithWhatTheyHoldThen) {
 }
 
 TEST_F(ActivityTest, AStampAloneIsARestampWithTheNewDateAndTime) {
-    tree.file("c/tl5.exe", "program");
+    tree.write("c/tl5.exe", "program");
     start();
     HFILE hf = 0;
     USHORT action = 0;
@@ -101,6 +101,6 @@ TEST_F(ActivityTest, KeysAreToldWhenTakenAndDisksWhenChanged) {
     machine::KeyStroke k;
     ASSERT_TRUE(mm.poll_key(k));
     mm.drives.insert('A', -1);
-    EXPECT_EQ(heard.events, (std::vector<std::string>{"key 97", "disk A 1 " + tree.path("a2"),
+    EXPECT_EQ(heard.events, (std::vector<std::string>{"key 97", "disk A 1 " + (tree / "a2"),
                                                       "key 98", "disk A -1 "}));
 }

@@ -212,6 +212,7 @@ TEST(Terminal, RedirectedStdoutStillShowsTheScreen) {
     tmux.start(host_command(dir, "--clock virtual > out.txt"), 80, 25);
     EXPECT_TRUE(tmux.wait_for("TelvoraLink/5 Installation")) << tmux.pane();
     EXPECT_TRUE(tmux.wait_for("Do you want the OS/2 version")) << tmux.pane();
+}
 
 // A person's session, recorded on the terminal, replayed headless from the
 // same starting state (fresh copies of the disks, an empty C:): the same

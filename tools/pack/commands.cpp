@@ -5,6 +5,7 @@
 #include "disk_image.hpp"
 #include "dist_builder.hpp"
 #include "file_io.hpp"
+#include "install_check.hpp"
 #include "lzw_encoder.hpp"
 #include "unpacker.hpp"
 
@@ -17,7 +18,7 @@ namespace {
 constexpr const char* FOOTER = R"(Exit status:
   0     done
   1     the command failed; a line on standard error says why, and no
-        partial output is left
+        partial output is left (verify: the installation differs from its log)
   64    unusable command line (one line says what is wrong)
 
 Example:
@@ -80,6 +81,17 @@ int get(const GetArgs& args) {
     std::string error;
     if (!get_from_image(args.image, args.path, args.out, error)) return failed("get: " + error);
     return cli::STATUS_OK;
+}
+
+// Differences on standard output, one line each, then the count.
+int verify(const std::string& log) {
+    const InstallCheck check = check_install_log(log);
+    if (!check.error.empty()) return failed("verify: " + check.error);
+    for (const std::string& d : check.differences) std::printf("%s\n", cli::printable(d).c_str());
+    std::printf("%u files and %u directories checked, %zu %s\n", check.files, check.dirs,
+                check.differences.size(),
+                check.differences.size() == 1 ? "difference" : "differences");
+    return check.differences.empty() ? cli::STATUS_OK : cli::STATUS_FAILED;
 }
 
 CLI::App* add_file_pair(CLI::App& app, const char* name, const char* what, FilePair& files) {
@@ -146,6 +158,13 @@ int run_command(int argc, const char* const* argv) {
         ->required();
     get_command->add_option("OUT", get_args.out, "the file to write")->required();
     get_command->callback([&] { status = get(get_args); });
+}
+
+    std::string log;
+    CLI::App* verify_command = app.add_subcommand(
+        "verify", "check an installation against its log (tl5ins --install-log)");
+    verify_command->add_option("LOG", log, "the install log")->required();
+    verify_command->callback([&] { status = verify(log); });
 
     cli::parse(app, argc, argv);
     return status;

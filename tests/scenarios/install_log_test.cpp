@@ -1,0 +1,113 @@
+// A whole run with --install-log: every installed file is in the log with a
+// SHA-256 that sha256sum agrees with, `tl5pack verify` finds the changes
+// made afterwards, and the summary goes to standard error.
+#include "support/host_run.hpp"
+#include "support/tool_run.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace {
+
+// The digest as coreutils' sha256sum gives it.
+std::string sha256sum(const std::string& path) {
+    std::string out;
+    if (FILE* p = popen(("sha256sum '" + path + "'").c_str(), "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+        pclose(p);
+    }
+    return out.substr(0, out.find(' '));
+}
+
+std::vector<nlohmann::json> read_log(const std::string& path) {
+    std::vector<nlohmann::json> out;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+    return out;
+}
+
+TEST(InstallLog, FullRunListsEveryFileAndVerifyFindsLaterChanges) {
+    auto r = tl5test::run_host({"--install-log", "install.jsonl"},
+                               "Up Enter Enter Enter Enter Enter 'COM2' Enter Enter disk A:2 Enter");
+    ASSERT_EQ(r.status, 0) << r.describe();
+    const std::string target = r.dir->path() + "/work/drive-c/TL5";
+
+    const auto log = read_log(r.dir->path() + "/work/install.jsonl");
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), (nlohmann::json{{"event", "end"}, {"status", 0}}));
+    std::map<std::string, nlohmann::json> files, first;
+    int dirs = 0, disks = 0, programs = 0;
+    for (const auto& j : log) {
+        const std::string event = j.at("event");
+        if (event == "file") {
+            files[j.at("host")] = j;
+            first.emplace(j.at("host"), j);
+        }
+        dirs += event == "dir";
+        disks += event == "disk";
+        if (event == "program") {
+            ++programs;
+            EXPECT_EQ(j.at("dos"), "C:\\TL5\\TL5DOS.EXE");
+            EXPECT_EQ(j.at("args"), nlohmann::json::array({"setport COM2"}));
+        }
+    }
+    EXPECT_EQ(dirs, 1);
+    EXPECT_EQ(disks, 1);
+    EXPECT_EQ(programs, 1);
+    const auto installed = r.dir->list("work/drive-c/TL5");
+    ASSERT_EQ(installed.size(), 29u); // 28 program files and ins_$$$
+    for (const std::string& name : installed) {
+        const std::string host = target + "/" + name;
+        ASSERT_EQ(files.count(host), 1u) << name;
+        const auto& j = files[host];
+        // A file that goes on from one disk to the next is written again.
+        EXPECT_EQ(first[host].at("change"), "created") << name;
+        EXPECT_EQ(j.at("sha256"), sha256sum(host)) << name;
+        EXPECT_EQ(j.at("bytes"), r.dir->read("work/drive-c/TL5/" + name).size()) << name;
+    }
+    ASSERT_EQ(files.count(r.dir->path() + "/disks/disk2/install.bat"), 1u);
+
+    // The summary is on standard error; standard output is the console alone.
+    EXPECT_NE(r.err.find("tl5ins: status 0: the installation is complete\n"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("  29 files, "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(" bytes written to C:\\TL5 (host folder " + target + ")\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("  started C:\\TL5\\TL5DOS.EXE \"setport COM2\"\n"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out.find("tl5ins:"), std::string::npos) << r.out;
+
+    const auto clean = tl5test::run_tool("tl5pack", {"verify", "install.jsonl"}, *r.dir / "work");
+    EXPECT_EQ(clean.status, 0) << clean.out << clean.err;
+    EXPECT_EQ(clean.out, "30 files and 1 directories checked, 0 differences\n");
+
+    r.dir->write("work/drive-c/TL5/tl5.cfg", "changed");
+    std::remove((target + "/tl5.key").c_str());
+    const auto changed = tl5test::run_tool("tl5pack", {"verify", "install.jsonl"}, *r.dir / "work");
+    EXPECT_EQ(changed.status, 1);
+    EXPECT_NE(changed.out.find("C:\\TL5\\TL5.CFG (" + target + "/tl5.cfg): 7 bytes; the log says"),
+              std::string::npos)
+        << changed.out;
+    EXPECT_NE(changed.out.find("C:\\TL5\\TL5.KEY (" + target + "/tl5.key): missing\n"),
+              std::string::npos)
+        << changed.out;
+}
+
+TEST(InstallLog, VerifyRefusesWhatIsNoLog) {
+    tl5test::TempDir dir;
+    dir.write("bad.jsonl", "{\"event\":\"file\"}\n");
+    const auto bad = tl5test::run_tool("tl5pack", {"verify", "bad.jsonl"}, dir.path());
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.err, "tl5pack: verify: bad.jsonl:1: not an install log record\n");
+    EXPECT_EQ(tl5test::run_tool("tl5pack", {"verify", "missing.jsonl"}, dir.path()).status, 1);
+    EXPECT_EQ(tl5test::run_tool("tl5pack", {"verify"}, dir.path()).status, 64);
+}
+
+} // namespace
