@@ -115,7 +115,9 @@ void Drives::insert(char letter, int index) {
         if (Volume* v = volume(VolumeId{d->cfg.letter, index})) v->rescan();
     }
     if (activity_ != nullptr)
-        activity_->disk_changed(DiskChange{d->cfg.letter, index, index >= 0 ? disk_file(d->cfg.disks[static_cast<std::size_t>(index)]) : ""});
+        activity_->disk_changed(
+            DiskChange{d->cfg.letter, index,
+                       index >= 0 ? disk_file(d->cfg.disks[static_cast<std::size_t>(index)]) : ""});
 }
 
 std::string Drives::status_line() const {

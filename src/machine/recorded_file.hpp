@@ -14,8 +14,8 @@ namespace machine {
 
 class RecordedFile : public OpenFile {
   public:
-    RecordedFile(std::unique_ptr<OpenFile> file, Drives& drives, ActivityLog& log,
-                 std::string dos, std::string where, VolumeId volume, FileTouch touch);
+    RecordedFile(std::unique_ptr<OpenFile> file, Drives& drives, ActivityLog& log, std::string dos,
+                 std::string where, VolumeId volume, FileTouch touch);
     ~RecordedFile() override;
 
     FileKey key() const override { return file_->key(); }
