@@ -6,8 +6,10 @@
 set -euo pipefail
 task=${1:-test}
 # Building the programs and the sample disk sets (libssl-dev: the SHA-256 of
-# the install log).
-demo_pkgs=(cmake ninja-build g++ libncurses-dev libcli11-dev libssl-dev)
+# the install log; libpng-dev, zlib1g-dev and console-setup-linux's VGA fonts:
+# the screen pictures of tl5shot).
+demo_pkgs=(cmake ninja-build g++ libncurses-dev libcli11-dev libssl-dev libpng-dev zlib1g-dev
+           console-setup-linux)
 # Everything else: the compilers and run-times of the sanitizer and fuzz
 # builds, the test and benchmark libraries, the real tools the tests compare
 # with (giflib, tmux, mkfs.fat, mtools, fsck.fat, sfdisk; socat for the

@@ -240,6 +240,9 @@ TEST(Terminal, RecordedSessionReplaysHeadlessToTheSameEnd) {
     tmux.keys("F12");
     ASSERT_TRUE(tmux.wait_for("A: disk 2 of 2")) << tmux.pane();
     tmux.keys("Enter");
+    // The installed program's own key is no key of the machine's programs.
+    ASSERT_TRUE(tmux.wait_for("Press any key to end")) << tmux.pane();
+    tmux.keys("Space");
     ASSERT_TRUE(tmux.wait_for("HOST-STATUS=")) << tmux.pane();
     ASSERT_NE(tmux.pane().find("HOST-STATUS=0"), std::string::npos) << tmux.pane();
     const auto recorded = tl5test::read_screen_log(dir / "screens.jsonl");
@@ -255,9 +258,22 @@ TEST(Terminal, RecordedSessionReplaysHeadlessToTheSameEnd) {
     replay.dir = fresh;
     const auto r = tl5test::run_host(replay);
     ASSERT_EQ(r.status, 0) << r.describe() << dir.read("keys.txt");
-    ASSERT_NE(r.end_record(), nullptr);
-    EXPECT_EQ(r.end_record()->cells, recorded.back().cells) << r.end_record()->dump();
-    EXPECT_EQ(r.end_record()->attrs, recorded.back().attrs);
+    // The last screen the installer waited on, and the one it ended on (the
+    // installed program's own prompt differs: headless it waits for no key).
+    // Keys typed ahead on the terminal meet fewer waits, so only the last
+    // wait is compared.
+    std::vector<const tl5test::ScreenShot*> waits;
+    const tl5test::ScreenShot* exit = nullptr;
+    for (const auto& s : recorded) {
+        if (s.event == "key-wait") waits.push_back(&s);
+        if (s.event == "exit" && exit == nullptr) exit = &s;
+    }
+    ASSERT_FALSE(waits.empty());
+    EXPECT_EQ(r.last_key_wait().cells, waits.back()->cells) << r.last_key_wait().dump();
+    EXPECT_EQ(r.last_key_wait().attrs, waits.back()->attrs);
+    ASSERT_NE(exit, nullptr);
+    ASSERT_NE(r.exit_record(), nullptr);
+    EXPECT_EQ(r.exit_record()->cells, exit->cells) << r.exit_record()->dump();
 
     namespace fs = std::filesystem;
     const std::vector<std::string> installed = dir.list("drive-c/TL");

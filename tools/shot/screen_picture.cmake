@@ -1,0 +1,21 @@
+# One picture of the README: runs the host headless on the sample disks with a
+# key script and draws the screen it ends on. The keys stop at the screen
+# wanted; when a change of the program moves that screen, the picture shows
+# where the keys lead instead of breaking the build.
+#   cmake -DHOST= -DSHOT= -DDISKS= -DWORK= -DKEYS= -DOUT= [-DFREE=] -P screen_picture.cmake
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/c)
+set(drive_c "C:=${WORK}/c")
+if(FREE)
+  string(APPEND drive_c ",free=${FREE}")
+endif()
+execute_process(
+  COMMAND ${HOST} --headless --clock virtual --drive ${drive_c}
+    --disk A:=${DISKS}/disk1,format=1.2M --disk A:=${DISKS}/disk2,format=1.2M
+    --keys "${KEYS}" --screen-log ${WORK}/screens.jsonl
+  WORKING_DIRECTORY ${WORK}
+  OUTPUT_QUIET ERROR_QUIET)
+execute_process(COMMAND ${SHOT} ${WORK}/screens.jsonl ${OUT} RESULT_VARIABLE drawn)
+if(NOT drawn EQUAL 0)
+  message(FATAL_ERROR "tl5shot could not draw ${OUT}")
+endif()
