@@ -158,7 +158,6 @@ int run_command(int argc, const char* const* argv) {
         ->required();
     get_command->add_option("OUT", get_args.out, "the file to write")->required();
     get_command->callback([&] { status = get(get_args); });
-}
 
     std::string log;
     CLI::App* verify_command = app.add_subcommand(
