@@ -41,7 +41,8 @@ TEST(Install, PutsProgramsManPagesAndSampleSetsUnderThePrefix) {
                             "/bin/tl5ins' --headless --keys Esc </dev/null >out 2>err";
     EXPECT_EQ(shell(run), 255) << dir.read("work/err");
     EXPECT_TRUE(dir.exists("work/drive-c"));
-    EXPECT_EQ(dir.read("work/err"), "");
+    // Headless, standard error carries only the closing summary.
+    EXPECT_EQ(dir.read("work/err").rfind("tl5ins: status 255: ", 0), 0u) << dir.read("work/err");
 }
 
 } // namespace
