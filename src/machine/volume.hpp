@@ -43,10 +43,10 @@ struct EntryInfo {
 struct OpenMode {
     bool read = false;
     bool write = false;
-    bool append = false;           // every write goes to the end
-    bool create = false;           // the file is missing: make it
-    bool truncate = false;         // the file exists: cut it to nothing
-    std::uint64_t initial_size = 0; // of a created or truncated file
+    bool append = false;             // every write goes to the end
+    bool create = false;             // the file is missing: make it
+    bool truncate = false;           // the file exists: cut it to nothing
+    std::uint64_t initial_size = 0;  // of a created or truncated file
     bool readonly_attribute = false; // of a created file
 };
 

@@ -33,8 +33,9 @@ std::vector<nlohmann::json> read_log(const std::string& path) {
 }
 
 TEST(InstallLog, FullRunListsEveryFileAndVerifyFindsLaterChanges) {
-    auto r = tl5test::run_host({"--install-log", "install.jsonl"},
-                               "Up Enter Enter Enter Enter Enter 'COM2' Enter Enter disk A:2 Enter");
+    auto r =
+        tl5test::run_host({"--install-log", "install.jsonl"},
+                          "Up Enter Enter Enter Enter Enter 'COM2' Enter Enter disk A:2 Enter");
     ASSERT_EQ(r.status, 0) << r.describe();
     const std::string target = r.dir->path() + "/work/drive-c/TL5";
 
