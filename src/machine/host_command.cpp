@@ -191,7 +191,11 @@ void pump_output(Machine& m, Child& child) {
                 forward_keys(m, child.keys[1]);
                 // Output or not, the front end is asked for keys now and then.
                 pollfd ready{child.output, POLLIN, 0};
-                if (::poll(&ready, 1, KEY_POLL_MS) == 0) {
+                // A signal for the host interrupts the wait: the front end's
+                // poll must see it before a read that would block on a
+                // program waiting for a key.
+                const int ready_count = ::poll(&ready, 1, KEY_POLL_MS);
+                if (ready_count == 0 || (ready_count < 0 && errno == EINTR)) {
                     m.poll();
                     continue;
                 }

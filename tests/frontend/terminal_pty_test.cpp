@@ -331,6 +331,15 @@ TEST(TerminalPty, NoColorDrawsWithoutColoursOnly) {
     EXPECT_TRUE(sgr.contains(7)) << "reverse for the light backgrounds of the previews";
 }
 
+// A host end while the installed program waits for a key stops it.
+TEST(TerminalPty, SigtermWhileTheInstalledProgramWaitsEndsTheHost) {
+    tl5test::TempDir dir;
+    PtyRun run(dir, {"--keys", "Enter Enter Enter Enter Enter Enter 'd' Enter disk A:2 Enter"}, {});
+    ASSERT_TRUE(run.read_until("Press any key to end")) << run.output;
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.wait(), 128 + SIGTERM) << run.output;
+}
+
 // Bright colours through the terminal's bright colours, bold only with 8.
 TEST(TerminalPty, BrightColoursWhereTheTerminalHasThem) {
     for (const auto& [term, bright, bold] :
