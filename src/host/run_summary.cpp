@@ -13,9 +13,6 @@ namespace host {
 
 namespace {
 
-constexpr int EARLY_END = 255;
-constexpr int SIGNAL_BASE = 128;
-
 std::string folder_of(const std::string& path, char sep) {
     const std::size_t at = path.rfind(sep);
     if (at == std::string::npos) return ".";
@@ -40,18 +37,18 @@ std::string status_meaning(int status, bool os2) {
     case 0:
         return os2 ? "the installation is complete and the installed program ended normally"
                    : "the installation is complete";
-    case EARLY_END: return "the installation ended early (the last screen says why)";
+    case cli::STATUS_ENDED_EARLY: return "the installation ended early (the last screen says why)";
     case cli::STATUS_USAGE: return "unusable host options or key script";
     case cli::STATUS_SCRIPT_ENDED:
         return "the program waited for a key after the key script ran out";
     case cli::STATUS_NO_INSTALLER: return "the installer never started";
     case cli::STATUS_INTERNAL: return "internal error of the host";
-    case SIGNAL_BASE + SIGHUP: return "the terminal closed";
-    case SIGNAL_BASE + SIGINT: return "ended by the person (Ctrl+C or Esc)";
+    case cli::STATUS_HANGUP: return "the terminal closed";
+    case cli::STATUS_QUIT: return "ended by the person (Ctrl+C or Esc)";
     default: break;
     }
-    if (status > SIGNAL_BASE && status < SIGNAL_BASE + 32) {
-        const char* name = sigabbrev_np(status - SIGNAL_BASE);
+    if (const int sig = cli::signal_of_status(status); sig != 0) {
+        const char* name = sigabbrev_np(sig);
         return std::string("ended by signal SIG") + (name != nullptr ? name : "?");
     }
     return os2 ? "the result code of the installed program"
@@ -59,18 +56,19 @@ std::string status_meaning(int status, bool os2) {
 }
 
 // A file counts where it is at the end: written once, however often it was
-// replaced; a file removed afterwards counts no longer.
+// replaced; a file removed afterwards counts no longer. Files are told apart
+// by DOS path too, since every file on an image has the image as host.
 std::string run_summary(const machine::ActivityLog& activity, int status, bool os2) {
     std::string out =
         "tl5ins: status " + std::to_string(status) + ": " + status_meaning(status, os2) + "\n";
-    std::map<std::string, const machine::FileChange*> last;
-    for (const machine::FileChange& c : activity.files()) last[c.host] = &c;
+    std::map<std::pair<std::string, std::string>, const machine::FileChange*> last;
+    for (const machine::FileChange& c : activity.files()) last[{c.dos, c.host}] = &c;
     std::map<std::pair<std::string, std::string>, Written> by_dir;
-    for (const auto& [host, c] : last) {
+    for (const auto& [file, c] : last) {
         if (c->kind != machine::FileChangeKind::created &&
             c->kind != machine::FileChangeKind::replaced)
             continue;
-        Written& w = by_dir[{folder_of(c->dos, '\\'), folder_of(host, '/')}];
+        Written& w = by_dir[{folder_of(c->dos, '\\'), folder_of(c->host, '/')}];
         ++w.files;
         w.bytes += c->bytes;
     }

@@ -22,7 +22,8 @@ void ActivityLog::disk_changed(DiskChange change) {
 }
 
 // A file that existed and was only stamped keeps its content; a file that
-// took bytes or was cut to nothing was replaced.
+// took bytes or was cut to nothing was replaced. Either way a file that did
+// not exist before this run was created: its earlier record gives way.
 void ActivityLog::file_closed(const std::string& dos, const std::string& where, FileTouch touch,
                               const FileFacts& now) {
     if (!touch.any()) return;
@@ -30,6 +31,11 @@ void ActivityLog::file_closed(const std::string& dos, const std::string& where, 
     c.kind = touch.created                      ? FileChangeKind::created
              : touch.truncated || touch.written ? FileChangeKind::replaced
                                                 : FileChangeKind::restamped;
+    FileChange* earlier = latest(dos, where);
+    if (earlier != nullptr && earlier->kind == FileChangeKind::created) {
+        c.kind = FileChangeKind::created;
+        c.supersedes = true;
+    }
     c.dos = dos;
     c.host = where;
     c.bytes = now.bytes;
@@ -49,7 +55,16 @@ void ActivityLog::file_removed(const std::string& dos, const std::string& where)
 
 void ActivityLog::file_changed(FileChange change) {
     for (ActivityListener* l : listeners_) l->file_changed(change);
-    files_.push_back(std::move(change));
+    if (change.supersedes)
+        *latest(change.dos, change.host) = std::move(change); // where it was first told
+    else
+        files_.push_back(std::move(change));
+}
+
+FileChange* ActivityLog::latest(const std::string& dos, const std::string& where) {
+    for (auto it = files_.rbegin(); it != files_.rend(); ++it)
+        if (it->dos == dos && it->host == where) return &*it;
+    return nullptr;
 }
 
 void ActivityLog::dir_made(const std::string& dos, const std::string& host) {

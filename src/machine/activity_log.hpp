@@ -32,6 +32,10 @@ struct FileChange {
     std::string sha256; // of the content after the change, lower-case hex; empty when removed
                         // or when digests are off
     std::uint16_t dos_date = 0, dos_time = 0; // the last-write stamp after the change
+    // This record takes the place of the file's earlier one: a file made in
+    // this run and changed again (one continued from disk to disk) is still
+    // one file created, with what it holds now.
+    bool supersedes = false;
 };
 
 struct DirMade {
@@ -77,7 +81,8 @@ class ActivityLog {
     void key_taken(const KeyStroke& key);
     void disk_changed(DiskChange change);
     // A file opened at dos (host file or image `where`) was closed after
-    // `touch`, holding `now` (its sha256 given when digests are on).
+    // `touch`, holding `now` (its sha256 given when digests are on). A file
+    // this run created keeps one record, however often it is changed again.
     void file_closed(const std::string& dos, const std::string& where, FileTouch touch,
                      const FileFacts& now);
     void file_removed(const std::string& dos, const std::string& where);
@@ -86,6 +91,9 @@ class ActivityLog {
     // The host's status; the last event.
     void finished(int status);
 
+    // One record per file and change, in the order they happened; a file
+    // created in this run and changed again has its one record, where it
+    // was created, holding what it holds now.
     const std::vector<FileChange>& files() const { return files_; }
     const std::vector<DirMade>& dirs() const { return dirs_; }
     const std::vector<DiskChange>& disks() const { return disks_; }
@@ -94,6 +102,8 @@ class ActivityLog {
 
   private:
     void file_changed(FileChange change);
+    // The file's latest record in this run, or nullptr.
+    FileChange* latest(const std::string& dos, const std::string& where);
 
     std::vector<ActivityListener*> listeners_;
     bool digests_ = false;

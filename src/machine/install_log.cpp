@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace machine {
 
@@ -60,6 +61,12 @@ void InstallLog::file_changed(const FileChange& change) {
         j["date"] = dos_date_text(change.dos_date);
         j["time"] = dos_time_text(change.dos_time);
     }
+    const auto key = std::make_pair(change.dos, change.host);
+    if (change.supersedes) {
+        const auto at = file_lines_.find(key);
+        if (at != file_lines_.end() && rewrite(at->second, line(j))) return;
+    }
+    file_lines_[key] = lines_.size();
     write(line(j));
 }
 
@@ -84,6 +91,26 @@ void InstallLog::write(const std::string& line) {
     std::fputs(line.c_str(), file_.get());
     std::fputc('\n', file_.get());
     std::fflush(file_.get());
+    lines_.push_back(line);
+}
+
+// Only what follows the record moves; a log that cannot seek (a pipe) gets
+// the record again at its end, and the last record of a file is what counts.
+bool InstallLog::rewrite(std::size_t at, const std::string& line) {
+    long offset = 0;
+    for (std::size_t i = 0; i < at; ++i) offset += static_cast<long>(lines_[i].size() + 1);
+    std::FILE* f = file_.get();
+    if (std::fseek(f, offset, SEEK_SET) != 0) return false;
+    lines_[at] = line;
+    for (std::size_t i = at; i < lines_.size(); ++i) {
+        std::fputs(lines_[i].c_str(), f);
+        std::fputc('\n', f);
+    }
+    std::fflush(f);
+    // A device that seeks but has no length (/dev/null) has nothing to cut.
+    const int cut = ::ftruncate(::fileno(f), std::ftell(f));
+    static_cast<void>(cut);
+    return true;
 }
 
 } // namespace machine

@@ -2,14 +2,19 @@
 // disk change and program started, as they happen, and the status at the
 // end. Each file record holds what the file is after the change (bytes,
 // SHA-256, DOS date and time), so that the installation can be checked
-// against it later (`tl5pack verify`).
+// against it later (`tl5pack verify`). A file created in this run has one
+// record: when it changes again (a file continued on the next disk), its
+// record is written anew in place.
 #pragma once
 
 #include "machine/activity_log.hpp"
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace machine {
 
@@ -26,11 +31,17 @@ class InstallLog : public ActivityListener {
 
   private:
     void write(const std::string& line);
+    // Puts `line` in place of record `at` and writes the records from there
+    // on again; false when the log cannot be rewritten (a pipe).
+    bool rewrite(std::size_t at, const std::string& line);
 
     struct Closer {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
     std::unique_ptr<std::FILE, Closer> file_;
+    std::vector<std::string> lines_; // as written, without the newline
+    // The record of each file, by DOS path and host path.
+    std::map<std::pair<std::string, std::string>, std::size_t> file_lines_;
 };
 
 } // namespace machine

@@ -104,3 +104,37 @@ TEST_F(ActivityTest, KeysAreToldWhenTakenAndDisksWhenChanged) {
     EXPECT_EQ(heard.events, (std::vector<std::string>{"key 97", "disk A 1 " + (tree / "a2"),
                                                       "key 98", "disk A -1 "}));
 }
+
+// A file made in this run stays one file created, whatever is done to it
+// before the run ends (the installer closes a file at the end of a disk and
+// appends the rest from the next); one that was there before is replaced.
+TEST_F(ActivityTest, AFileMadeInTheRunKeepsOneRecordWithWhatItHoldsAtTheEnd) {
+    tree.write("c/old.txt", "old");
+    machine::Machine& mm = start();
+    write_file("C:\\PART.EXE", "wb", "first ");
+    ASSERT_EQ(DosMkDir("C:\\TL5", 0), NO_ERROR);
+    write_file("C:\\PART.EXE", "ab", "second");
+    write_file("C:\\old.txt", "ab", "er");
+    write_file("C:\\OLD.TXT", "ab", "!");
+    ASSERT_EQ(DosDelete("C:\\PART.EXE", 0), NO_ERROR);
+    write_file("C:\\PART.EXE", "wb", "again");
+    EXPECT_EQ(heard.events, (std::vector<std::string>{
+                                "created C:\\PART.EXE", "dir C:\\TL5", "created C:\\PART.EXE",
+                                "replaced C:\\OLD.TXT", "replaced C:\\OLD.TXT",
+                                "removed C:\\PART.EXE", "created C:\\PART.EXE"}));
+    EXPECT_FALSE(heard.files[0].supersedes);
+    EXPECT_TRUE(heard.files[1].supersedes);
+    EXPECT_FALSE(heard.files[2].supersedes); // a file that was there before the run
+    EXPECT_FALSE(heard.files[5].supersedes); // made again after its removal
+
+    const auto& files = mm.activity.files();
+    ASSERT_EQ(files.size(), 5u);
+    EXPECT_EQ(files[0].kind, machine::FileChangeKind::created);
+    EXPECT_EQ(files[0].bytes, 12u);
+    EXPECT_EQ(files[0].sha256, heard.files[1].sha256);
+    EXPECT_EQ(files[1].kind, machine::FileChangeKind::replaced);
+    EXPECT_EQ(files[2].bytes, 6u);
+    EXPECT_EQ(files[3].kind, machine::FileChangeKind::removed);
+    EXPECT_EQ(files[4].kind, machine::FileChangeKind::created);
+    EXPECT_EQ(files[4].bytes, 5u);
+}

@@ -42,13 +42,14 @@ TEST(InstallLog, FullRunListsEveryFileAndVerifyFindsLaterChanges) {
     const auto log = read_log(r.dir->path() + "/work/install.jsonl");
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), (nlohmann::json{{"event", "end"}, {"status", 0}}));
-    std::map<std::string, nlohmann::json> files, first;
+    std::map<std::string, nlohmann::json> files;
+    std::map<std::string, int> records;
     int dirs = 0, disks = 0, programs = 0;
     for (const auto& j : log) {
         const std::string event = j.at("event");
         if (event == "file") {
             files[j.at("host")] = j;
-            first.emplace(j.at("host"), j);
+            ++records[j.at("host")];
         }
         dirs += event == "dir";
         disks += event == "disk";
@@ -67,8 +68,9 @@ TEST(InstallLog, FullRunListsEveryFileAndVerifyFindsLaterChanges) {
         const std::string host = target + "/" + name;
         ASSERT_EQ(files.count(host), 1u) << name;
         const auto& j = files[host];
-        // A file that goes on from one disk to the next is written again.
-        EXPECT_EQ(first[host].at("change"), "created") << name;
+        // Files that go on from one disk to the next too are one file created.
+        EXPECT_EQ(records[host], 1) << name;
+        EXPECT_EQ(j.at("change"), "created") << name;
         EXPECT_EQ(j.at("sha256"), sha256sum(host)) << name;
         EXPECT_EQ(j.at("bytes"), r.dir->read("work/drive-c/TL5/" + name).size()) << name;
     }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <sys/stat.h>
+#include <utility>
 
 namespace tl5pack {
 
@@ -16,9 +17,8 @@ namespace {
 
 using nlohmann::json;
 
-// What the log says a host path holds at the end: the last record of it.
+// What the log says a file holds at the end: the last record of it.
 struct Expected {
-    std::string dos;
     bool removed = false;
     std::uint64_t bytes = 0;
     std::string sha256, date, time;
@@ -28,8 +28,9 @@ std::string where(const std::string& dos, const std::string& host) {
     return dos + " (" + host + ")";
 }
 
-void check_file(const std::string& host, const Expected& e, InstallCheck& out) {
-    const std::string name = where(e.dos, host);
+void check_file(const std::string& host, const std::string& dos, const Expected& e,
+                InstallCheck& out) {
+    const std::string name = where(dos, host);
     machine::FileFacts now;
     const bool readable = machine::file_facts(host, !e.sha256.empty(), now);
     if (e.removed) {
@@ -65,7 +66,8 @@ InstallCheck check_install_log(const std::string& log_path) {
         out.error = log_path + ": " + std::strerror(errno);
         return out;
     }
-    std::map<std::string, Expected> files;
+    // By host path and DOS path: the files on an image share its host path.
+    std::map<std::pair<std::string, std::string>, Expected> files;
     std::map<std::string, std::string> dirs; // host path -> DOS path
     std::string line;
     for (unsigned n = 1; std::getline(in, line); ++n) {
@@ -75,7 +77,6 @@ InstallCheck check_install_log(const std::string& log_path) {
             const std::string event = j.at("event").get<std::string>();
             if (event == "file") {
                 Expected e;
-                e.dos = j.at("dos").get<std::string>();
                 e.removed = j.at("change").get<std::string>() == "removed";
                 if (!e.removed) {
                     e.bytes = j.at("bytes").get<std::uint64_t>();
@@ -83,7 +84,7 @@ InstallCheck check_install_log(const std::string& log_path) {
                     e.date = j.at("date").get<std::string>();
                     e.time = j.at("time").get<std::string>();
                 }
-                files[j.at("host").get<std::string>()] = e;
+                files[{j.at("host").get<std::string>(), j.at("dos").get<std::string>()}] = e;
             } else if (event == "dir") {
                 dirs[j.at("host").get<std::string>()] = j.at("dos").get<std::string>();
             }
@@ -98,9 +99,9 @@ InstallCheck check_install_log(const std::string& log_path) {
         if (::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
             out.differences.push_back(where(dos, host) + ": directory missing");
     }
-    for (const auto& [host, e] : files) {
+    for (const auto& [file, e] : files) {
         ++out.files;
-        check_file(host, e, out);
+        check_file(file.first, file.second, e, out);
     }
     return out;
 }

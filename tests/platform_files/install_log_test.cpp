@@ -1,0 +1,82 @@
+// The install log rewrites a file's record in place when a file made in the
+// run changes again, and appends it where the log cannot seek.
+#include "machine/install_log.hpp"
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+machine::FileChange made(const std::string& dos, std::uint64_t bytes, bool supersedes = false) {
+    machine::FileChange c;
+    c.dos = dos;
+    c.host = "/dest/" + dos.substr(3);
+    c.bytes = bytes;
+    c.sha256 = std::string(64, supersedes ? 'b' : 'a');
+    c.supersedes = supersedes;
+    return c;
+}
+
+// "event change dos bytes" of each record, failing on one that is no JSON.
+std::vector<std::string> records(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        const auto j = nlohmann::json::parse(line);
+        std::string r = j.at("event").get<std::string>();
+        if (r == "file")
+            r += " " + j.at("change").get<std::string>() + " " + j.at("dos").get<std::string>() +
+                 " " + std::to_string(j.at("bytes").get<std::uint64_t>());
+        out.push_back(r);
+    }
+    return out;
+}
+
+void tell(machine::InstallLog& log) {
+    log.file_changed(made("C:\\BIG.EXE", 1234567));
+    log.dir_made({"C:\\TL5", "/dest/TL5"});
+    log.file_changed(made("C:\\NEXT.EXE", 10));
+    log.file_changed(made("C:\\BIG.EXE", 7, true)); // shorter: the rest moves up
+    log.finished(0);
+}
+
+TEST(InstallLogFile, AFileChangedAgainKeepsItsOneRecordInPlace) {
+    tl5test::TempDir dir;
+    {
+        machine::InstallLog log(dir / "log.jsonl");
+        tell(log);
+    }
+    EXPECT_EQ(records(dir.read("log.jsonl")),
+              (std::vector<std::string>{"file created C:\\BIG.EXE 7", "dir",
+                                        "file created C:\\NEXT.EXE 10", "end"}));
+}
+
+TEST(InstallLogFile, APipeGetsTheRecordAgainAtItsEnd) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::string text;
+    std::thread reader([&] {
+        char buf[4096];
+        for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, n);
+    });
+    {
+        machine::InstallLog log("/proc/self/fd/" + std::to_string(fds[1]));
+        close(fds[1]);
+        tell(log);
+    }
+    reader.join();
+    close(fds[0]);
+    EXPECT_EQ(records(text), (std::vector<std::string>{"file created C:\\BIG.EXE 1234567", "dir",
+                                                       "file created C:\\NEXT.EXE 10",
+                                                       "file created C:\\BIG.EXE 7", "end"}));
+}
+
+} // namespace
