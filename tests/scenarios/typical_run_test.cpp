@@ -35,6 +35,22 @@ std::string downs(int n) {
     return keys;
 }
 
+// A modem with a notice (Hayes Smartmodem 1200): the batch file types it
+// after the installed program's screen, which left room for it.
+TEST(TypicalRun, TheModemNoticeShowsUnderTheProgramsFrame) {
+    auto r = tl5test::run_host({}, "Up Enter Enter Enter " + downs(18) +
+                                       "Enter Enter 'COM2' Enter Enter disk A:2 Enter");
+    ASSERT_EQ(r.status, 0) << r.describe();
+    ASSERT_NE(r.end_record(), nullptr);
+    const auto& end = *r.end_record();
+    EXPECT_EQ(end.row(0).substr(0, 3), "╔") << end.dump();
+    EXPECT_TRUE(end.contains("Hayes Smartmodem 1200")) << end.dump();
+    EXPECT_EQ(end.row(20).substr(0, 3), "╚") << end.dump();
+    EXPECT_EQ(end.trimmed(21), "");
+    EXPECT_EQ(end.trimmed(22), "Please refer to Appendix A of your TelvoraLink/5 documentation");
+    EXPECT_EQ(end.trimmed(23), "for specific information on your Hayes Smartmodem 1200");
+}
+
 TEST(TypicalRun, BothVersionsHayes2400OnCom2SchemeA) {
     // Both versions, no optional files, C:\TL5, Hayes Smartmodem 2400 (record
     // 19), tone dialing, COM2, scheme A; disk 2 when it is asked for.

@@ -1,7 +1,10 @@
 // The stand-in's screen, laid out and then drawn on the emulated console.
 #include "machine/machine.hpp"
+#include "notice_after.hpp"
 #include "settings_summary.hpp"
 #include "summary_screen.hpp"
+
+#include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +23,8 @@ standin::PortSettings settings(std::string modem, std::string colours = "mono") 
 }
 
 // Every row is the frame's width, and every inner row starts and ends on the border.
-void expect_framed(const std::vector<std::string>& rows) {
-    ASSERT_EQ(rows.size(), static_cast<std::size_t>(FRAME_BOTTOM + 1));
+void expect_framed(const std::vector<std::string>& rows, int bottom = FRAME_BOTTOM) {
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(bottom + 1));
     for (std::size_t r = 0; r < rows.size(); ++r) {
         ASSERT_EQ(rows[r].size(), static_cast<std::size_t>(SCREEN_COLS)) << r;
         if (r == 0 || r + 1 == rows.size()) continue;
@@ -93,6 +96,61 @@ TEST(StandinScreen, DrawsOnTheDosConsoleExactlyAsLaidOut) {
         EXPECT_EQ(m.screen.at(0, 0).attr, mono ? 0x0F : 0x1B) << colours;
         EXPECT_EQ(m.screen.at(2, 5).attr, mono ? 0x07 : 0x1F) << colours;
     }
+}
+
+// The modem notice that the batch file types after the stand-in ends finds
+// room under the frame: the frame stays where it was drawn.
+TEST(StandinScreen, KeepsRoomForTheNoticeTypedAfterIt) {
+    const std::string notice =
+        "\r\nPlease refer to Appendix A of your TelvoraLink/5 documentation\r\n"
+        "for specific information on your Hayes Smartmodem 1200\r\n";
+    auto screen = standin::summary_screen("COM2", settings("Hayes Smartmodem 1200"), false);
+    screen.rows_after = standin::rows_typed(notice, SCREEN_COLS);
+    ASSERT_EQ(screen.rows_after, 3);
+    const auto rows = standin::layout_rows(screen);
+    expect_framed(rows, FRAME_BOTTOM - 3);
+
+    machine::Machine m{machine::MachineConfig{}};
+    m.screen.cursor_row = 24;
+    const std::string bytes = standin::draw(screen, standin::Encoding::Cp437) + notice;
+    m.console.write(bytes.data(), bytes.size());
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        EXPECT_EQ(m.screen.at(static_cast<int>(r), 0).ch, static_cast<std::uint8_t>(rows[r][0]))
+            << r;
+    EXPECT_EQ(m.screen.at(22, 0).ch, 'P');
+    EXPECT_EQ(m.screen.at(23, 0).ch, 'f');
+    EXPECT_EQ(m.screen.cursor_row, 24);
+
+    // However much follows, the frame keeps its smallest height.
+    screen.rows_after = 100;
+    expect_framed(standin::layout_rows(screen), standin::FRAME_MIN_ROWS - 1);
+}
+
+TEST(StandinScreen, CountsTheRowsTypedTextTakes) {
+    const struct {
+        std::string text;
+        int rows;
+    } cases[] = {
+        {"", 0},
+        {"no line end", 0},
+        {"a\r\nb\r\n", 2},
+        {"\n", 1},
+        {std::string(79, 'x'), 0},
+        {std::string(80, 'x'), 1},            // the wrap at the last column
+        {std::string(80, 'x') + "\r\n", 2},   // and the line end after it
+        {std::string(72, 'x') + "\tx", 1},    // a tab to the last stop wraps
+        {std::string(79, 'x') + "\b\bxx", 0}, // back over the line
+        {std::string(200, 'x') + "\r\n", 3},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(standin::rows_typed(c.text, SCREEN_COLS), c.rows) << c.text.size();
+}
+
+TEST(StandinScreen, FindsTheNoticeInAnyCase) {
+    tl5test::TempDir dir;
+    EXPECT_EQ(standin::notice_after(dir.path()), "");
+    dir.write("TL5MDM.MSG", "\r\nnotice\r\n");
+    EXPECT_EQ(standin::notice_after(dir.path()), "\r\nnotice\r\n");
 }
 
 TEST(StandinScreen, UsesUtf8FrameCharactersOnATerminal) {

@@ -5,6 +5,7 @@
 #include "cli/command_line.hpp"
 #include "cli/printable.hpp"
 #include "key_wait.hpp"
+#include "notice_after.hpp"
 #include "setport.hpp"
 #include "settings_reader.hpp"
 #include "settings_summary.hpp"
@@ -25,7 +26,9 @@ on a screen of its own (ANSI sequences; code page 437 unless standard output
 is a terminal). With a keyboard (a terminal, or the machine's) it waits for a
 key before it ends. A port that the host backs with a serial device
 (TL5_COMn_DEVICE) is set to the file's bit rate, 8N1, raw, DTR and RTS
-raised; a modem is sent AT and has two seconds to answer OK.
+raised; a modem is sent AT and has two seconds to answer OK. The frame
+leaves room under it for the modem notice tl5mdm.msg, when the folder holds
+one, which the batch file types after tl5prog ends.
 
 Exit status:
   0     the port is set up as the settings file says
@@ -79,8 +82,10 @@ int main(int argc, char** argv) {
         const bool wait = standin::keyboard_attached();
         const auto encoding =
             ::isatty(STDOUT_FILENO) ? standin::Encoding::Utf8 : standin::Encoding::Cp437;
-        const std::string screen = standin::draw(
-            standin::summary_screen(port, settings, wait, real ? &*real : nullptr), encoding);
+        standin::SummaryScreen shown =
+            standin::summary_screen(port, settings, wait, real ? &*real : nullptr);
+        shown.rows_after = standin::rows_typed(standin::notice_after("."), standin::SCREEN_COLS);
+        const std::string screen = standin::draw(shown, encoding);
         std::fwrite(screen.data(), 1, screen.size(), stdout);
         std::fflush(stdout);
         if (wait) standin::wait_for_key();

@@ -1,5 +1,6 @@
 #include "summary_screen.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace standin {
@@ -161,11 +162,15 @@ std::string encoded(const std::string& cp437, Encoding encoding) {
 
 } // namespace
 
+int frame_bottom(const SummaryScreen& screen) {
+    return std::max(FRAME_BOTTOM - std::max(screen.rows_after, 0), FRAME_MIN_ROWS - 1);
+}
+
 std::vector<std::string> layout_rows(const SummaryScreen& screen) {
     std::vector<std::string> rows;
     rows.push_back(top_row(screen.title));
     // Rows left for the body: all but the top, the divider, the prompt and the bottom.
-    const std::size_t room = FRAME_BOTTOM + 1 - 4;
+    const auto room = static_cast<std::size_t>(frame_bottom(screen) + 1 - (FRAME_MIN_ROWS - 1));
     std::vector<std::string> body = body_lines(screen);
     if (body.size() > room) {
         body.resize(room);
@@ -195,7 +200,7 @@ std::string draw(const SummaryScreen& screen, Encoding encoding) {
         out += sgr(colours.text) + encoded(text.substr(1, SCREEN_COLS - 2), encoding);
         out += sgr(colours.frame) + encoded(text.substr(SCREEN_COLS - 1), encoding);
     }
-    out += sgr(0x07) + move_to(SCREEN_ROWS - 1, 0);
+    out += sgr(0x07) + move_to(static_cast<int>(rows.size()), 0);
     return out;
 }
 
