@@ -19,5 +19,5 @@ void abort_install(std::int16_t code) {
     } else {
         rt_printf("Error %d:%s:TelvoraLink/5 installation aborted\n", code, settings.error_subject);
     }
-    rt_exit(255);
+    rt_exit(ABORT_STATUS);
 }

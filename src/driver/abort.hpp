@@ -31,6 +31,9 @@ constexpr std::int16_t MODEM_FILE_OPEN = 121;
 constexpr std::int16_t MODEM_FILE_INFO = 122;
 } // namespace AbortReason
 
+// The program's status when it stops short, whatever the reason.
+constexpr int ABORT_STATUS = 255;
+
 // Restores the screen, prints the closing line for the reason code and ends
-// the program with status 255.
+// the program with ABORT_STATUS.
 [[noreturn]] void abort_install(std::int16_t code);

@@ -1,5 +1,6 @@
 #include "frontend/terminal.hpp"
 
+#include "cli/exit_status.hpp"
 #include "frontend/cp437.hpp"
 #include "frontend/terminal_signals.hpp"
 #include "machine/keymap.hpp"
@@ -214,9 +215,9 @@ void TerminalFrontEnd::poll(machine::Machine& m) {
 // bytes arrive together from a terminal at hand.
 void TerminalFrontEnd::too_small_keys(int timeout_ms) {
     const TermKey k = decoder_.next(timeout_ms, 0);
-    if (k.kind == TermKey::Kind::Closed) throw machine::HostExit{128 + SIGHUP};
+    if (k.kind == TermKey::Kind::Closed) throw machine::HostExit{cli::STATUS_HANGUP};
     if (k.kind == TermKey::Kind::Key && k.key == machine::keys::ESC)
-        throw machine::HostExit{QUIT_STATUS};
+        throw machine::HostExit{cli::STATUS_QUIT};
 }
 
 void TerminalFrontEnd::beep(machine::Machine& /*m*/) {
@@ -246,7 +247,7 @@ bool TerminalFrontEnd::play_script(machine::Machine& m) {
 bool TerminalFrontEnd::handle(const TermKey& k, machine::Machine& m) {
     switch (k.kind) {
     case TermKey::Kind::None: return false;
-    case TermKey::Kind::Closed: throw machine::HostExit{128 + SIGHUP};
+    case TermKey::Kind::Closed: throw machine::HostExit{cli::STATUS_HANGUP};
     case TermKey::Kind::DiskCycle:
         cycle_disk(m);
         waiting_since_ = Clock::now();
@@ -256,13 +257,14 @@ bool TerminalFrontEnd::handle(const TermKey& k, machine::Machine& m) {
     }
     // Ctrl+C is a key only once the program ignores break; before that it
     // ends the run, as the break handler would.
-    if (k.key.ch == 0x03 && !m.break_ignored) throw machine::HostExit{QUIT_STATUS};
+    if (k.key.ch == 0x03 && !m.break_ignored) throw machine::HostExit{cli::STATUS_QUIT};
     m.keyboard.push(k.key);
     return true;
 }
 
 void TerminalFrontEnd::check_signals() {
-    if (const int sig = ending_signal(); sig != 0) throw machine::HostExit{128 + sig};
+    if (const int sig = ending_signal(); sig != 0)
+        throw machine::HostExit{cli::status_for_signal(sig)};
     if (take_resize()) {
         winsize ws{};
         if (ioctl(fileno(out_), TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)

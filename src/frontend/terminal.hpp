@@ -25,10 +25,6 @@ namespace frontend {
 
 class TerminalFrontEnd : public machine::FrontEnd {
   public:
-    // Host status when the user quits at the "terminal too small" notice, or
-    // presses Ctrl+C before the program ignores break.
-    static constexpr int QUIT_STATUS = 130;
-
     // Takes over the terminal on stdin, drawing on stdout or, when stdout is
     // no terminal, on /dev/tty; the script's keys are typed before the
     // user's. mono_display: the emulated display is a monochrome one (a

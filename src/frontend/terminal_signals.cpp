@@ -1,5 +1,7 @@
 #include "frontend/terminal_signals.hpp"
 
+#include "cli/exit_status.hpp"
+
 #include <csignal>
 #include <unistd.h>
 
@@ -24,7 +26,7 @@ void on_ending(int sig) {
         static const char reset[] = "\033[0m\033[?25h\033[?1049l\r\n";
         if (write(out_fd, reset, sizeof reset - 1) < 0) {
         }
-        _exit(128 + sig);
+        _exit(cli::status_for_signal(sig));
     }
     ending = sig;
 }

@@ -11,19 +11,27 @@ bool light(int bg) {
     return bg == 2 || bg == 3 || bg == BROWN || bg == 7;
 }
 
+// Eight backgrounds (the attribute's top bit is blink); sixteen foregrounds
+// where the terminal has bright colours, eight where bold stands in.
+constexpr int BACKGROUNDS = 8;
+int foregrounds(const TerminalCaps& caps) {
+    return caps.sixteen ? 16 : 8;
+}
+
 } // namespace
 
 int curses_colour(int bios) {
     return (bios & 0x0A) | ((bios & 1) << 2) | ((bios & 4) >> 2);
 }
 
+// One pair per background and foreground; pair 0 is the terminal's own.
 short colour_pair(int fg, int bg, const TerminalCaps& caps) {
-    if (caps.sixteen) return static_cast<short>(1 + bg * 16 + fg);
-    return static_cast<short>(1 + bg * 8 + (fg & 7));
+    const int fgs = foregrounds(caps);
+    return static_cast<short>(1 + bg * fgs + fg % fgs);
 }
 
 int colour_pair_count(const TerminalCaps& caps) {
-    return caps.sixteen ? 128 : 64;
+    return BACKGROUNDS * foregrounds(caps);
 }
 
 CellStyle style_for(std::uint8_t attr, const TerminalCaps& caps) {
