@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
 # Builds the installer and runs it in this terminal on the default machine:
 # DOS, drive A: holding the sample distribution set, drive C: on ./drive-c.
+#   scripts/demo.sh [--images] [tl5ins options]
+# --images: the sample set as 1.2M floppy images (made afresh in
+# build/demo-images each time) and drive C: on the FAT16 image
+# build/demo-images/drive-c.img (made once, kept like ./drive-c).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+images=0
+if [ "${1-}" = --images ]; then
+  images=1
+  shift
+fi
 scripts/deps.sh demo
 mkdir -p build
 log=build/demo-build.log
@@ -30,9 +39,27 @@ progress() {
   [ -t 1 ] && printf '\r\033[K'
   return 0
 }
-if ! cmake --build build --target tl5ins tl5prog tl5_dist 2>&1 | progress; then
+targets=(tl5ins tl5prog tl5_dist)
+[ $images = 1 ] && targets+=(tl5pack)
+if ! cmake --build build --target "${targets[@]}" 2>&1 | progress; then
   cat "$log"
   exit 1
 fi
-echo "Built. Starting the installer."
-exec ./build/tl5ins "$@"
+if [ $images = 0 ]; then
+  echo "Built. Starting the installer."
+  exec ./build/tl5ins "$@"
+fi
+work=build/demo-images
+mkdir -p "$work"
+rm -f "$work"/disk*.img
+./build/tl5pack mkdist --set high --images --out "$work" >/dev/null
+if [ ! -e "$work/drive-c.img" ]; then
+  # 16 MB, FAT16, as a small hard disk of the time was formatted.
+  mkfs=$(PATH=$PATH:/usr/sbin:/sbin command -v mkfs.fat)
+  "$mkfs" -C -F 16 -n DRIVE-C "$work/drive-c.img" 16384 >/dev/null
+fi
+disks=()
+for d in "$work"/disk*.img; do disks+=(--disk "A:=$d"); done
+echo "Built. Starting the installer on disk images ($work): ${#disks[@]} disks in A:, C: on drive-c.img."
+echo "Afterwards: ./build/tl5pack ls $work/drive-c.img"
+exec ./build/tl5ins "${disks[@]}" --drive "C:=$work/drive-c.img" "$@"

@@ -62,21 +62,23 @@ std::string run_summary(const machine::ActivityLog& activity, int status, bool o
     std::string out =
         "tl5ins: status " + std::to_string(status) + ": " + status_meaning(status, os2) + "\n";
     std::map<std::pair<std::string, std::string>, const machine::FileChange*> last;
-    for (const machine::FileChange& c : activity.files()) last[{c.dos, c.host}] = &c;
+    for (const machine::FileChange& c : activity.files()) last[{c.host, c.dos}] = &c;
     std::map<std::pair<std::string, std::string>, Written> by_dir;
     for (const auto& [file, c] : last) {
         if (c->kind != machine::FileChangeKind::created &&
             c->kind != machine::FileChangeKind::replaced)
             continue;
-        Written& w = by_dir[{folder_of(c->dos, '\\'), folder_of(c->host, '/')}];
+        const std::string place =
+            c->image ? "image " + c->host : "host folder " + folder_of(c->host, '/');
+        Written& w = by_dir[{folder_of(c->dos, '\\'), place}];
         ++w.files;
         w.bytes += c->bytes;
     }
     if (by_dir.empty()) out += "  no files written\n";
     for (const auto& [where, w] : by_dir)
         out += "  " + plural(w.files, "file", "files") + ", " + plural(w.bytes, "byte", "bytes") +
-               " written to " + cli::printable(where.first) + " (host folder " +
-               cli::printable(where.second) + ")\n";
+               " written to " + cli::printable(where.first) + " (" + cli::printable(where.second) +
+               ")\n";
     for (const machine::ProgramStart& p : activity.programs()) {
         out += "  started " + cli::printable(p.dos);
         for (const std::string& a : p.args)

@@ -24,8 +24,8 @@ void ActivityLog::disk_changed(DiskChange change) {
 // A file that existed and was only stamped keeps its content; a file that
 // took bytes or was cut to nothing was replaced. Either way a file that did
 // not exist before this run was created: its earlier record gives way.
-void ActivityLog::file_closed(const std::string& dos, const std::string& where, FileTouch touch,
-                              const FileFacts& now) {
+void ActivityLog::file_closed(const std::string& dos, const std::string& where, bool image,
+                              FileTouch touch, const FileFacts& now) {
     if (!touch.any()) return;
     FileChange c;
     c.kind = touch.created                      ? FileChangeKind::created
@@ -38,6 +38,7 @@ void ActivityLog::file_closed(const std::string& dos, const std::string& where, 
     }
     c.dos = dos;
     c.host = where;
+    c.image = image;
     c.bytes = now.bytes;
     c.sha256 = now.sha256;
     c.dos_date = now.dos_date;
@@ -45,11 +46,12 @@ void ActivityLog::file_closed(const std::string& dos, const std::string& where, 
     file_changed(std::move(c));
 }
 
-void ActivityLog::file_removed(const std::string& dos, const std::string& where) {
+void ActivityLog::file_removed(const std::string& dos, const std::string& where, bool image) {
     FileChange c;
     c.kind = FileChangeKind::removed;
     c.dos = dos;
     c.host = where;
+    c.image = image;
     file_changed(std::move(c));
 }
 
@@ -67,8 +69,8 @@ FileChange* ActivityLog::latest(const std::string& dos, const std::string& where
     return nullptr;
 }
 
-void ActivityLog::dir_made(const std::string& dos, const std::string& host) {
-    DirMade d{dos, host};
+void ActivityLog::dir_made(const std::string& dos, const std::string& host, bool image) {
+    DirMade d{dos, host, image};
     for (ActivityListener* l : listeners_) l->dir_made(d);
     dirs_.push_back(std::move(d));
 }

@@ -16,8 +16,9 @@ namespace machine {
 
 struct DiskChange {
     char drive = 0;
-    int disk = -1;     // index into the drive's disks; -1: the drive is empty
-    std::string where; // host folder or image of the disk; empty when none
+    int disk = -1;      // index into the drive's disks; -1: the drive is empty
+    std::string where;  // host folder or image of the disk; empty when none
+    bool image = false; // where is a FAT image
 };
 
 enum class FileChangeKind { created, replaced, removed, restamped };
@@ -26,8 +27,9 @@ const char* change_name(FileChangeKind kind);
 
 struct FileChange {
     FileChangeKind kind = FileChangeKind::created;
-    std::string dos;  // canonical, e.g. "C:\TL5\TL5.MDM"
-    std::string host; // the host file, or the image that holds it
+    std::string dos;    // canonical, e.g. "C:\TL5\TL5.MDM"
+    std::string host;   // the host file, or the image that holds it
+    bool image = false; // host is the FAT image that holds it
     std::uint64_t bytes = 0;
     std::string sha256; // of the content after the change, lower-case hex; empty when removed
                         // or when digests are off
@@ -40,7 +42,8 @@ struct FileChange {
 
 struct DirMade {
     std::string dos;
-    std::string host;
+    std::string host;   // the host folder, or the image that holds it
+    bool image = false; // host is a FAT image
 };
 
 struct ProgramStart {
@@ -80,13 +83,14 @@ class ActivityLog {
 
     void key_taken(const KeyStroke& key);
     void disk_changed(DiskChange change);
-    // A file opened at dos (host file or image `where`) was closed after
-    // `touch`, holding `now` (its sha256 given when digests are on). A file
-    // this run created keeps one record, however often it is changed again.
-    void file_closed(const std::string& dos, const std::string& where, FileTouch touch,
+    // A file opened at dos (host file, or the image `where` when image) was
+    // closed after `touch`, holding `now` (its sha256 given when digests are
+    // on). A file this run created keeps one record, however often it is
+    // changed again.
+    void file_closed(const std::string& dos, const std::string& where, bool image, FileTouch touch,
                      const FileFacts& now);
-    void file_removed(const std::string& dos, const std::string& where);
-    void dir_made(const std::string& dos, const std::string& host);
+    void file_removed(const std::string& dos, const std::string& where, bool image);
+    void dir_made(const std::string& dos, const std::string& host, bool image);
     void program_started(ProgramStart program);
     // The host's status; the last event.
     void finished(int status);

@@ -15,7 +15,7 @@ FsResult Drives::open(const Resolved& r, const OpenMode& mode, std::unique_ptr<O
         touch.created = mode.create;
         touch.truncated = mode.truncate;
         out = std::make_unique<RecordedFile>(std::move(out), *this, *activity_, r.dos, where(r),
-                                             r.volume, touch);
+                                             r.host.empty(), r.volume, touch);
     }
     return opened;
 }
@@ -44,7 +44,7 @@ FsResult Drives::make_dir(const std::string& dos_path) {
     if (r.exists) return FsResult::error(dos_error::access_denied);
     if (r.readonly) return FsResult::error(dos_error::write_protect);
     const FsResult made = volume(r.volume)->make_dir(r.parts, r.found);
-    if (made.ok() && activity_ != nullptr) activity_->dir_made(r.dos, where(r));
+    if (made.ok() && activity_ != nullptr) activity_->dir_made(r.dos, where(r), r.host.empty());
     return made;
 }
 
@@ -66,7 +66,8 @@ FsResult Drives::remove_file(const std::string& dos_path) {
     if (r.is_dir) return FsResult::error(dos_error::access_denied);
     if (r.readonly) return FsResult::error(dos_error::write_protect);
     const FsResult removed = volume(r.volume)->remove_file(r.parts, r.found);
-    if (removed.ok() && activity_ != nullptr) activity_->file_removed(r.dos, where(r));
+    if (removed.ok() && activity_ != nullptr)
+        activity_->file_removed(r.dos, where(r), r.host.empty());
     return removed;
 }
 

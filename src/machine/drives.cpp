@@ -114,10 +114,12 @@ void Drives::insert(char letter, int index) {
     if (index >= 0) {
         if (Volume* v = volume(VolumeId{d->cfg.letter, index})) v->rescan();
     }
-    if (activity_ != nullptr)
-        activity_->disk_changed(
-            DiskChange{d->cfg.letter, index,
-                       index >= 0 ? disk_file(d->cfg.disks[static_cast<std::size_t>(index)]) : ""});
+    if (activity_ != nullptr) {
+        const DiskConfig* in =
+            index >= 0 ? &d->cfg.disks[static_cast<std::size_t>(index)] : nullptr;
+        activity_->disk_changed(DiskChange{d->cfg.letter, index, in ? disk_file(*in) : "",
+                                           in != nullptr && !in->image.empty()});
+    }
 }
 
 std::string Drives::status_line() const {

@@ -240,6 +240,10 @@ HostRun reap(Child& child) {
 
 } // namespace
 
+void show_on_console(Machine& m, const std::string& text) {
+    ConsoleSink(m).put(text.data(), text.size());
+}
+
 HostRun run_host_command(Machine& m, const std::string& command,
                          const std::vector<std::string>& args, const std::string& dir) {
     std::vector<std::string> words = split_blanks(command);

@@ -27,6 +27,11 @@ std::string absolute(const std::string& host) {
     return ec ? host : p.string();
 }
 
+// A host path names the file itself; an image holds the file at its DOS path.
+const char* place_key(bool image) {
+    return image ? "image" : "host";
+}
+
 std::string line(const json& j) {
     return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
@@ -45,7 +50,7 @@ void InstallLog::disk_changed(const DiskChange& change) {
         j["disk"] = nullptr;
     } else {
         j["disk"] = change.disk + 1;
-        j["host"] = absolute(change.where);
+        j[place_key(change.image)] = absolute(change.where);
     }
     write(line(j));
 }
@@ -54,7 +59,7 @@ void InstallLog::file_changed(const FileChange& change) {
     json j = {{"event", "file"},
               {"change", change_name(change.kind)},
               {"dos", change.dos},
-              {"host", absolute(change.host)}};
+              {place_key(change.image), absolute(change.host)}};
     if (change.kind != FileChangeKind::removed) {
         j["bytes"] = change.bytes;
         if (!change.sha256.empty()) j["sha256"] = change.sha256;
@@ -71,7 +76,7 @@ void InstallLog::file_changed(const FileChange& change) {
 }
 
 void InstallLog::dir_made(const DirMade& dir) {
-    write(line({{"event", "dir"}, {"dos", dir.dos}, {"host", absolute(dir.host)}}));
+    write(line({{"event", "dir"}, {"dos", dir.dos}, {place_key(dir.image), absolute(dir.host)}}));
 }
 
 void InstallLog::program_started(const ProgramStart& program) {

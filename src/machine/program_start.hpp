@@ -1,6 +1,8 @@
 // Starting a program file of an emulated drive: the host command mapped to its
 // name runs with the command tail, in the host folder of the current
-// directory. DosExecPgm and the command processor both start programs here.
+// directory, or in a folder of its own holding copies of that directory's
+// files when it has none (an image). DosExecPgm and the command processor
+// both start programs here.
 #pragma once
 
 #include "machine/drives.hpp"
@@ -15,7 +17,7 @@ class Machine;
 enum class StartOutcome {
     Ran,                // run tells how it ended
     NoCommand,          // no host command is mapped to the file's name
-    NoCurrentDirectory, // the current directory has no host folder
+    NoCurrentDirectory, // the current drive is not ready or its directory is gone
     NotStarted,         // the command could not be started: run.error
 };
 

@@ -3,9 +3,10 @@
 namespace machine {
 
 RecordedFile::RecordedFile(std::unique_ptr<OpenFile> file, Drives& drives, ActivityLog& log,
-                           std::string dos, std::string where, VolumeId volume, FileTouch touch)
+                           std::string dos, std::string where, bool image, VolumeId volume,
+                           FileTouch touch)
     : file_(std::move(file)), drives_(drives), log_(log), dos_(std::move(dos)),
-      where_(std::move(where)), volume_(volume), touch_(touch) {}
+      where_(std::move(where)), image_(image), volume_(volume), touch_(touch) {}
 
 RecordedFile::~RecordedFile() {
     if (!closed_) close();
@@ -27,7 +28,7 @@ FsResult RecordedFile::close() {
     if (closed_) return {};
     closed_ = true;
     const FsResult r = file_->close();
-    if (touch_.any()) log_.file_closed(dos_, where_, touch_, facts_now());
+    if (touch_.any()) log_.file_closed(dos_, where_, image_, touch_, facts_now());
     return r;
 }
 

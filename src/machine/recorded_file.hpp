@@ -15,7 +15,7 @@ namespace machine {
 class RecordedFile : public OpenFile {
   public:
     RecordedFile(std::unique_ptr<OpenFile> file, Drives& drives, ActivityLog& log, std::string dos,
-                 std::string where, VolumeId volume, FileTouch touch);
+                 std::string where, bool image, VolumeId volume, FileTouch touch);
     ~RecordedFile() override;
 
     FileKey key() const override { return file_->key(); }
@@ -38,7 +38,8 @@ class RecordedFile : public OpenFile {
     std::unique_ptr<OpenFile> file_;
     Drives& drives_;
     ActivityLog& log_;
-    std::string dos_, where_;
+    std::string dos_, where_; // where_: the host file, or the image when image_
+    bool image_ = false;
     VolumeId volume_;
     FileTouch touch_;
     bool closed_ = false;

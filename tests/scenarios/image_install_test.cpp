@@ -3,6 +3,7 @@
 // the stamps, minfo the geometry, fsck.fat the consistency.
 #include "support/fat_tools.hpp"
 #include "support/host_run.hpp"
+#include "support/tool_run.hpp"
 
 #include <gtest/gtest.h>
 
@@ -61,15 +62,23 @@ std::string mdir_stamp(const std::string& image, const std::string& dos) {
     return std::regex_search(r.out, m, stamp) ? m.str(0) : "(no stamp in: " + r.out + ")";
 }
 
+// The stand-in read ins_$$$ in C:\TL5 and took its argument.
+void expect_stand_in_ran(const RunResult& r) {
+    EXPECT_NE(r.out.find("setport COM1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Set up            1200 baud, tone dialing"), std::string::npos) << r.out;
+}
+
 TEST(ImageInstall, FloppyImagesOntoAFat16Image) {
     TempDir dir;
     const std::string a1 = floppy_image(dir, 1);
     const std::string a2 = floppy_image(dir, 2);
     const std::string c = dir / "c.img";
     make_fat_image(c, 16384, {"-F", "16"});
+    const std::string log = dir / "install.jsonl";
 
     HostRun run;
-    run.args = {"--os", "dos", "--disk", "A:=" + a1, "--disk", "A:=" + a2, "--drive", "C:=" + c};
+    run.args = {"--os",     "dos",     "--disk",  "A:=" + a1,      "--disk",
+                "A:=" + a2, "--drive", "C:=" + c, "--install-log", log};
     run.keys = KEYS;
     const RunResult r = run_host(run);
     ASSERT_NE(r.end_record(), nullptr) << r.describe();
@@ -79,8 +88,17 @@ TEST(ImageInstall, FloppyImagesOntoAFat16Image) {
         EXPECT_EQ(fsck.status, 0) << image << "\n" << fsck.out;
     }
     EXPECT_EQ(r.status, 0) << r.describe();
-    // The installed program has no host folder to run in on an image.
-    EXPECT_NE(r.out.find("Bad command or file name"), std::string::npos) << r.out;
+    // The rewritten install.bat went on at its byte and started the program on C:.
+    expect_stand_in_ran(r);
+    EXPECT_EQ(r.out.find("Bad command or file name"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find(" written to C:\\TL5 (image " + c + ")\n"), std::string::npos) << r.err;
+    // Every payload file but install.bat, and ins_$$$.
+    const auto payload = names_in(SET + "/payload");
+    const auto installed =
+        1 + std::count_if(payload.begin(), payload.end(),
+                          [](const std::string& n) { return n.rfind("install.", 0) != 0; });
+    EXPECT_NE(r.err.find("  " + std::to_string(installed) + " files, "), std::string::npos)
+        << r.err;
     const std::string stamp = mdir_stamp(a1, "::tl5.mdm");
     ASSERT_EQ(stamp.find("(no stamp"), std::string::npos) << stamp;
     for (const std::string& name : names_in(SET + "/payload")) {
@@ -89,6 +107,28 @@ TEST(ImageInstall, FloppyImagesOntoAFat16Image) {
         EXPECT_TRUE(read_back(c, "::TL5/" + name, dir) == read_host(SET + "/payload/" + name));
         EXPECT_EQ(mdir_stamp(c, "::TL5/" + name), stamp);
     }
+
+    // The log names the image of every file; verify reads the files in it.
+    const auto clean = run_tool("tl5pack", {"verify", log}, dir.path());
+    EXPECT_EQ(clean.status, 0) << clean.out << clean.err;
+    EXPECT_NE(clean.out.find(" 0 differences"), std::string::npos) << clean.out;
+    mcopy_to(c, dir.write("other", "another modem list"), "TL5/TL5.MDM");
+    ASSERT_EQ(run_external({"mdel", "-i", c, "::TL5/INS_$$$"}).status, 0);
+    const std::string changed = "C:\\TL5\\TL5.MDM (image " + c + "): 18 bytes; the log says ";
+    const std::string missing = "C:\\TL5\\INS_$$$ (image " + c + "): missing\n";
+    const auto after = run_tool("tl5pack", {"verify", log}, dir.path());
+    EXPECT_EQ(after.status, 1);
+    EXPECT_NE(after.out.find(changed), std::string::npos) << after.out;
+    EXPECT_NE(after.out.find(missing), std::string::npos) << after.out;
+    // mcopy gave the new content its host file's time.
+    EXPECT_NE(after.out.find(" 3 differences"), std::string::npos) << after.out;
+    // A log that gave the image as a file's host is read the same way.
+    std::string text = dir.read("install.jsonl");
+    for (std::size_t at; (at = text.find("\"image\":")) != std::string::npos;)
+        text.replace(at, 8, "\"host\":");
+    dir.write("old.jsonl", text);
+    const auto old = run_tool("tl5pack", {"verify", dir / "old.jsonl"}, dir.path());
+    EXPECT_EQ(old.out, after.out);
 
     // The same run on folders rewrites install.bat the same way.
     TempDir folders;
@@ -108,6 +148,25 @@ TEST(ImageInstall, FloppyImagesOntoAFat16Image) {
             EXPECT_EQ(mtype(n == 1 ? a1 : a2, name), folders.read(disk + "/" + name));
         }
     }
+}
+
+// Under OS/2 the installer starts the program itself, in C:\TL5 on the image.
+TEST(ImageInstall, Os2StartsTheProgramOnTheImage) {
+    TempDir dir;
+    const std::string c = dir / "c.img";
+    make_fat_image(c, 16384, {"-F", "16"});
+    HostRun run;
+    run.args = {"--os",    "os2",
+                "--disk",  "A:=" + floppy_image(dir, 1),
+                "--disk",  "A:=" + floppy_image(dir, 2),
+                "--drive", "C:=" + c};
+    run.keys = KEYS;
+    const RunResult r = run_host(run);
+    EXPECT_EQ(r.status, 0) << r.describe();
+    expect_stand_in_ran(r);
+    EXPECT_EQ(mtype(c, "TL5/INS_$$$").substr(0, 6), "COM1\r\n");
+    const ExternalRun fsck = fsck_check(c);
+    EXPECT_EQ(fsck.status, 0) << fsck.out;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "disk_image.hpp"
 
 #include "file_io.hpp"
+#include "image_files.hpp"
 #include "machine/dos_error.hpp"
 #include "machine/dos_path.hpp"
 #include "machine/dos_stamp.hpp"
@@ -21,45 +22,12 @@ using machine::fat::FatPath;
 
 namespace {
 
-std::string dos_error_text(int err) {
-    switch (err) {
-    case machine::dos_error::file_not_found: return "no such file";
-    case machine::dos_error::path_not_found: return "no such directory";
-    case machine::dos_error::access_denied:
-        return "access denied (a full directory or a read-only file)";
-    case machine::dos_error::disk_full: return "the disk is full";
-    case machine::dos_error::gen_failure: return "the image is damaged there";
-    default: return "DOS error " + std::to_string(err);
-    }
-}
-
 std::string stamp_text(machine::DosStamp s) {
     char text[32];
     std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", 1980u + (s.date >> 9),
                   (s.date >> 5) & 15u, s.date & 31u, s.time >> 11, (s.time >> 5) & 63u,
                   (s.time & 31u) * 2);
     return text;
-}
-
-// The DOS path as 8.3 parts; false for a part DOS would refuse.
-bool dos_parts(const std::string& path, FatPath& out) {
-    out.clear();
-    std::string part;
-    for (std::size_t i = 0; i <= path.size(); ++i) {
-        if (i < path.size() && path[i] != '\\' && path[i] != '/') {
-            part += path[i];
-            continue;
-        }
-        if (part.empty() || part == ".") {
-            part.clear();
-            continue;
-        }
-        const auto name = machine::dos_name(part);
-        if (!name) return false;
-        out.push_back(name->upper);
-        part.clear();
-    }
-    return true;
 }
 
 void list_dir(FatImage& v, FatPath& dir, std::ostream& out, std::string& error) {
@@ -155,19 +123,9 @@ bool get_from_image(const std::string& image, const std::string& dos_path, const
         error = dos_path + ": not a DOS file name";
         return false;
     }
-    int file = 0;
-    bool created = false;
-    int err = v->open(p, {}, file, created);
     std::vector<std::uint8_t> bytes;
     machine::DosStamp stamp;
-    if (err == 0) {
-        bytes.resize(v->size(file));
-        stamp = v->entry(file).stamp;
-        std::size_t got = 0;
-        err = v->read(file, 0, bytes, got);
-        v->close(file);
-    }
-    if (err != 0) {
+    if (const int err = read_image_file(*v, p, bytes, stamp); err != 0) {
         error = image + ": " + dos_path + ": " + dos_error_text(err);
         return false;
     }

@@ -1,5 +1,7 @@
 #include "install_check.hpp"
 
+#include "image_files.hpp"
+#include "machine/dos_error.hpp"
 #include "machine/file_digest.hpp"
 
 #include <nlohmann/json.hpp>
@@ -8,6 +10,8 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <set>
 #include <sys/stat.h>
 #include <utility>
 
@@ -15,35 +19,58 @@ namespace tl5pack {
 
 namespace {
 
+using machine::fat::FatImage;
+using machine::fat::FatPath;
 using nlohmann::json;
 
-// What the log says a file holds at the end: the last record of it.
+// Where the log puts a file or directory: a host path, or a FAT image that
+// holds it at its DOS path.
+struct Place {
+    std::string path;
+    bool image = false;
+    auto operator<=>(const Place&) const = default;
+};
+
+// What the log says a file holds at the end: its last record.
 struct Expected {
     bool removed = false;
     std::uint64_t bytes = 0;
     std::string sha256, date, time;
 };
 
-std::string where(const std::string& dos, const std::string& host) {
-    return dos + " (" + host + ")";
+using FileKey = std::pair<Place, std::string>; // and the DOS path
+
+std::string where(const std::string& dos, const Place& p) {
+    return dos + " (" + (p.image ? "image " : "") + p.path + ")";
 }
 
-void check_file(const std::string& host, const std::string& dos, const Expected& e,
-                InstallCheck& out) {
-    const std::string name = where(dos, host);
-    machine::FileFacts now;
-    const bool readable = machine::file_facts(host, !e.sha256.empty(), now);
-    if (e.removed) {
-        struct stat st {};
-        if (::lstat(host.c_str(), &st) == 0)
-            out.differences.push_back(name + ": present; the log says it was removed");
-        return;
+// The DOS path without its drive, as parts inside the image.
+bool image_parts(const std::string& dos, FatPath& out) {
+    const std::size_t colon = dos.find(':');
+    return dos_parts(colon == std::string::npos ? dos : dos.substr(colon + 1), out);
+}
+
+// Images mounted read-only, once each.
+class Images {
+  public:
+    // Null with `why` when the image cannot be read.
+    FatImage* get(const std::string& path, std::string& why) {
+        auto [it, fresh] = mounted_.try_emplace(path);
+        if (fresh) it->second.image = FatImage::mount(path, true, it->second.error);
+        why = it->second.error;
+        return it->second.image.get();
     }
-    if (!readable) {
-        out.differences.push_back(
-            name + ": " + (errno == ENOENT ? std::string("missing") : std::strerror(errno)));
-        return;
-    }
+
+  private:
+    struct Mounted {
+        std::unique_ptr<FatImage> image;
+        std::string error;
+    };
+    std::map<std::string, Mounted> mounted_;
+};
+
+void compare(const std::string& name, const Expected& e, const machine::FileFacts& now,
+             InstallCheck& out) {
     if (now.bytes != e.bytes)
         out.differences.push_back(name + ": " + std::to_string(now.bytes) +
                                   " bytes; the log says " + std::to_string(e.bytes));
@@ -57,6 +84,125 @@ void check_file(const std::string& host, const std::string& dos, const Expected&
                                   e.date + " " + e.time);
 }
 
+void check_host_file(const std::string& dos, const std::string& host, const Expected& e,
+                     InstallCheck& out) {
+    const std::string name = where(dos, {host, false});
+    machine::FileFacts now;
+    const bool readable = machine::file_facts(host, !e.sha256.empty(), now);
+    if (e.removed) {
+        struct stat st {};
+        if (::lstat(host.c_str(), &st) == 0)
+            out.differences.push_back(name + ": present; the log says it was removed");
+        return;
+    }
+    if (!readable) {
+        out.differences.push_back(
+            name + ": " + (errno == ENOENT ? std::string("missing") : std::strerror(errno)));
+        return;
+    }
+    compare(name, e, now, out);
+}
+
+void check_image_file(const std::string& dos, const std::string& image, const Expected& e,
+                      Images& images, InstallCheck& out) {
+    const std::string name = where(dos, {image, true});
+    std::string why;
+    FatImage* v = images.get(image, why);
+    FatPath path;
+    if (v == nullptr) {
+        out.differences.push_back(name + ": the image cannot be read: " + why);
+        return;
+    }
+    if (!image_parts(dos, path)) {
+        out.differences.push_back(name + ": not a DOS path");
+        return;
+    }
+    std::vector<std::uint8_t> bytes;
+    machine::DosStamp stamp;
+    const int err = read_image_file(*v, path, bytes, stamp);
+    const bool missing =
+        err == machine::dos_error::file_not_found || err == machine::dos_error::path_not_found;
+    if (e.removed) {
+        if (!missing) out.differences.push_back(name + ": present; the log says it was removed");
+        return;
+    }
+    if (err != 0) {
+        out.differences.push_back(name + ": " + (missing ? "missing" : dos_error_text(err)));
+        return;
+    }
+    machine::FileFacts now;
+    now.bytes = bytes.size();
+    if (!e.sha256.empty()) {
+        machine::Sha256 digest;
+        digest.update(bytes.data(), bytes.size());
+        now.sha256 = digest.hex();
+    }
+    now.dos_date = stamp.date;
+    now.dos_time = stamp.time;
+    compare(name, e, now, out);
+}
+
+void check_dir(const std::string& dos, const Place& p, Images& images, InstallCheck& out) {
+    const std::string name = where(dos, p);
+    if (!p.image) {
+        struct stat st {};
+        if (::stat(p.path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            out.differences.push_back(name + ": directory missing");
+        return;
+    }
+    std::string why;
+    FatImage* v = images.get(p.path, why);
+    FatPath path;
+    machine::fat::FatNode node;
+    if (v == nullptr)
+        out.differences.push_back(name + ": the image cannot be read: " + why);
+    else if (!image_parts(dos, path) || v->lookup(path, node) != 0 || !node.is_dir())
+        out.differences.push_back(name + ": directory missing");
+}
+
+Place place_of(const json& j) {
+    if (j.contains("image")) return {j.at("image").get<std::string>(), true};
+    return {j.at("host").get<std::string>(), false};
+}
+
+bool holds(Images& images, const std::string& image, const std::string& dos) {
+    std::string why;
+    FatPath path;
+    machine::fat::FatNode node;
+    FatImage* v = images.get(image, why);
+    return v != nullptr && image_parts(dos, path) && v->lookup(path, node) == 0;
+}
+
+FileKey as_image(FileKey key, const std::set<std::string>& images) {
+    if (images.count(key.first.path) != 0) key.first.image = true;
+    return key;
+}
+
+// Logs that gave an image as the "host" of its files are read too: such a
+// host path is a file that mounts as a FAT image holding one of the DOS
+// paths recorded at it.
+void find_images_named_as_hosts(std::map<FileKey, Expected>& files, std::set<FileKey>& dirs,
+                                Images& images) {
+    std::set<std::string> found;
+    auto consider = [&](const FileKey& key) {
+        const std::string& host = key.first.path;
+        if (key.first.image || found.count(host) != 0) return;
+        struct stat st {};
+        if (::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            holds(images, host, key.second))
+            found.insert(host);
+    };
+    for (const auto& entry : files) consider(entry.first);
+    for (const FileKey& key : dirs) consider(key);
+    if (found.empty()) return;
+    std::map<FileKey, Expected> moved_files;
+    for (const auto& [key, e] : files) moved_files[as_image(key, found)] = e;
+    std::set<FileKey> moved_dirs;
+    for (const FileKey& key : dirs) moved_dirs.insert(as_image(key, found));
+    files = std::move(moved_files);
+    dirs = std::move(moved_dirs);
+}
+
 } // namespace
 
 InstallCheck check_install_log(const std::string& log_path) {
@@ -66,9 +212,9 @@ InstallCheck check_install_log(const std::string& log_path) {
         out.error = log_path + ": " + std::strerror(errno);
         return out;
     }
-    // By host path and DOS path: the files on an image share its host path.
-    std::map<std::pair<std::string, std::string>, Expected> files;
-    std::map<std::string, std::string> dirs; // host path -> DOS path
+    Images images;
+    std::map<FileKey, Expected> files;
+    std::set<FileKey> dirs;
     std::string line;
     for (unsigned n = 1; std::getline(in, line); ++n) {
         if (line.empty()) continue;
@@ -76,6 +222,7 @@ InstallCheck check_install_log(const std::string& log_path) {
             const json j = json::parse(line);
             const std::string event = j.at("event").get<std::string>();
             if (event == "file") {
+                const std::string dos = j.at("dos").get<std::string>();
                 Expected e;
                 e.removed = j.at("change").get<std::string>() == "removed";
                 if (!e.removed) {
@@ -84,24 +231,27 @@ InstallCheck check_install_log(const std::string& log_path) {
                     e.date = j.at("date").get<std::string>();
                     e.time = j.at("time").get<std::string>();
                 }
-                files[{j.at("host").get<std::string>(), j.at("dos").get<std::string>()}] = e;
+                files[{place_of(j), dos}] = e;
             } else if (event == "dir") {
-                dirs[j.at("host").get<std::string>()] = j.at("dos").get<std::string>();
+                const std::string dos = j.at("dos").get<std::string>();
+                dirs.insert({place_of(j), dos});
             }
         } catch (const json::exception&) {
             out.error = log_path + ":" + std::to_string(n) + ": not an install log record";
             return out;
         }
     }
-    for (const auto& [host, dos] : dirs) {
+    find_images_named_as_hosts(files, dirs, images);
+    for (const FileKey& key : dirs) {
         ++out.dirs;
-        struct stat st {};
-        if (::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-            out.differences.push_back(where(dos, host) + ": directory missing");
+        check_dir(key.second, key.first, images, out);
     }
-    for (const auto& [file, e] : files) {
+    for (const auto& [key, e] : files) {
         ++out.files;
-        check_file(file.first, file.second, e, out);
+        if (key.first.image)
+            check_image_file(key.second, key.first.path, e, images, out);
+        else
+            check_host_file(key.second, key.first.path, e, out);
     }
     return out;
 }

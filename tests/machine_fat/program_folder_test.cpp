@@ -1,0 +1,143 @@
+// A program started in a directory of an image runs in a private host
+// folder: the directory's files go there with their dates, and what the
+// program changed comes back, judged by mtools and fsck.fat.
+#include "machine/drives.hpp"
+#include "machine/program_folder.hpp"
+#include "support/fat_tools.hpp"
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <utime.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using tl5test::mcopy_to;
+using tl5test::mtype;
+using tl5test::run_external;
+
+// 2001-02-03 04:05:06 local time: a stamp DOS can hold exactly.
+std::time_t a_stamp() {
+    std::tm tm{};
+    tm.tm_year = 101;
+    tm.tm_mon = 1;
+    tm.tm_mday = 3;
+    tm.tm_hour = 4;
+    tm.tm_min = 5;
+    tm.tm_sec = 6;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
+
+std::time_t mtime(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mtime : -1;
+}
+
+class ProgramFolderTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        img = dir / "c.img";
+        tl5test::make_fat_image(img, 720);
+        run_external({"mmd", "-i", img, "::TL5", "::TL5/SUB"});
+        put("TL5/INS_$$$", "COM2\r\n");
+        put("TL5/KEEP.TXT", "kept");
+        put("TL5/GONE.TXT", "to go");
+        put("TL5/SUB/DEEP.TXT", "stays below");
+        put("TL5/RO.TXT", "read only");
+        run_external({"mattrib", "-i", img, "+r", "::TL5/RO.TXT"});
+        machine::MachineConfig cfg;
+        machine::DriveConfig c = machine::fixed_drive('C', "");
+        c.image = img;
+        cfg.drives.push_back(c);
+        cfg.start_drive = 'C';
+        drives = std::make_unique<machine::Drives>(cfg);
+        drives->select_drive('C');
+        ASSERT_EQ(drives->change_dir("C:\\TL5"), 0);
+    }
+
+    void put(const std::string& dos, const std::string& content) {
+        const std::string src = dir.write("src", content);
+        const utimbuf times{a_stamp(), a_stamp()};
+        ::utime(src.c_str(), &times);
+        mcopy_to(img, src, dos);
+    }
+
+    std::unique_ptr<machine::ProgramFolder> stage() {
+        machine::FsResult error;
+        auto folder = machine::ProgramFolder::stage(*drives, drives->resolve("."), error);
+        EXPECT_TRUE(error.ok()) << error.dos << " " << error.host_errno;
+        return folder;
+    }
+
+    tl5test::TempDir dir;
+    std::string img;
+    std::unique_ptr<machine::Drives> drives;
+};
+
+TEST_F(ProgramFolderTest, ChangesComeBackAndTheFolderGoes) {
+    std::string path;
+    {
+        auto folder = stage();
+        ASSERT_NE(folder, nullptr);
+        path = folder->path();
+        // The plain files, in lower case, with their dates; no subdirectory.
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(path))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"gone.txt", "ins_$$$", "keep.txt", "ro.txt"}));
+        EXPECT_EQ(mtime(path + "/keep.txt"), a_stamp());
+        EXPECT_EQ((fs::status(path).permissions() & fs::perms::all), fs::perms::owner_all);
+        EXPECT_EQ((fs::status(path + "/ro.txt").permissions() & fs::perms::owner_write),
+                  fs::perms::none);
+
+        const std::string new_cfg = path + "/new.cfg";
+        std::ofstream(path + "/ins_$$$", std::ios::trunc) << "COM1\r\n";
+        std::ofstream(new_cfg) << "made by the program";
+        const utimbuf times{a_stamp() + 3600, a_stamp() + 3600};
+        ::utime(new_cfg.c_str(), &times);
+        fs::remove(path + "/gone.txt");
+        std::ofstream(path + "/long-name.text") << "no 8.3 name";
+        fs::create_directory(path + "/newdir");
+
+        EXPECT_EQ(folder->write_back(*drives),
+                  (std::vector<std::string>{
+                      "C:\\TL5\\long-name.text not written back: not a DOS file name"}));
+    }
+    EXPECT_FALSE(fs::exists(path));
+
+    EXPECT_EQ(mtype(img, "TL5/INS_$$$"), "COM1\r\n");
+    EXPECT_EQ(mtype(img, "TL5/NEW.CFG"), "made by the program");
+    EXPECT_EQ(mtype(img, "TL5/KEEP.TXT"), "kept");
+    EXPECT_EQ(mtype(img, "TL5/SUB/DEEP.TXT"), "stays below");
+    EXPECT_NE(run_external({"mtype", "-i", img, "::TL5/GONE.TXT"}).status, 0);
+    // The new file's date is its modification time, an hour after the others'.
+    const auto listing = run_external({"mdir", "-i", img, "::TL5/NEW.CFG"}).out;
+    EXPECT_NE(listing.find("2001-02-03   5:05"), std::string::npos) << listing;
+    const auto fsck = tl5test::fsck_check(img);
+    EXPECT_EQ(fsck.status, 0) << fsck.out;
+}
+
+TEST_F(ProgramFolderTest, WhatCannotGoBackIsNamedAndTheRestGoes) {
+    auto folder = stage();
+    ASSERT_NE(folder, nullptr);
+    const std::string path = folder->path();
+    fs::permissions(path + "/ro.txt", fs::perms::owner_write, fs::perm_options::add);
+    std::ofstream(path + "/ro.txt", std::ios::trunc) << "changed anyway";
+    std::ofstream(path + "/KEEP.TXT") << "a second keep.txt";
+    std::ofstream(path + "/keep.txt", std::ios::trunc) << "changed";
+    EXPECT_EQ(folder->write_back(*drives),
+              (std::vector<std::string>{
+                  "C:\\TL5\\keep.txt not written back: another file has the same DOS name",
+                  "C:\\TL5\\RO.TXT not written back: access denied"}));
+    EXPECT_EQ(mtype(img, "TL5/RO.TXT"), "read only");
+    EXPECT_EQ(mtype(img, "TL5/KEEP.TXT"), "a second keep.txt");
+}
+
+} // namespace

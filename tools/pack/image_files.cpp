@@ -1,0 +1,55 @@
+#include "image_files.hpp"
+
+#include "machine/dos_error.hpp"
+#include "machine/dos_path.hpp"
+
+namespace tl5pack {
+
+std::string dos_error_text(int err) {
+    switch (err) {
+    case machine::dos_error::file_not_found: return "no such file";
+    case machine::dos_error::path_not_found: return "no such directory";
+    case machine::dos_error::access_denied:
+        return "access denied (a full directory or a read-only file)";
+    case machine::dos_error::disk_full: return "the disk is full";
+    case machine::dos_error::gen_failure: return "the image is damaged there";
+    default: return "DOS error " + std::to_string(err);
+    }
+}
+
+bool dos_parts(const std::string& path, machine::fat::FatPath& out) {
+    out.clear();
+    std::string part;
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '\\' && path[i] != '/') {
+            part += path[i];
+            continue;
+        }
+        if (part.empty() || part == ".") {
+            part.clear();
+            continue;
+        }
+        const auto name = machine::dos_name(part);
+        if (!name) return false;
+        out.push_back(name->upper);
+        part.clear();
+    }
+    return true;
+}
+
+int read_image_file(machine::fat::FatImage& v, const machine::fat::FatPath& path,
+                    std::vector<std::uint8_t>& bytes, machine::DosStamp& stamp) {
+    int file = 0;
+    bool created = false;
+    int err = v.open(path, {}, file, created);
+    if (err != 0) return err;
+    bytes.resize(v.size(file));
+    stamp = v.entry(file).stamp;
+    std::size_t got = 0;
+    err = v.read(file, 0, bytes, got);
+    v.close(file);
+    if (err == 0) bytes.resize(got);
+    return err;
+}
+
+} // namespace tl5pack
