@@ -1,4 +1,4 @@
-// The three programs share one command line: --help, --version, the usage
+// The programs share one command line: --help, --version, the usage
 // status and the one-line usage error.
 #include "support/tool_run.hpp"
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-const char* const PROGRAMS[] = {"tl5ins", "tl5pack", "tl5prog"};
+const char* const PROGRAMS[] = {"tl5ins", "tl5pack", "tl5prog", "tl5shot"};
 
 TEST(CommandLine, VersionIsOneLineAndStatusZero) {
     for (const char* program : PROGRAMS) {

@@ -23,10 +23,11 @@ TEST(Install, PutsProgramsManPagesAndSampleSetsUnderThePrefix) {
                     (dir / "install.log") + "' 2>&1"),
               0)
         << dir.read("install.log");
-    for (const char* file : {"bin/tl5ins", "bin/tl5pack", "bin/tl5prog", "share/man/man1/tl5ins.1",
-                             "share/man/man1/tl5pack.1", "share/man/man1/tl5prog.1",
-                             "share/tl5ins/dist/high/disk1/install.BAT",
-                             "share/tl5ins/dist/high/disk2", "share/tl5ins/dist/low/disk4"})
+    for (const char* file :
+         {"bin/tl5ins", "bin/tl5pack", "bin/tl5prog", "bin/tl5shot", "share/man/man1/tl5ins.1",
+          "share/man/man1/tl5pack.1", "share/man/man1/tl5prog.1", "share/man/man1/tl5shot.1",
+          "share/tl5ins/dist/high/disk1/install.BAT", "share/tl5ins/dist/high/disk2",
+          "share/tl5ins/dist/low/disk4"})
         EXPECT_TRUE(dir.exists(std::string("prefix/") + file)) << file;
     EXPECT_FALSE(dir.exists("prefix/share/tl5ins/dist/high/payload")) << "test data stays out";
 
@@ -34,6 +35,9 @@ TEST(Install, PutsProgramsManPagesAndSampleSetsUnderThePrefix) {
     EXPECT_NE(page.find(".TH TL5INS \"1\""), std::string::npos) << page.substr(0, 200);
     for (const char* text : {"Ctrl+F4", "docs/host.md", "\\-\\-screen\\-log"})
         EXPECT_NE(page.find(text), std::string::npos) << text;
+    const std::string shot = dir.read("prefix/share/man/man1/tl5shot.1");
+    for (const char* text : {".TH TL5SHOT \"1\"", "\\-\\-width", "Exit status"})
+        EXPECT_NE(shot.find(text), std::string::npos) << text;
 
     // The installed host finds the installed sample set and the stand-in.
     dir.mkdir("work");
