@@ -59,6 +59,10 @@ TerminalInfo read_terminal_info(const char* term, int fd) {
     if (flag_cap("XT")) {
         info.title_save = "\033[22;2t";
         info.title_restore = "\033[23;2t";
+    } else if (!info.title_start.empty()) {
+        // No title stack to pop: the status line's own "disable" is what
+        // terminfo offers, and on a window title it leaves it empty.
+        info.title_restore = string_cap("dsl");
     }
     del_curterm(cur_term);
     return info;

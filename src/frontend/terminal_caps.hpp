@@ -18,7 +18,8 @@ struct TerminalInfo {
     std::string cursor_block, cursor_underline, cursor_reset;
     // Around a new window title (empty: the terminal has no title).
     std::string title_start, title_end;
-    // Saves and restores the title around the run (xterm's title stack).
+    // Saves and restores the title around the run (xterm's title stack);
+    // without one, restore is the terminal's dsl, which clears the title.
     std::string title_save, title_restore;
 };
 

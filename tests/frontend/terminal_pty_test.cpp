@@ -277,6 +277,23 @@ TEST(TerminalPty, ADiskChangeShowsAtEightyByTwentyFive) {
     EXPECT_EQ(screens[0].beeps, 0u) << "the change is shown, not rung";
 }
 
+// A terminal whose title is its status line (tsl/fsl) has no title stack:
+// the title is cleared at the end rather than left naming the disks.
+TEST(TerminalPty, AStatusLineTitleIsClearedAtTheEnd) {
+    tl5test::TempDir dir;
+    PtyOptions o;
+    o.term = "rxvt-unicode";
+    PtyRun run(dir, {}, o);
+    ASSERT_TRUE(run.read_until("\x1b]2;TelvoraLink/5 Installation - A: disk 1 of 2\a"))
+        << run.output;
+    ASSERT_TRUE(run.read_until("ENTER")) << run.output;
+    run.output.clear();
+    run.send("\x1b");
+    EXPECT_EQ(run.wait(), 255);
+    EXPECT_NE(run.output.find("\x1b]2;\a"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("\x1b[23;2t"), std::string::npos) << "no title stack there";
+}
+
 // The line editor's overtype cursor is a block, its insert cursor a line.
 TEST(TerminalPty, OvertypeAndInsertCursorsDiffer) {
     tl5test::TempDir dir;

@@ -62,11 +62,13 @@ bool have_tmux() {
 }
 
 // The shell command that runs the host in dir on a copy of the high set;
-// `after` runs once the host has ended.
+// `after` runs once the host has ended. The command is given to tmux in
+// double quotes: `after` writes \\$? for the host's status.
 std::string host_command(const tl5test::TempDir& dir, const std::string& options,
-                         const std::string& after = "") {
+                         const std::string& after = "",
+                         const std::string& term = "xterm-256color") {
     tl5test::copy_sample_set(dir, "disks", tl5test::SampleSet::High);
-    return "cd '" + dir.path() + "' && TERM=xterm-256color '" + tl5test::host_program() + "' " +
+    return "cd '" + dir.path() + "' && TERM=" + term + " '" + tl5test::host_program() + "' " +
            options + " --disk A:=disks/disk1,format=1.2M --disk A:=disks/disk2,format=1.2M; " +
            after + " sleep 60";
 }
@@ -97,7 +99,7 @@ TEST(Terminal, DefaultRunGoesFromTheSplashToTheInstalledProgram) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     tl5test::TempDir dir;
     Tmux tmux(dir);
-    tmux.start(host_command(dir, "--clock virtual", "echo HOST-STATUS=$?;"), 80, 26);
+    tmux.start(host_command(dir, "--clock virtual", "echo HOST-STATUS=\\$?;"), 80, 26);
 
     ASSERT_TRUE(tmux.wait_for("Do you want the OS/2 version")) << tmux.pane();
     const std::string first = tmux.pane();
@@ -175,7 +177,7 @@ TEST(Terminal, EightyByTwentyFiveSlowKeysAndDiskChanges) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     tl5test::TempDir dir;
     Tmux tmux(dir);
-    tmux.start(host_command(dir, "", "echo HOST-STATUS=$?;"), 80, 25);
+    tmux.start(host_command(dir, "", "echo HOST-STATUS=\\$?;"), 80, 25);
     ASSERT_TRUE(tmux.wait_for("Do you want the OS/2 version")) << tmux.pane();
     tmux.keys("Escape");
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
@@ -187,6 +189,25 @@ TEST(Terminal, EightyByTwentyFiveSlowKeysAndDiskChanges) {
     EXPECT_NE(tmux.run("display -p -t tl5 '#{pane_title}'").find("A: disk 2 of 2"),
               std::string::npos);
     EXPECT_TRUE(tmux.wait_for("To cancel installation program, press ESC")) << "restored";
+    tmux.keys("Escape");
+    ASSERT_TRUE(tmux.wait_for("HOST-STATUS=255")) << tmux.pane();
+    EXPECT_EQ(tmux.run("display -p -t tl5 '#{pane_title}'").find("TelvoraLink"), std::string::npos)
+        << "the title does not outlive the run";
+}
+
+// tmux's own description has the title as a status line (tsl, fsl, dsl)
+// and no title stack: the title is cleared at the end.
+TEST(Terminal, TheTitleDoesNotOutliveTheRunWithoutATitleStack) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    tl5test::TempDir dir;
+    Tmux tmux(dir);
+    tmux.start(host_command(dir, "", "echo HOST-STATUS=\\$?;", "tmux-256color"), 80, 25);
+    ASSERT_TRUE(tmux.wait_for("Do you want the OS/2 version")) << tmux.pane();
+    EXPECT_NE(tmux.run("display -p -t tl5 '#{pane_title}'").find("A: disk 1 of 2"),
+              std::string::npos);
+    tmux.keys("Escape");
+    ASSERT_TRUE(tmux.wait_for("HOST-STATUS=255")) << tmux.pane();
+    EXPECT_EQ(tmux.run("display -p -t tl5 '#{pane_title}'").find("TelvoraLink"), std::string::npos);
 }
 
 TEST(Terminal, ALargerTerminalCentresTheScreenOverTheStatusLine) {
@@ -222,7 +243,7 @@ TEST(Terminal, RecordedSessionReplaysHeadlessToTheSameEnd) {
     tl5test::TempDir dir;
     Tmux tmux(dir);
     tmux.start(host_command(dir, "--record-keys keys.txt --screen-log screens.jsonl",
-                            "echo HOST-STATUS=$?;"),
+                            "echo HOST-STATUS=\\$?;"),
                80, 26);
     ASSERT_TRUE(tmux.wait_for("Do you want the OS/2 version")) << tmux.pane();
     tmux.keys("Up Enter");
