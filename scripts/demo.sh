@@ -60,6 +60,6 @@ if [ ! -e "$work/drive-c.img" ]; then
 fi
 disks=()
 for d in "$work"/disk*.img; do disks+=(--disk "A:=$d"); done
-echo "Built. Starting the installer on disk images ($work): ${#disks[@]} disks in A:, C: on drive-c.img."
+echo "Built. Starting the installer on disk images ($work): $((${#disks[@]} / 2)) disks in A:, C: on drive-c.img."
 echo "Afterwards: ./build/tl5pack ls $work/drive-c.img"
 exec ./build/tl5ins "${disks[@]}" --drive "C:=$work/drive-c.img" "$@"

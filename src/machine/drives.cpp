@@ -160,11 +160,6 @@ int Drives::change_dir(const std::string& dos_path) {
     return 0;
 }
 
-std::string Drives::current_host_dir() const {
-    const Resolved r = resolve(".");
-    return (r.error == 0 && r.exists && r.is_dir) ? r.host : std::string{};
-}
-
 bool Drives::present(VolumeId v) const {
     const Drive* d = find(v.letter);
     if (d == nullptr) return false;

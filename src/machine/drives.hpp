@@ -83,9 +83,6 @@ class Drives {
     // A DOS path ("A:tl5.mdm", "\install.bat", "C:\TL5\x") against the
     // drives, confined to the drive's medium.
     Resolved resolve(const std::string& dos_path) const;
-    // Host folder of the current directory of the current drive; empty
-    // when that drive is not ready or its medium is an image.
-    std::string current_host_dir() const;
     // True while the volume is still in its drive.
     bool present(VolumeId v) const;
     int readable(VolumeId v) const; // DOS error when the volume is gone, or 0

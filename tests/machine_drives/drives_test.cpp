@@ -125,7 +125,7 @@ TEST_F(DrivesTest, CurrentDirectoriesPerDrive) {
     ASSERT_TRUE(drives.select_drive('c'));
     EXPECT_EQ(drives.current_drive(), 'C');
     EXPECT_TRUE(drives.resolve("inner\\f.txt").exists);
-    EXPECT_EQ(drives.current_host_dir(), std::filesystem::canonical(tree / "c/tl5").string());
+    EXPECT_EQ(drives.resolve(".").host, std::filesystem::canonical(tree / "c/tl5").string());
     EXPECT_FALSE(drives.select_drive('Q'));
     EXPECT_EQ(drives.current_drive(), 'C');
     EXPECT_EQ(drives.change_dir("C:\\tl5\\inner\\f.txt"), dos_error::path_not_found);

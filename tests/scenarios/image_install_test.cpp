@@ -91,6 +91,7 @@ TEST(ImageInstall, FloppyImagesOntoAFat16Image) {
     // The rewritten install.bat went on at its byte and started the program on C:.
     expect_stand_in_ran(r);
     EXPECT_EQ(r.out.find("Bad command or file name"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Please log onto the drive"), std::string::npos) << r.out;
     EXPECT_NE(r.err.find(" written to C:\\TL5 (image " + c + ")\n"), std::string::npos) << r.err;
     // Every payload file but install.bat, and ins_$$$.
     const auto payload = names_in(SET + "/payload");
