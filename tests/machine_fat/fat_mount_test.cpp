@@ -9,6 +9,7 @@
 namespace {
 
 using namespace fattest;
+using tl5test::mdir_free;
 using tl5test::run_external;
 
 // One figure of minfo's output, e.g. "sectors per fat".
@@ -17,17 +18,6 @@ long minfo_figure(const std::string& out, const std::string& label) {
     std::smatch m;
     if (!std::regex_search(out, m, re)) return -1;
     return std::stol(m[1]);
-}
-
-// mdir's "N NNN NNN bytes free".
-long long mdir_free(const std::string& image) {
-    const std::string out = run_external({"mdir", "-i", image, "::"}).out;
-    std::smatch m;
-    if (!std::regex_search(out, m, std::regex("([\\d ]+) bytes free"))) return -1;
-    std::string digits;
-    for (const char c : m[1].str())
-        if (c != ' ') digits += c;
-    return std::stoll(digits);
 }
 
 struct Made {

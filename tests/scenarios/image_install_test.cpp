@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -47,19 +46,7 @@ std::string floppy_image(const TempDir& dir, int n) {
 }
 
 std::string read_back(const std::string& image, const std::string& dos, const TempDir& dir) {
-    const std::string out = dir / "read-back";
-    fs::remove(out);
-    const ExternalRun r = run_external({"mcopy", "-n", "-i", image, dos, out});
-    if (r.status != 0) return "(mcopy failed: " + r.out + ")";
-    return dir.read("read-back");
-}
-
-// The date and time mdir lists for a file, e.g. "1991-03-15   9:00".
-std::string mdir_stamp(const std::string& image, const std::string& dos) {
-    const ExternalRun r = run_external({"mdir", "-i", image, dos});
-    static const std::regex stamp(R"((\d{4}-\d{2}-\d{2}|\d{2}-\d{2}-\d{4})\s+\d{1,2}:\d{2})");
-    std::smatch m;
-    return std::regex_search(r.out, m, stamp) ? m.str(0) : "(no stamp in: " + r.out + ")";
+    return mcopy_from(image, dos, dir / "read-back").value_or("(mcopy failed)");
 }
 
 // The stand-in read ins_$$$ in C:\TL5 and took its argument.
@@ -100,13 +87,13 @@ TEST(ImageInstall, FloppyImagesOntoAFat16Image) {
                           [](const std::string& n) { return n.rfind("install.", 0) != 0; });
     EXPECT_NE(r.err.find("  " + std::to_string(installed) + " files, "), std::string::npos)
         << r.err;
-    const std::string stamp = mdir_stamp(a1, "::tl5.mdm");
+    const std::string stamp = mdir_stamp(a1, "tl5.mdm");
     ASSERT_EQ(stamp.find("(no stamp"), std::string::npos) << stamp;
     for (const std::string& name : names_in(SET + "/payload")) {
         if (name.rfind("install.", 0) == 0) continue;
         SCOPED_TRACE(name);
-        EXPECT_TRUE(read_back(c, "::TL5/" + name, dir) == read_host(SET + "/payload/" + name));
-        EXPECT_EQ(mdir_stamp(c, "::TL5/" + name), stamp);
+        EXPECT_TRUE(read_back(c, "TL5/" + name, dir) == read_host(SET + "/payload/" + name));
+        EXPECT_EQ(mdir_stamp(c, "TL5/" + name), stamp);
     }
 
     // The log names the image of every file; verify reads the files in it.

@@ -3,6 +3,9 @@
 #include "support/child.hpp"
 
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <spawn.h>
 #include <stdexcept>
 #include <unistd.h>
@@ -90,8 +93,33 @@ std::string mtype(const std::string& image, const std::string& dos) {
     return must({"mtype", "-i", image, "::" + dos}).out;
 }
 
+std::optional<std::string> mcopy_from(const std::string& image, const std::string& dos,
+                                      const std::string& host) {
+    if (run_external({"mcopy", "-n", "-o", "-i", image, "::" + dos, host}).status != 0) return {};
+    std::ifstream in(host, std::ios::binary);
+    if (!in) return {};
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 ExternalRun fsck_check(const std::string& image) {
     return run_external({"fsck.fat", "-n", image});
+}
+
+std::string mdir_stamp(const std::string& image, const std::string& dos) {
+    const ExternalRun r = run_external({"mdir", "-i", image, "::" + dos});
+    static const std::regex stamp(R"((\d{4}-\d{2}-\d{2}|\d{2}-\d{2}-\d{4})\s+\d{1,2}:\d{2})");
+    std::smatch m;
+    return std::regex_search(r.out, m, stamp) ? m.str(0) : "(no stamp in: " + r.out + ")";
+}
+
+long long mdir_free(const std::string& image) {
+    const std::string out = run_external({"mdir", "-i", image, "::"}).out;
+    std::smatch m;
+    if (!std::regex_search(out, m, std::regex("([\\d ]+) bytes free"))) return -1;
+    std::string digits;
+    for (const char c : m[1].str())
+        if (c != ' ') digits += c;
+    return digits.empty() ? -1 : std::stoll(digits);
 }
 
 } // namespace tl5test

@@ -2,6 +2,7 @@
 // make images, mtools to fill and read them, fsck.fat to judge them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,17 @@ void mformat_floppy(const std::string& path, unsigned kilobytes);
 void mcopy_to(const std::string& image, const std::string& host, const std::string& dos);
 // mtype -i IMG ::DOS; throws when it fails.
 std::string mtype(const std::string& image, const std::string& dos);
+// mcopy -n -i IMG ::DOS HOST: the file's bytes as mcopy reads them, or
+// nothing when it cannot (HOST is overwritten).
+std::optional<std::string> mcopy_from(const std::string& image, const std::string& dos,
+                                      const std::string& host);
 // fsck.fat -n IMG.
 ExternalRun fsck_check(const std::string& image);
+
+// The last-write date and time mdir lists for ::DOS, e.g. "1991-03-15   9:00";
+// a text in brackets when there is none.
+std::string mdir_stamp(const std::string& image, const std::string& dos);
+// The free bytes of mdir's "N NNN NNN bytes free"; -1 when missing.
+long long mdir_free(const std::string& image);
 
 } // namespace tl5test
