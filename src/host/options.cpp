@@ -7,6 +7,7 @@
 #include "host/option_error.hpp"
 #include "host/option_values.hpp"
 #include "host/output_file_check.hpp"
+#include "machine/file_digest.hpp"
 
 #include <cerrno>
 #include <climits>
@@ -184,7 +185,13 @@ HostOptions parse_options(int argc, const char* const* argv, const HostEnvironme
     check_script_disks(out.script, cfg.drives);
     if (!raw.screen_log.empty()) check_output_file("the screen log", raw.screen_log);
     if (!raw.record_keys.empty()) check_output_file("the key recording", raw.record_keys);
-    if (!raw.install_log.empty()) check_output_file("the install log", raw.install_log);
+    if (!raw.install_log.empty()) {
+        check_output_file("the install log", raw.install_log);
+        // The log's digests need libcrypto, which is opened only now.
+        std::string why;
+        if (!machine::sha256_available(why))
+            throw OptionError("--install-log: no SHA-256 (" + why + ")");
+    }
     create_default_folder(drives);
     out.screen_log = raw.screen_log;
     out.record_keys = raw.record_keys;

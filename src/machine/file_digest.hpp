@@ -16,7 +16,12 @@ struct FileFacts {
     std::uint16_t dos_date = 0, dos_time = 0;
 };
 
-// SHA-256 of bytes given in pieces (OpenSSL's EVP digest).
+// Whether SHA-256 can be worked out here (OpenSSL's libcrypto, opened on
+// first use); error says why not.
+bool sha256_available(std::string& error);
+
+// SHA-256 of bytes given in pieces (OpenSSL's EVP digest). Throws
+// std::runtime_error when sha256_available() is false.
 class Sha256 {
   public:
     Sha256();
