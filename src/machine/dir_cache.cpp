@@ -2,25 +2,21 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <dirent.h>
 #include <sys/inotify.h>
-#include <unistd.h>
 
 namespace machine {
 
 namespace {
 
-constexpr std::uint32_t WATCHED = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
-                                  IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK;
 constexpr std::uint32_t GONE = IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT;
 
 } // namespace
 
-DirCache::DirCache() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+DirCache::DirCache() : notices_(HostNotices::instance()) {}
 
 DirCache::~DirCache() {
-    if (fd_ >= 0) ::close(fd_);
+    notices_.unwatch(-1, this);
 }
 
 void DirCache::add(Listing& l, const std::string& name, bool is_dir) {
@@ -71,44 +67,28 @@ void DirCache::drop_watch(int wd) {
 }
 
 void DirCache::catch_up() {
-    if (fd_ < 0 || dirs_.empty()) return;
-    alignas(inotify_event) char buf[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd_, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        // A read that left room for another notice took all there were.
-        const bool drained =
-            static_cast<std::size_t>(n) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buf;
-        for (ssize_t at = 0; at < n;) {
-            const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
-            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-            if ((e->mask & IN_Q_OVERFLOW) != 0) {
-                // Notices were lost: nothing held can be trusted.
-                dirs_.clear();
-                continue;
-            }
-            if ((e->mask & GONE) != 0) {
-                drop_watch(e->wd);
-                continue;
-            }
-            const auto it = watched_.find(e->wd);
-            if (it == watched_.end() || e->len == 0) continue;
-            const std::string name = e->name;
-            const bool is_dir = (e->mask & IN_ISDIR) != 0;
-            const std::vector<std::string> dirs = it->second;
-            for (const std::string& dir : dirs) {
-                const auto l = dirs_.find(dir);
-                if (l == dirs_.end()) continue;
-                if ((e->mask & (IN_CREATE | IN_MOVED_TO)) != 0) {
-                    add(l->second, name, is_dir);
-                } else {
-                    remove(l->second, name);
-                    if (is_dir) drop_tree(dir + "/" + name);
-                }
-            }
+    if (!dirs_.empty()) notices_.catch_up();
+}
+
+void DirCache::notice(const inotify_event& e) {
+    if ((e.mask & GONE) != 0) {
+        drop_watch(e.wd);
+        return;
+    }
+    const auto it = watched_.find(e.wd);
+    if (it == watched_.end() || e.len == 0) return;
+    const std::string name = e.name;
+    const bool is_dir = (e.mask & IN_ISDIR) != 0;
+    const std::vector<std::string> dirs = it->second;
+    for (const std::string& dir : dirs) {
+        const auto l = dirs_.find(dir);
+        if (l == dirs_.end()) continue;
+        if ((e.mask & (IN_CREATE | IN_MOVED_TO)) != 0) {
+            add(l->second, name, is_dir);
+        } else {
+            remove(l->second, name);
+            if (is_dir) drop_tree(dir + "/" + name);
         }
-        if (drained) return;
     }
 }
 
@@ -125,7 +105,7 @@ bool DirCache::find(const std::string& dir, const DosName& want, Found& out) {
     } else {
         // Watched before it is read: a change made meanwhile shows in the
         // notices and is applied again, which changes nothing.
-        const int wd = fd_ < 0 ? -1 : ::inotify_add_watch(fd_, dir.c_str(), WATCHED);
+        const int wd = notices_.watch(dir, this);
         if (!read_dir(dir, fresh)) return false;
         if (wd >= 0) {
             std::vector<std::string>& dirs = watched_[wd];
@@ -148,9 +128,7 @@ bool DirCache::find(const std::string& dir, const DosName& want, Found& out) {
 }
 
 void DirCache::forget() {
-    if (fd_ >= 0) {
-        for (const auto& w : watched_) ::inotify_rm_watch(fd_, w.first);
-    }
+    for (const auto& w : watched_) notices_.unwatch(w.first, this);
     dirs_.clear();
     watched_.clear();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "machine/dos_path.hpp"
+#include "machine/host_notices.hpp"
 
 #include <map>
 #include <set>
@@ -14,10 +15,10 @@
 
 namespace machine {
 
-class DirCache {
+class DirCache final : private HostNotices::Listener {
   public:
     DirCache();
-    ~DirCache();
+    ~DirCache() override;
     DirCache(const DirCache&) = delete;
     DirCache& operator=(const DirCache&) = delete;
 
@@ -44,13 +45,15 @@ class DirCache {
     // DOS name (upper case) to the host names that stand for it.
     using Listing = std::map<std::string, std::map<std::string, Name>>;
 
+    void notice(const inotify_event& e) override;
+    void notices_lost() override { dirs_.clear(); }
     void drop_watch(int wd);
     void drop_tree(const std::string& dir);
     static void add(Listing& l, const std::string& name, bool is_dir);
     static void remove(Listing& l, const std::string& name);
     static bool read_dir(const std::string& dir, Listing& out);
 
-    int fd_ = -1;
+    HostNotices& notices_;
     std::unordered_map<std::string, Listing> dirs_;
     std::unordered_map<int, std::vector<std::string>> watched_; // watch to directories
 };

@@ -4,6 +4,8 @@
 
 #include "machine/recorded_file.hpp"
 
+#include <algorithm>
+
 namespace machine {
 
 FsResult Drives::open(const Resolved& r, const OpenMode& mode, std::unique_ptr<OpenFile>& out) {
@@ -28,12 +30,17 @@ FsResult Drives::read_whole(const Resolved& r, std::string& out) {
     mode.read = true;
     std::unique_ptr<OpenFile> file;
     if (const FsResult res = open(r, mode, file); !res.ok()) return res;
-    char buf[4096];
+    // Asked for a byte more than the lookup saw: a read that comes back
+    // short has reached the end, so a file that did not change takes one read.
+    std::size_t ask = std::max<std::size_t>(static_cast<std::size_t>(r.found.size) + 1, 4096);
     for (;;) {
+        const std::size_t at = out.size();
+        out.resize(at + ask);
         std::size_t got = 0;
-        if (const FsResult res = file->read(buf, sizeof buf, got); !res.ok()) return res;
-        if (got == 0) break;
-        out.append(buf, got);
+        const FsResult res = file->read(out.data() + at, ask, got);
+        out.resize(at + got);
+        if (!res.ok()) return res;
+        if (got < ask) break;
     }
     return file->close();
 }

@@ -30,8 +30,9 @@ timespec host_time(const std::optional<DosStamp>& s, bool& valid) {
 } // namespace
 
 HostFile::HostFile(std::shared_ptr<HostVolume> volume, int fd, bool writes, bool append,
-                   std::optional<FileKey> key)
-    : volume_(std::move(volume)), fd_(fd), writes_(writes), append_(append), key_(key) {}
+                   std::optional<FileKey> key, std::optional<std::uint64_t> size)
+    : volume_(std::move(volume)), fd_(fd), writes_(writes), append_(append), key_(key), size_(size),
+      writes_seen_(volume_->writes()) {}
 
 HostFile::~HostFile() {
     if (fd_ >= 0) close();
@@ -59,6 +60,7 @@ FsResult HostFile::read(void* data, std::size_t n, std::size_t& got) {
 }
 
 FsResult HostFile::write_all(const char* data, std::size_t n, std::size_t& written) {
+    volume_->note_write();
     while (written < n) {
         const ssize_t k = ::write(fd_, data + written, n - written);
         if (k < 0) {
@@ -108,6 +110,12 @@ FsResult HostFile::seek(std::int64_t offset, Whence whence, std::uint64_t& posit
 }
 
 FsResult HostFile::size(std::uint64_t& out) {
+    // A file opened to read keeps the length it had at the open, as a DOS
+    // handle does, unless this machine has written to the volume since.
+    if (size_ && writes_seen_ == volume_->writes()) {
+        out = *size_;
+        return {};
+    }
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return FsResult::host(errno);
     out = static_cast<std::uint64_t>(st.st_size);
@@ -133,6 +141,13 @@ FsResult HostFile::set_stamps(const StampChange& change) {
     if (!valid) return FsResult::error(dos_error::invalid_parameter);
     if (::futimens(fd_, times) != 0) return FsResult::host(errno);
     return {};
+}
+
+FsResult HostFile::close_reporting(std::optional<FileInfo>& after) {
+    after.reset();
+    // Closing a host file changes none of its figures.
+    if (FileInfo info; fd_ >= 0 && this->info(info).ok()) after = info;
+    return close();
 }
 
 FsResult HostFile::close() {

@@ -13,9 +13,10 @@ class HostVolume;
 
 class HostFile final : public OpenFile {
   public:
-    // fd is open on the file; key is known for a file that existed.
+    // fd is open on the file; key is known for a file that existed, and
+    // size for one opened only to read it.
     HostFile(std::shared_ptr<HostVolume> volume, int fd, bool writes, bool append,
-             std::optional<FileKey> key);
+             std::optional<FileKey> key, std::optional<std::uint64_t> size);
     ~HostFile() override;
     HostFile(const HostFile&) = delete;
     HostFile& operator=(const HostFile&) = delete;
@@ -28,6 +29,7 @@ class HostFile final : public OpenFile {
     FsResult info(FileInfo& out) override;
     FsResult set_stamps(const StampChange& change) override;
     FsResult close() override;
+    FsResult close_reporting(std::optional<FileInfo>& after) override;
 
   private:
     FsResult write_all(const char* data, std::size_t n, std::size_t& written);
@@ -37,6 +39,9 @@ class HostFile final : public OpenFile {
     bool writes_;
     bool append_;
     mutable std::optional<FileKey> key_;
+    // The size seen at the open, good while nothing on the volume is written.
+    std::optional<std::uint64_t> size_;
+    std::uint64_t writes_seen_ = 0;
 };
 
 } // namespace machine

@@ -151,6 +151,7 @@ FsResult HostVolume::open(const DosParts& parts, const EntryInfo& at, const Open
     const int fd = ::open(at.host.c_str(), flags, perms);
     if (fd < 0) return FsResult::host(errno);
     if (!at.exists || truncate) {
+        note_write();
         space_.changed();
         // The size a created or replaced file starts with counts against the
         // medium like any later growth.
@@ -168,7 +169,9 @@ FsResult HostVolume::open(const DosParts& parts, const EntryInfo& at, const Open
     }
     std::optional<FileKey> key;
     if (at.exists) key = at.key;
-    out = std::make_unique<HostFile>(shared_from_this(), fd, mode.write, mode.append, key);
+    std::optional<std::uint64_t> size;
+    if (at.exists && !mode.write && !truncate) size = at.size;
+    out = std::make_unique<HostFile>(shared_from_this(), fd, mode.write, mode.append, key, size);
     return {};
 }
 

@@ -31,6 +31,9 @@ class HostVolume final : public Volume, public std::enable_shared_from_this<Host
     // For the files opened here.
     HostSpace& space_state() { return space_; }
     const std::string& root() const { return root_; }
+    // Counts the machine's writes to files of the volume.
+    std::uint64_t writes() const { return writes_; }
+    void note_write() { ++writes_; }
 
   private:
     explicit HostVolume(const HostMedium& m);
@@ -41,6 +44,7 @@ class HostVolume final : public Volume, public std::enable_shared_from_this<Host
     HostSpace space_;
     DirCache names_;
     std::string root_;
+    std::uint64_t writes_ = 0;
 };
 
 } // namespace machine

@@ -56,6 +56,9 @@ class OpenFile {
     virtual FsResult set_stamps(const StampChange& change) = 0;
     // Makes everything written lasting; the file is closed whatever it gives.
     virtual FsResult close() = 0;
+    // close(), giving what the file holds once closed (the stamp the close
+    // sets included); `after` stays empty when that cannot be read.
+    virtual FsResult close_reporting(std::optional<FileInfo>& after) = 0;
 };
 
 } // namespace machine

@@ -25,10 +25,28 @@ FsResult RecordedFile::set_stamps(const StampChange& change) {
 }
 
 FsResult RecordedFile::close() {
+    std::optional<FileInfo> after;
+    return close_reporting(after);
+}
+
+FsResult RecordedFile::close_reporting(std::optional<FileInfo>& after) {
+    after.reset();
     if (closed_) return {};
     closed_ = true;
-    const FsResult r = file_->close();
-    if (touch_.any()) log_.file_closed(dos_, where_, image_, touch_, facts_now());
+    // A disk taken out meanwhile leaves the record without figures rather
+    // than another disk's.
+    const bool present = drives_.present(volume_);
+    const FsResult r = file_->close_reporting(after);
+    if (!touch_.any()) return r;
+    FileFacts facts;
+    if (log_.digests()) {
+        facts = facts_now();
+    } else if (after && present) {
+        facts.bytes = after->size;
+        facts.dos_date = after->written.date;
+        facts.dos_time = after->written.time;
+    }
+    log_.file_closed(dos_, where_, image_, touch_, facts);
     return r;
 }
 

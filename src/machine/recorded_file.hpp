@@ -30,9 +30,11 @@ class RecordedFile : public OpenFile {
     FsResult info(FileInfo& out) override { return file_->info(out); }
     FsResult set_stamps(const StampChange& change) override;
     FsResult close() override;
+    FsResult close_reporting(std::optional<FileInfo>& after) override;
 
   private:
-    // What the closed file holds, read through a new open of its path.
+    // What the closed file holds, read through a new open of its path
+    // (its digest needs the content, which a file opened to write may not give).
     FileFacts facts_now();
 
     std::unique_ptr<OpenFile> file_;

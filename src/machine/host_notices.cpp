@@ -1,0 +1,115 @@
+#include "machine/host_notices.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <fcntl.h>
+#include <set>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace machine {
+
+namespace {
+
+constexpr std::uint32_t WATCHED = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                  IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK;
+
+// Signals of queued notices. The count moves before the call that queued
+// a notice returns to the signalled thread, whoever made the change.
+std::atomic<unsigned> notices_signalled{0};
+static_assert(std::atomic<unsigned>::is_always_lock_free);
+
+void count_notice(int) {
+    notices_signalled.fetch_add(1, std::memory_order_relaxed);
+}
+
+bool signal_notices(int fd) {
+    if (fd < 0) return false;
+    struct sigaction sa {};
+    sa.sa_handler = count_notice;
+    sa.sa_flags = SA_RESTART;
+    sigemptyset(&sa.sa_mask);
+    if (::sigaction(SIGIO, &sa, nullptr) != 0) return false;
+    const f_owner_ex owner{F_OWNER_TID, ::gettid()};
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETOWN_EX, &owner) == 0 &&
+           ::fcntl(fd, F_SETFL, flags | O_ASYNC) == 0;
+}
+
+} // namespace
+
+HostNotices& HostNotices::instance() {
+    // Never closed before the end: closing an instance that held watches
+    // waits for the host, and the end closes it anyway.
+    static HostNotices* const notices = new HostNotices;
+    return *notices;
+}
+
+HostNotices::HostNotices() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    signalled_ = signal_notices(fd_);
+    seen_ = notices_signalled.load(std::memory_order_acquire);
+}
+
+int HostNotices::watch(const std::string& dir, Listener* l) {
+    if (fd_ < 0) return -1;
+    const int wd = ::inotify_add_watch(fd_, dir.c_str(), WATCHED);
+    if (wd < 0) return -1;
+    std::vector<Listener*>& ls = listeners_[wd];
+    if (std::find(ls.begin(), ls.end(), l) == ls.end()) ls.push_back(l);
+    return wd;
+}
+
+void HostNotices::unwatch(int wd, Listener* l) {
+    for (auto it = listeners_.begin(); it != listeners_.end();) {
+        if (wd >= 0 && it->first != wd) {
+            ++it;
+            continue;
+        }
+        std::erase(it->second, l);
+        if (!it->second.empty()) {
+            ++it;
+            continue;
+        }
+        ::inotify_rm_watch(fd_, it->first);
+        it = listeners_.erase(it);
+    }
+}
+
+void HostNotices::catch_up() {
+    if (fd_ < 0 || listeners_.empty()) return;
+    const unsigned count = notices_signalled.load(std::memory_order_acquire);
+    if (signalled_ && count == seen_) return;
+    // Counted first: a notice queued while reading signals again.
+    seen_ = count;
+    alignas(inotify_event) char buf[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd_, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        // A read that left room for another notice took all there were.
+        const bool drained =
+            static_cast<std::size_t>(n) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buf;
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            if ((e->mask & IN_Q_OVERFLOW) != 0) {
+                std::set<Listener*> all;
+                for (const auto& w : listeners_) all.insert(w.second.begin(), w.second.end());
+                for (Listener* l : all) l->notices_lost();
+                continue;
+            }
+            const auto it = listeners_.find(e->wd);
+            if (it == listeners_.end()) continue;
+            // Listeners may let go of watches while they hear of this one.
+            const std::vector<Listener*> ls = it->second;
+            if ((e->mask & IN_IGNORED) != 0) listeners_.erase(it);
+            for (Listener* l : ls) l->notice(*e);
+        }
+        if (drained) return;
+    }
+}
+
+} // namespace machine

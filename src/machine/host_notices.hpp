@@ -1,0 +1,47 @@
+// The host's notices of changes in watched directories: one inotify
+// instance for the whole process, shared by every directory cache, so that
+// the process pays for closing one at its end. The host signals the thread
+// that made it whenever a notice is queued, so catching up reads nothing
+// while nothing changed.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct inotify_event;
+
+namespace machine {
+
+class HostNotices {
+  public:
+    class Listener {
+      public:
+        virtual ~Listener() = default;
+        // A notice for a watch this listener holds.
+        virtual void notice(const inotify_event& e) = 0;
+        // Notices were lost: nothing learnt from them can be trusted.
+        virtual void notices_lost() = 0;
+    };
+
+    // The process's instance; it lives until the process ends.
+    static HostNotices& instance();
+
+    // Watches dir for names made, removed or moved and for the directory
+    // itself going; the watch number, or -1 when the host gives no notices.
+    int watch(const std::string& dir, Listener* l);
+    // The listener no longer wants the watch (nor, with wd -1, any).
+    void unwatch(int wd, Listener* l);
+    // Hands every notice queued since the last call to its listeners.
+    void catch_up();
+
+  private:
+    HostNotices();
+
+    int fd_ = -1;
+    bool signalled_ = false; // the host signals queued notices
+    unsigned seen_ = 0;      // signals counted when the notices were last read
+    std::unordered_map<int, std::vector<Listener*>> listeners_; // by watch
+};
+
+} // namespace machine
