@@ -74,11 +74,11 @@ FsResult FatOpenFile::set_stamps(const StampChange& change) {
     return result(image_->set_stamp(file_, *change.written));
 }
 
-FsResult FatOpenFile::close_reporting(std::optional<FileInfo>& after) {
+FsResult FatOpenFile::close_reporting(std::optional<ClosedFigures>& after) {
     after.reset();
     // The entry takes its last-write stamp when the file is committed.
     if (FileInfo info; open_ && image_->flush(file_) == dos_error::none && this->info(info).ok())
-        after = info;
+        after = ClosedFigures{info.size, info.written};
     return close();
 }
 

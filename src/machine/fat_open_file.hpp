@@ -23,7 +23,7 @@ class FatOpenFile final : public OpenFile {
     FsResult info(FileInfo& out) override;
     FsResult set_stamps(const StampChange& change) override;
     FsResult close() override;
-    FsResult close_reporting(std::optional<FileInfo>& after) override;
+    FsResult close_reporting(std::optional<ClosedFigures>& after) override;
 
   private:
     std::shared_ptr<fat::FatImage> image_;

@@ -27,13 +27,32 @@ timespec host_time(const std::optional<DosStamp>& s, bool& valid) {
     return ts;
 }
 
+std::uint64_t length_of(const struct stat& st) {
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
 } // namespace
 
 HostFile::HostFile(std::shared_ptr<HostVolume> volume, int fd, bool writes, bool append,
-                   std::optional<FileKey> key, std::optional<std::uint64_t> size)
-    : volume_(std::move(volume)), fd_(fd), writes_(writes), append_(append), key_(key), size_(size),
-      writes_seen_(volume_->writes()) {}
+                   std::optional<FileKey> key, std::uint64_t length)
+    : volume_(std::move(volume)), fd_(fd), writes_(writes), append_(append), key_(key),
+      length_(length), writes_mark_(volume_->writes()) {}
 
+bool HostFile::length_known() const {
+    return length_ && writes_mark_ == volume_->writes();
+}
+
+void HostFile::wrote(std::size_t n) {
+    landed_.reset(); // the host stamps the write with the time
+    const bool known = length_known();
+    if (!append_) position_ += n;
+    if (!known) {
+        length_.reset();
+        return;
+    }
+    if (append_) position_ = *length_ + n;
+    length_ = std::max(*length_, position_);
+}
 HostFile::~HostFile() {
     if (fd_ >= 0) close();
 }
@@ -53,6 +72,7 @@ FsResult HostFile::read(void* data, std::size_t n, std::size_t& got) {
         const ssize_t k = ::read(fd_, data, n);
         if (k >= 0) {
             got = static_cast<std::size_t>(k);
+            position_ += got;
             return {};
         }
         if (errno != EINTR) return FsResult::host(errno);
@@ -60,17 +80,22 @@ FsResult HostFile::read(void* data, std::size_t n, std::size_t& got) {
 }
 
 FsResult HostFile::write_all(const char* data, std::size_t n, std::size_t& written) {
+    const bool known = length_known();
     volume_->note_write();
+    if (known) writes_mark_ = volume_->writes();
     while (written < n) {
         const ssize_t k = ::write(fd_, data + written, n - written);
         if (k < 0) {
             if (errno == EINTR) continue;
             const int err = errno;
+            length_.reset();
+            landed_.reset();
             volume_->space_state().changed();
             return FsResult::host(err);
         }
         written += static_cast<std::size_t>(k);
     }
+    wrote(written);
     return {};
 }
 
@@ -105,20 +130,20 @@ FsResult HostFile::seek(std::int64_t offset, Whence whence, std::uint64_t& posit
                                                 : SEEK_END;
     const off_t at = ::lseek(fd_, static_cast<off_t>(offset), how);
     if (at < 0) return FsResult::host(errno);
-    position = static_cast<std::uint64_t>(at);
+    position = position_ = static_cast<std::uint64_t>(at);
     return {};
 }
 
 FsResult HostFile::size(std::uint64_t& out) {
-    // A file opened to read keeps the length it had at the open, as a DOS
-    // handle does, unless this machine has written to the volume since.
-    if (size_ && writes_seen_ == volume_->writes()) {
-        out = *size_;
+    if (length_known()) {
+        out = *length_;
         return {};
     }
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return FsResult::host(errno);
-    out = static_cast<std::uint64_t>(st.st_size);
+    out = length_of(st);
+    length_ = out;
+    writes_mark_ = volume_->writes();
     return {};
 }
 
@@ -140,13 +165,19 @@ FsResult HostFile::set_stamps(const StampChange& change) {
     const timespec times[2] = {host_time(change.accessed, valid), host_time(change.written, valid)};
     if (!valid) return FsResult::error(dos_error::invalid_parameter);
     if (::futimens(fd_, times) != 0) return FsResult::host(errno);
+    // What the host shows of it, as info() would read it back.
+    if (change.written) landed_ = to_dos_stamp(times[1].tv_sec);
     return {};
 }
 
-FsResult HostFile::close_reporting(std::optional<FileInfo>& after) {
+FsResult HostFile::close_reporting(std::optional<ClosedFigures>& after) {
     after.reset();
     // Closing a host file changes none of its figures.
-    if (FileInfo info; fd_ >= 0 && this->info(info).ok()) after = info;
+    if (fd_ >= 0 && length_known() && landed_) {
+        after = ClosedFigures{*length_, *landed_};
+    } else if (FileInfo info; fd_ >= 0 && this->info(info).ok()) {
+        after = ClosedFigures{info.size, info.written};
+    }
     return close();
 }
 

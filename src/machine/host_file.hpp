@@ -13,10 +13,10 @@ class HostVolume;
 
 class HostFile final : public OpenFile {
   public:
-    // fd is open on the file; key is known for a file that existed, and
-    // size for one opened only to read it.
+    // fd is open on the file, at its start, holding length bytes; key is
+    // known for a file that existed.
     HostFile(std::shared_ptr<HostVolume> volume, int fd, bool writes, bool append,
-             std::optional<FileKey> key, std::optional<std::uint64_t> size);
+             std::optional<FileKey> key, std::uint64_t length);
     ~HostFile() override;
     HostFile(const HostFile&) = delete;
     HostFile& operator=(const HostFile&) = delete;
@@ -29,19 +29,25 @@ class HostFile final : public OpenFile {
     FsResult info(FileInfo& out) override;
     FsResult set_stamps(const StampChange& change) override;
     FsResult close() override;
-    FsResult close_reporting(std::optional<FileInfo>& after) override;
+    FsResult close_reporting(std::optional<ClosedFigures>& after) override;
 
   private:
     FsResult write_all(const char* data, std::size_t n, std::size_t& written);
+    bool length_known() const;
+    void wrote(std::size_t n);
 
     std::shared_ptr<HostVolume> volume_;
     int fd_;
     bool writes_;
     bool append_;
     mutable std::optional<FileKey> key_;
-    // The size seen at the open, good while nothing on the volume is written.
-    std::optional<std::uint64_t> size_;
-    std::uint64_t writes_seen_ = 0;
+    // The length and position as this handle made them, good while no other
+    // handle writes to the volume: a DOS handle keeps the length it saw
+    // too. The length is unknown after a write that failed.
+    std::optional<std::uint64_t> length_;
+    std::uint64_t position_ = 0;
+    std::uint64_t writes_mark_ = 0;  // the volume's count of writes when length_ was right
+    std::optional<DosStamp> landed_; // the last-write stamp set since the last write
 };
 
 } // namespace machine

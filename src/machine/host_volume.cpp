@@ -169,9 +169,8 @@ FsResult HostVolume::open(const DosParts& parts, const EntryInfo& at, const Open
     }
     std::optional<FileKey> key;
     if (at.exists) key = at.key;
-    std::optional<std::uint64_t> size;
-    if (at.exists && !mode.write && !truncate) size = at.size;
-    out = std::make_unique<HostFile>(shared_from_this(), fd, mode.write, mode.append, key, size);
+    const std::uint64_t length = at.exists && !truncate ? at.size : mode.initial_size;
+    out = std::make_unique<HostFile>(shared_from_this(), fd, mode.write, mode.append, key, length);
     return {};
 }
 

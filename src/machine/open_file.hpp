@@ -31,6 +31,12 @@ struct FileInfo {
     bool readonly = false; // the read-only attribute
 };
 
+// What a file holds once it is closed.
+struct ClosedFigures {
+    std::uint64_t size = 0;
+    DosStamp written; // the last-write stamp
+};
+
 // A stamp left out is left as it is.
 struct StampChange {
     std::optional<DosStamp> written;
@@ -58,7 +64,7 @@ class OpenFile {
     virtual FsResult close() = 0;
     // close(), giving what the file holds once closed (the stamp the close
     // sets included); `after` stays empty when that cannot be read.
-    virtual FsResult close_reporting(std::optional<FileInfo>& after) = 0;
+    virtual FsResult close_reporting(std::optional<ClosedFigures>& after) = 0;
 };
 
 } // namespace machine

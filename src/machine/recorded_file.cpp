@@ -25,11 +25,11 @@ FsResult RecordedFile::set_stamps(const StampChange& change) {
 }
 
 FsResult RecordedFile::close() {
-    std::optional<FileInfo> after;
+    std::optional<ClosedFigures> after;
     return close_reporting(after);
 }
 
-FsResult RecordedFile::close_reporting(std::optional<FileInfo>& after) {
+FsResult RecordedFile::close_reporting(std::optional<ClosedFigures>& after) {
     after.reset();
     if (closed_) return {};
     closed_ = true;

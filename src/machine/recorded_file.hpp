@@ -30,7 +30,7 @@ class RecordedFile : public OpenFile {
     FsResult info(FileInfo& out) override { return file_->info(out); }
     FsResult set_stamps(const StampChange& change) override;
     FsResult close() override;
-    FsResult close_reporting(std::optional<FileInfo>& after) override;
+    FsResult close_reporting(std::optional<ClosedFigures>& after) override;
 
   private:
     // What the closed file holds, read through a new open of its path

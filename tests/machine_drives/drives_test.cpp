@@ -250,3 +250,23 @@ TEST_F(DrivesTest, ReadOnlyMediaRefuseChanges) {
     EXPECT_TRUE(tree.exists("a1/tl5.mdm"));
     EXPECT_TRUE(tree.exists("c/empty"));
 }
+
+// Drives on one folder share the host's watch of it: each sees what the host
+// changes there, also after the other has forgotten what it held.
+TEST_F(DrivesTest, DrivesOnOneFolderEachSeeHostChanges) {
+    cfg.drives.push_back(fixed_drive('D', tree / "c"));
+    Drives drives(cfg);
+    EXPECT_FALSE(drives.resolve("C:\\x.txt").exists);
+    EXPECT_FALSE(drives.resolve("D:\\x.txt").exists);
+    tree.write("c/x.txt", "x");
+    EXPECT_TRUE(drives.resolve("C:\\X.TXT").exists);
+    EXPECT_TRUE(drives.resolve("D:\\X.TXT").exists);
+    drives.rescan(VolumeId{'D', -1});
+    tree.write("c/y.txt", "y");
+    std::filesystem::remove(tree / "c/x.txt");
+    for (const char* drive : {"C:", "D:"}) {
+        SCOPED_TRACE(drive);
+        EXPECT_TRUE(drives.resolve(std::string(drive) + "\\Y.TXT").exists);
+        EXPECT_FALSE(drives.resolve(std::string(drive) + "\\X.TXT").exists);
+    }
+}

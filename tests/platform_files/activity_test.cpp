@@ -1,8 +1,12 @@
 // What the machine's activity log hears of the files, directories, disks
 // and keys that programs use through the platform.
 #include "machine/activity_log.hpp"
+#include "machine/dos_stamp.hpp"
+#include "platform/file_handles.hpp"
 #include "platform/os2.hpp"
 #include "platform_files/files_fixture.hpp"
+
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -28,10 +32,10 @@ struct Heard : machine::ActivityListener {
 
 class ActivityTest : public FilesTest {
   protected:
-    machine::Machine& start() {
+    machine::Machine& start(bool digests = true) {
         machine::Machine& mm = boot();
         mm.activity.add_listener(&heard);
-        mm.activity.set_digests(true);
+        mm.activity.set_digests(digests);
         return mm;
     }
     Heard heard;
@@ -137,4 +141,80 @@ TEST_F(ActivityTest, AFileMadeInTheRunKeepsOneRecordWithWhatItHoldsAtTheEnd) {
     EXPECT_EQ(files[3].kind, machine::FileChangeKind::removed);
     EXPECT_EQ(files[4].kind, machine::FileChangeKind::created);
     EXPECT_EQ(files[4].bytes, 5u);
+}
+
+// Without digests the figures come from the file as it is closed: what was
+// written through every handle, the stamp set last or the host's time of
+// the last write, and none for a file whose disk was taken out.
+TEST_F(ActivityTest, FiguresWithoutDigestsAreWhatTheClosedFileHolds) {
+    machine::Machine& mm = start(false);
+    const auto open = [](const char* path, USHORT flags) {
+        HFILE hf = 0;
+        USHORT action = 0;
+        EXPECT_EQ(DosOpen(path, &hf, &action, 0, 0, flags,
+                          OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, 0),
+                  NO_ERROR)
+            << path;
+        return hf;
+    };
+    const auto put = [](HFILE hf, const std::string& text) {
+        std::size_t written = 0;
+        EXPECT_EQ(platform::write_file(hf, text.data(), text.size(), written), NO_ERROR);
+    };
+    FILESTATUS st{};
+    st.fdateLastWrite.value = (11 << 9) | (3 << 5) | 15; // 1991-03-15
+    st.ftimeLastWrite.value = (9 << 11) | (30 << 5) | 2; // 09:30:04
+    const auto stamp = [&](HFILE hf) {
+        EXPECT_EQ(DosSetFileInfo(hf, 1, reinterpret_cast<const BYTE*>(&st), sizeof st), NO_ERROR);
+    };
+
+    const HFILE stamped = open("C:\\STAMPED.TXT", FILE_CREATE);
+    put(stamped, "0123456789");
+    EXPECT_EQ(rt_lseek(stamped, 4, RT_SEEK_SET), 4);
+    put(stamped, "ab");
+    stamp(stamped);
+    ASSERT_EQ(DosClose(stamped), NO_ERROR);
+
+    // Stamped, then written again: the host's time of that write stands.
+    const HFILE later = open("C:\\LATER.TXT", FILE_CREATE);
+    stamp(later);
+    put(later, "later");
+    ASSERT_EQ(DosClose(later), NO_ERROR);
+
+    // A second handle writes past the end the first one knows.
+    const HFILE first = open("C:\\SHARED.TXT", FILE_CREATE);
+    const HFILE second = open("C:\\SHARED.TXT", FILE_OPEN);
+    put(first, "abc");
+    EXPECT_EQ(rt_lseek(second, 10, RT_SEEK_SET), 10);
+    put(second, "xyz");
+    stamp(first);
+    ASSERT_EQ(DosClose(first), NO_ERROR);
+    ASSERT_EQ(DosClose(second), NO_ERROR);
+
+    const HFILE gone = open("A:\\GONE.TXT", FILE_CREATE);
+    put(gone, "gone");
+    mm.drives.insert('A', 1);
+    ASSERT_EQ(DosClose(gone), NO_ERROR);
+
+    ASSERT_EQ(heard.files.size(), 5u);
+    const machine::FileChange& s0 = heard.files[0];
+    EXPECT_EQ(s0.bytes, 10u);
+    EXPECT_EQ(s0.dos_date, st.fdateLastWrite.value);
+    EXPECT_EQ(s0.dos_time, st.ftimeLastWrite.value);
+    EXPECT_TRUE(s0.sha256.empty());
+
+    struct stat host {};
+    ASSERT_EQ(::stat((tree / "c/LATER.TXT").c_str(), &host), 0);
+    const machine::DosStamp written = machine::to_dos_stamp(host.st_mtime);
+    EXPECT_EQ(heard.files[1].bytes, 5u);
+    EXPECT_EQ(heard.files[1].dos_date, written.date);
+    EXPECT_EQ(heard.files[1].dos_time, written.time);
+
+    EXPECT_EQ(heard.files[2].bytes, 13u);
+    EXPECT_EQ(heard.files[2].dos_date, st.fdateLastWrite.value);
+    EXPECT_EQ(heard.files[3].bytes, 13u);
+
+    EXPECT_EQ(heard.files[4].dos, "A:\\GONE.TXT");
+    EXPECT_EQ(heard.files[4].bytes, 0u);
+    EXPECT_EQ(heard.files[4].dos_date, 0u);
 }

@@ -2,6 +2,7 @@
 #include "platform/os2.hpp"
 #include "platform_files/files_fixture.hpp"
 
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -35,6 +36,43 @@ TEST_F(FilesTest, LowLevelReadSeekAndLength) {
     }
     EXPECT_EQ(rt_open("A:none.bin", RT_O_RDONLY), -1);
     EXPECT_EQ(rt_doserrno(), ERROR_FILE_NOT_FOUND);
+}
+
+// A handle's length follows what the machine writes through any handle,
+// wherever the writes land.
+TEST_F(FilesTest, LengthFollowsTheMachinesWrites) {
+    tree.write("c/log.txt", "12345");
+    boot();
+    HFILE reader = 0;
+    HFILE writer = 0;
+    USHORT action = 0;
+    ASSERT_EQ(DosOpen("C:\\LOG.TXT", &reader, &action, 0, 0, FILE_OPEN,
+                      OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, 0),
+              NO_ERROR);
+    ASSERT_EQ(DosOpen("C:\\LOG.TXT", &writer, &action, 0, 0, FILE_OPEN,
+                      OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, 0),
+              NO_ERROR);
+    EXPECT_EQ(rt_filelength(reader), 5);
+    const auto put = [&](long at, const std::string& text) {
+        ASSERT_EQ(rt_lseek(writer, at, RT_SEEK_SET), at);
+        std::size_t written = 0;
+        ASSERT_EQ(platform::write_file(writer, text.data(), text.size(), written), NO_ERROR);
+    };
+    const struct {
+        long at;
+        const char* text;
+        long length;
+    } steps[] = {{0, "abcdefgh", 8}, {2, "XY", 8}, {20, "!", 21}, {21, "end", 24}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.at);
+        put(step.at, step.text);
+        EXPECT_EQ(rt_filelength(writer), step.length);
+        EXPECT_EQ(rt_filelength(reader), step.length);
+        EXPECT_EQ(std::filesystem::file_size(tree / "c/log.txt"),
+                  static_cast<std::uintmax_t>(step.length));
+    }
+    EXPECT_EQ(DosClose(reader), NO_ERROR);
+    EXPECT_EQ(DosClose(writer), NO_ERROR);
 }
 
 TEST_F(FilesTest, TextModeReadTurnsCrLfIntoLf) {
