@@ -74,6 +74,16 @@ bool read_host(const std::string& path, std::string& out) {
     return !in.bad();
 }
 
+// Whether the medium has room for the file at r to hold `bytes`.
+bool room_for(const Drives& drives, const Resolved& r, std::uint64_t bytes) {
+    DriveSpace space;
+    if (drives.space(r.volume.letter, space) != 0) return false;
+    const std::uint64_t unit = std::uint64_t{space.bytes_per_sector} * space.sectors_per_unit;
+    if (unit == 0) return false;
+    const auto units = [&](std::uint64_t n) { return (n + unit - 1) / unit; };
+    return units(bytes) <= space.free_units + (r.exists ? units(r.found.size) : 0);
+}
+
 } // namespace
 
 std::unique_ptr<ProgramFolder> ProgramFolder::stage(Drives& drives, const Resolved& dir,
@@ -155,6 +165,9 @@ std::string ProgramFolder::put_back(Drives& drives, const std::string& dos_name,
     OpenMode mode;
     mode.write = true;
     const bool same = before != nullptr && before->content == content;
+    // A file cut short by a full disk would be worse than the one it replaces.
+    if (!same && !room_for(drives, r, content.size()))
+        return why(FsResult::error(dos_error::disk_full));
     if (!r.exists)
         mode.create = true;
     else if (!same)
@@ -167,6 +180,8 @@ std::string ProgramFolder::put_back(Drives& drives, const std::string& dos_name,
         const FsResult closed = file->close();
         if (res.ok()) res = closed;
     }
+    // A file it made but could not fill goes again.
+    if (!res.ok() && mode.create && file) drives.remove_file(dos_path(dos_name));
     return res.ok() ? std::string{} : why(res);
 }
 

@@ -140,4 +140,20 @@ TEST_F(ProgramFolderTest, WhatCannotGoBackIsNamedAndTheRestGoes) {
     EXPECT_EQ(mtype(img, "TL5/KEEP.TXT"), "a second keep.txt");
 }
 
+TEST_F(ProgramFolderTest, AFileTooBigForTheDiskLeavesTheOldOne) {
+    auto folder = stage();
+    ASSERT_NE(folder, nullptr);
+    const std::string big(800 * 1024, 'x'); // more than a 720K disk holds
+    std::ofstream(folder->path() + "/keep.txt", std::ios::trunc) << big;
+    std::ofstream(folder->path() + "/big.dat") << big;
+    EXPECT_EQ(folder->write_back(*drives),
+              (std::vector<std::string>{"C:\\TL5\\BIG.DAT not written back: the disk is full",
+                                        "C:\\TL5\\KEEP.TXT not written back: the disk is full"}));
+    // Not EXPECT_EQ: a failure would print the 800K.
+    EXPECT_TRUE(mtype(img, "TL5/KEEP.TXT") == "kept");
+    EXPECT_NE(run_external({"mtype", "-i", img, "::TL5/BIG.DAT"}).status, 0);
+    const auto fsck = tl5test::fsck_check(img);
+    EXPECT_EQ(fsck.status, 0) << fsck.out;
+}
+
 } // namespace
