@@ -122,8 +122,8 @@ void TerminalFrontEnd::start_curses(bool mono_display) {
         start_color();
         caps_.colour = true;
         caps_.sixteen = COLORS >= 16 && COLOR_PAIRS > colour_pair_count(TerminalCaps{true, true});
-        for (int bg = 0; bg < 8; ++bg)
-            for (int fg = 0; fg < (caps_.sixteen ? 16 : 8); ++fg)
+        for (int bg = 0; bg < BACKGROUNDS; ++bg)
+            for (int fg = 0; fg < foregrounds(caps_); ++fg)
                 init_pair(colour_pair(fg, bg, caps_), static_cast<short>(curses_colour(fg)),
                           static_cast<short>(curses_colour(bg)));
     }

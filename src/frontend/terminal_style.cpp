@@ -11,14 +11,11 @@ bool light(int bg) {
     return bg == 2 || bg == 3 || bg == BROWN || bg == 7;
 }
 
-// Eight backgrounds (the attribute's top bit is blink); sixteen foregrounds
-// where the terminal has bright colours, eight where bold stands in.
-constexpr int BACKGROUNDS = 8;
+} // namespace
+
 int foregrounds(const TerminalCaps& caps) {
     return caps.sixteen ? 16 : 8;
 }
-
-} // namespace
 
 int curses_colour(int bios) {
     return (bios & 0x0A) | ((bios & 1) << 2) | ((bios & 4) >> 2);

@@ -26,6 +26,11 @@ struct CellStyle {
 // A BIOS colour number (0 to 15) as a curses colour number.
 int curses_colour(int bios);
 
+// Eight backgrounds (the attribute's top bit is blink); sixteen foregrounds
+// where the terminal has bright colours, eight where bold stands in.
+constexpr int BACKGROUNDS = 8;
+int foregrounds(const TerminalCaps& caps);
+
 // The colour pair used for a foreground (0 to 15) on a background (0 to 7),
 // numbered from 1; the terminal front end defines them all at start.
 short colour_pair(int fg, int bg, const TerminalCaps& caps);

@@ -76,7 +76,9 @@ void define(CLI::App& app, RawOptions& o) {
     app.add_option("--install-log", o.install_log,
                    "JSON Lines: every file, directory, disk change and program, with SHA-256")
         ->type_name("F");
-    app.add_option("--free-memory", o.free_memory, "largest free DOS block (default 560000)")
+    app.add_option("--free-memory", o.free_memory,
+                   "largest free DOS block (default " +
+                       std::to_string(machine::DEFAULT_FREE_DOS_MEMORY) + ")")
         ->type_name("N");
     app.add_option("--memory-limit", o.memory_limit, "bytes far allocations may take in all")
         ->type_name("N");

@@ -32,13 +32,16 @@ struct DriveConfig {
     int inserted = 0;
 };
 
+// The largest free DOS block when nothing else is said, bytes.
+constexpr std::uint32_t DEFAULT_FREE_DOS_MEMORY = 560000;
+
 struct MachineConfig {
     bool os2 = false;        // protected mode (OS/2) rather than real mode (DOS)
     bool monochrome = false; // VioGetConfig reports a monochrome display
     std::vector<DriveConfig> drives;
     char start_drive = 'A';
-    std::uint32_t free_dos_memory = 560000; // largest free DOS block, bytes
-    std::uint64_t memory_limit = 0;         // far allocations in all; 0: unlimited
+    std::uint32_t free_dos_memory = DEFAULT_FREE_DOS_MEMORY; // largest free DOS block, bytes
+    std::uint64_t memory_limit = 0;                          // far allocations in all; 0: unlimited
     bool virtual_clock = true;
     std::int64_t virtual_clock_start = 669027600; // 1991-03-15 09:00:00 UTC
     // Serial hardware.

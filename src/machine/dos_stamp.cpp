@@ -1,5 +1,6 @@
 #include "machine/dos_stamp.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -98,6 +99,24 @@ bool from_dos_stamp(DosStamp s, std::time_t& out) {
     if (out == static_cast<std::time_t>(-1)) return false;
     from_memo.keep(Memo{true, z, out, s});
     return true;
+}
+
+std::string dos_date_text(std::uint16_t date) {
+    const std::tm tm = broken_down(DosStamp{date, 0});
+    char buf[40]; // room for any int the fields are held in
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", 1900 + tm.tm_year, tm.tm_mon + 1, tm.tm_mday);
+    return buf;
+}
+
+std::string dos_time_text(std::uint16_t time) {
+    const std::tm tm = broken_down(DosStamp{0, time});
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return buf;
+}
+
+std::string dos_stamp_text(DosStamp s) {
+    return dos_date_text(s.date) + " " + dos_time_text(s.time);
 }
 
 } // namespace machine

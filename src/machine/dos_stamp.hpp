@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <string>
 
 namespace machine {
 
@@ -18,5 +19,10 @@ DosStamp to_dos_stamp(std::time_t t);
 bool valid_dos_stamp(DosStamp s);
 // The host time of a valid stamp; false when the host cannot represent it.
 bool from_dos_stamp(DosStamp s, std::time_t& out);
+
+// "1991-03-15", "09:00:02" and "1991-03-15 09:00:02", as the fields read.
+std::string dos_date_text(std::uint16_t date);
+std::string dos_time_text(std::uint16_t time);
+std::string dos_stamp_text(DosStamp s);
 
 } // namespace machine

@@ -139,18 +139,4 @@ bool file_facts(const std::string& host, bool digest, FileFacts& out) {
     return ok;
 }
 
-std::string dos_date_text(std::uint16_t date) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", 1980 + (date >> 9), (date >> 5) & 0x0F,
-                  date & 0x1F);
-    return buf;
-}
-
-std::string dos_time_text(std::uint16_t time) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", time >> 11, (time >> 5) & 0x3F,
-                  (time & 0x1F) * 2);
-    return buf;
-}
-
 } // namespace machine

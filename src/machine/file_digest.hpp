@@ -3,6 +3,8 @@
 // `tl5pack verify` compares it again later.
 #pragma once
 
+#include "machine/dos_stamp.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -38,9 +40,5 @@ class Sha256 {
 
 // False (errno set) when the file cannot be read.
 bool file_facts(const std::string& host, bool digest, FileFacts& out);
-
-// "1991-03-15" and "09:00:02" for a DOS date and time.
-std::string dos_date_text(std::uint16_t date);
-std::string dos_time_text(std::uint16_t time);
 
 } // namespace machine

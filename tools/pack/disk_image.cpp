@@ -22,14 +22,6 @@ using machine::fat::FatPath;
 
 namespace {
 
-std::string stamp_text(machine::DosStamp s) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", 1980u + (s.date >> 9),
-                  (s.date >> 5) & 15u, s.date & 31u, s.time >> 11, (s.time >> 5) & 63u,
-                  (s.time & 31u) * 2);
-    return text;
-}
-
 void list_dir(FatImage& v, FatPath& dir, std::ostream& out, std::string& error) {
     std::vector<FatNode> nodes;
     std::string where;
@@ -41,8 +33,8 @@ void list_dir(FatImage& v, FatPath& dir, std::ostream& out, std::string& error) 
     for (const FatNode& n : nodes) {
         char size[16];
         std::snprintf(size, sizeof size, "%10u", n.entry.size);
-        out << stamp_text(n.entry.stamp) << "  " << (n.is_dir() ? "     <DIR>" : size) << "  "
-            << where << n.name << (n.is_dir() ? "\\" : "") << "\n";
+        out << machine::dos_stamp_text(n.entry.stamp) << "  " << (n.is_dir() ? "     <DIR>" : size)
+            << "  " << where << n.name << (n.is_dir() ? "\\" : "") << "\n";
         if (n.is_dir()) {
             dir.push_back(n.name);
             list_dir(v, dir, out, error);
