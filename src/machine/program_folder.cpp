@@ -109,7 +109,7 @@ std::unique_ptr<ProgramFolder> ProgramFolder::stage(Drives& drives, const Resolv
 
 ProgramFolder::~ProgramFolder() {
     std::error_code ec;
-    // A read-only copy in it must not keep the folder alive.
+    // Its read-only copies go too: only the folder must be writable.
     fs::remove_all(path_, ec);
 }
 
