@@ -96,26 +96,28 @@ bool DirCache::holds(const std::string& dir) {
     return dirs_.count(dir) != 0;
 }
 
-bool DirCache::find(const std::string& dir, const DosName& want, Found& out) {
-    auto held = dirs_.find(dir);
+const DirCache::Listing* DirCache::listing(const std::string& dir, Listing& fresh) {
+    const auto held = dirs_.find(dir);
+    if (held != dirs_.end()) return &held->second;
+    // Watched before it is read: a change made meanwhile shows in the
+    // notices and is applied again, which changes nothing.
+    const int wd = notices_.watch(dir, this);
+    if (!read_dir(dir, fresh)) return nullptr;
+    if (wd < 0) return &fresh;
+    std::vector<std::string>& dirs = watched_[wd];
+    if (std::find(dirs.begin(), dirs.end(), dir) == dirs.end()) dirs.push_back(dir);
+    return &dirs_.emplace(dir, std::move(fresh)).first->second;
+}
+
+bool DirCache::hold(const std::string& dir) {
     Listing fresh;
-    const Listing* names = nullptr;
-    if (held != dirs_.end()) {
-        names = &held->second;
-    } else {
-        // Watched before it is read: a change made meanwhile shows in the
-        // notices and is applied again, which changes nothing.
-        const int wd = notices_.watch(dir, this);
-        if (!read_dir(dir, fresh)) return false;
-        if (wd >= 0) {
-            std::vector<std::string>& dirs = watched_[wd];
-            if (std::find(dirs.begin(), dirs.end(), dir) == dirs.end()) dirs.push_back(dir);
-            held = dirs_.emplace(dir, std::move(fresh)).first;
-            names = &held->second;
-        } else {
-            names = &fresh;
-        }
-    }
+    return listing(dir, fresh) != nullptr;
+}
+
+bool DirCache::find(const std::string& dir, const DosName& want, Found& out) {
+    Listing fresh;
+    const Listing* names = listing(dir, fresh);
+    if (names == nullptr) return false;
     const auto it = names->find(want.upper);
     if (it == names->end()) return false;
     // Sorted by host name: the first exact one, else the first of all.
@@ -125,6 +127,20 @@ bool DirCache::find(const std::string& dir, const DosName& want, Found& out) {
     out.name = pick.first;
     out.is_dir = pick.second.is_dir;
     return true;
+}
+
+void DirCache::made(const std::string& dir, const std::string& name, bool is_dir, unsigned before) {
+    const auto l = dirs_.find(dir);
+    if (l == dirs_.end()) return;
+    add(l->second, name, is_dir);
+    notices_.own_change(before);
+}
+
+void DirCache::removed(const std::string& dir, const std::string& name, unsigned before) {
+    const auto l = dirs_.find(dir);
+    if (l == dirs_.end()) return;
+    remove(l->second, name);
+    notices_.own_change(before);
 }
 
 void DirCache::forget() {

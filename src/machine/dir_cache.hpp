@@ -35,7 +35,16 @@ class DirCache final : private HostNotices::Listener {
     bool find(const std::string& dir, const DosName& want, Found& out);
     // Whether dir's names are held (it has not changed under its own name).
     bool holds(const std::string& dir);
+    // Reads dir's names now unless they are held; false when it cannot be read.
+    bool hold(const std::string& dir);
     void forget();
+
+    // The machine made or removed name in dir itself: held names follow at
+    // once. Give the count of signals taken before the change; one notice
+    // for it is then expected and not read.
+    void made(const std::string& dir, const std::string& name, bool is_dir, unsigned before);
+    void removed(const std::string& dir, const std::string& name, unsigned before);
+    unsigned signals() const { return notices_.signals(); }
 
   private:
     struct Name {
@@ -45,6 +54,8 @@ class DirCache final : private HostNotices::Listener {
     // DOS name (upper case) to the host names that stand for it.
     using Listing = std::map<std::string, std::map<std::string, Name>>;
 
+    // dir's names, held or read into fresh (held when the host watches dir).
+    const Listing* listing(const std::string& dir, Listing& fresh);
     void notice(const inotify_event& e) override;
     void notices_lost() override { dirs_.clear(); }
     void drop_watch(int wd);

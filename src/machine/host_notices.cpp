@@ -26,16 +26,28 @@ void count_notice(int) {
     notices_signalled.fetch_add(1, std::memory_order_relaxed);
 }
 
-bool signal_notices(int fd) {
-    if (fd < 0) return false;
+// The host falls back to one SIGIO for any number of notices when it cannot
+// queue more real-time signals: counted as more than one, never as own.
+void count_notices(int) {
+    notices_signalled.fetch_add(2, std::memory_order_relaxed);
+}
+
+bool handle(int sig, void (*handler)(int)) {
     struct sigaction sa {};
-    sa.sa_handler = count_notice;
+    sa.sa_handler = handler;
     sa.sa_flags = SA_RESTART;
     sigemptyset(&sa.sa_mask);
-    if (::sigaction(SIGIO, &sa, nullptr) != 0) return false;
+    return ::sigaction(sig, &sa, nullptr) == 0;
+}
+
+bool signal_notices(int fd) {
+    if (fd < 0) return false;
+    // Real-time signals queue one per notice where SIGIO would merge.
+    const int sig = SIGRTMIN;
+    if (!handle(sig, count_notice) || !handle(SIGIO, count_notices)) return false;
     const f_owner_ex owner{F_OWNER_TID, ::gettid()};
     const int flags = ::fcntl(fd, F_GETFL);
-    return flags >= 0 && ::fcntl(fd, F_SETOWN_EX, &owner) == 0 &&
+    return flags >= 0 && ::fcntl(fd, F_SETSIG, sig) == 0 && ::fcntl(fd, F_SETOWN_EX, &owner) == 0 &&
            ::fcntl(fd, F_SETFL, flags | O_ASYNC) == 0;
 }
 
@@ -76,6 +88,16 @@ void HostNotices::unwatch(int wd, Listener* l) {
         ::inotify_rm_watch(fd_, it->first);
         it = listeners_.erase(it);
     }
+}
+
+unsigned HostNotices::signals() const {
+    return notices_signalled.load(std::memory_order_acquire);
+}
+
+void HostNotices::own_change(unsigned before) {
+    // Its notice stays queued and is applied again, which changes nothing,
+    // when something else is read.
+    if (signalled_ && seen_ == before && signals() == before + 1) seen_ = before + 1;
 }
 
 void HostNotices::catch_up() {

@@ -1,8 +1,9 @@
 // The host's notices of changes in watched directories: one inotify
 // instance for the whole process, shared by every directory cache, so that
 // the process pays for closing one at its end. The host signals the thread
-// that made it whenever a notice is queued, so catching up reads nothing
-// while nothing changed.
+// that made it whenever a notice is queued (a queued real-time signal per
+// notice), so catching up reads nothing while nothing changed, and a change
+// the machine makes itself can be told from one made behind its back.
 #pragma once
 
 #include <string>
@@ -34,6 +35,13 @@ class HostNotices {
     void unwatch(int wd, Listener* l);
     // Hands every notice queued since the last call to its listeners.
     void catch_up();
+
+    // Around a change the machine makes in a watched directory that the
+    // host tells in exactly one notice: the count before it, then, once the
+    // caller has applied the change itself, own_change(before). When that
+    // one notice is all that came, there is nothing to read for it.
+    unsigned signals() const;
+    void own_change(unsigned before);
 
   private:
     HostNotices();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,11 +30,30 @@ std::string parent(const std::string& path) {
     return path.substr(0, path.rfind('/'));
 }
 
+std::string base_name(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);
+}
+
 std::string real_path(const std::string& path) {
     char* real = ::realpath(path.c_str(), nullptr);
     if (real == nullptr) return {};
     std::string out = real;
     std::free(real);
+    return out;
+}
+
+// The folder as given, made absolute: its real path is needed only to
+// judge where a link inside leads. A '..' could lead elsewhere than it
+// reads once a link comes before it, so such a path is resolved at once.
+std::string folder_path(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path given = fs::absolute(dir, ec);
+    if (ec) return {};
+    for (const fs::path& part : given)
+        if (part == "..") return real_path(dir);
+    std::string out = given.lexically_normal().string();
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
     return out;
 }
 
@@ -74,17 +94,29 @@ HostVolume::HostVolume(const HostMedium& m) : medium_(m), space_(m) {}
 
 int HostVolume::find_root() {
     names_.catch_up();
-    // Found again only when its names are no longer held: the folder went,
-    // moved, or was never read.
+    // Looked for again only when its names are no longer held: the folder
+    // went, moved, was never read, or the volume was rescanned.
     if (!root_.empty() && names_.holds(root_)) return 0;
-    // A folder that is not there is a drive without a medium.
-    root_ = real_path(medium_.dir);
-    return root_.empty() ? dos_error::not_ready : 0;
+    // A folder that is not there is a drive without a medium; its real path
+    // is worked out again only when the folder is another one.
+    struct stat st {};
+    if (::stat(medium_.dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        root_.clear();
+        return dos_error::not_ready;
+    }
+    const FileKey folder{0, st.st_dev, st.st_ino};
+    if (root_.empty() || !(folder == root_folder_)) {
+        root_ = folder_path(medium_.dir);
+        real_root_.clear();
+        if (root_.empty()) return dos_error::not_ready;
+        root_folder_ = folder;
+    }
+    names_.hold(root_);
+    return 0;
 }
 
 void HostVolume::rescan() {
     names_.forget();
-    root_.clear();
     space_.changed();
 }
 
@@ -116,7 +148,9 @@ int HostVolume::lookup(const DosParts& parts, EntryInfo& out) {
             // drive; a dangling one could create a file anywhere. To DOS
             // such a path does not exist, and nothing may be made there.
             target = real_path(entry);
-            if (target.empty() || !inside(root_, target) || ::stat(target.c_str(), &st) != 0)
+            if (real_root_.empty()) real_root_ = real_path(root_);
+            if (target.empty() || real_root_.empty() || !inside(real_root_, target) ||
+                ::stat(target.c_str(), &st) != 0)
                 return dos_error::path_not_found;
         }
         if (!last) {
@@ -148,6 +182,7 @@ FsResult HostVolume::open(const DosParts& parts, const EntryInfo& at, const Open
     const bool truncate = at.exists && mode.truncate;
     if (truncate) flags |= O_TRUNC;
     const mode_t perms = mode.readonly_attribute ? 0444 : 0666;
+    const unsigned before = names_.signals();
     const int fd = ::open(at.host.c_str(), flags, perms);
     if (fd < 0) return FsResult::host(errno);
     if (!at.exists || truncate) {
@@ -169,6 +204,7 @@ FsResult HostVolume::open(const DosParts& parts, const EntryInfo& at, const Open
     }
     std::optional<FileKey> key;
     if (at.exists) key = at.key;
+    if (!at.exists) names_.made(parent(at.host), base_name(at.host), false, before);
     const std::uint64_t length = at.exists && !truncate ? at.size : mode.initial_size;
     out = std::make_unique<HostFile>(shared_from_this(), fd, mode.write, mode.append, key, length);
     return {};
@@ -180,8 +216,10 @@ FsResult HostVolume::make_dir(const DosParts& parts, const EntryInfo& at) {
     // On a formatted disk a new directory takes one cluster; a full disk
     // refuses it as DOS does.
     if (!space_.room_for_dir(root_)) return FsResult::error(dos_error::access_denied);
+    const unsigned before = names_.signals();
     const int rc = ::mkdir(at.host.c_str(), 0777);
     const int err = errno;
+    if (rc == 0) names_.made(parent(at.host), base_name(at.host), true, before);
     space_.changed();
     return rc == 0 ? FsResult{} : FsResult::host(err);
 }
@@ -198,8 +236,10 @@ FsResult HostVolume::remove_dir(const DosParts&, const EntryInfo& at) {
 FsResult HostVolume::remove_file(const DosParts&, const EntryInfo& at) {
     // The read-only attribute protects a file from deletion.
     if (at.readonly) return FsResult::error(dos_error::access_denied);
+    const unsigned before = names_.signals();
     const int rc = ::unlink(at.entry.c_str());
     const int err = errno;
+    if (rc == 0) names_.removed(parent(at.entry), base_name(at.entry), before);
     space_.changed();
     return rc == 0 ? FsResult{} : FsResult::host(err);
 }

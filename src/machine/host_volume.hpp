@@ -37,13 +37,16 @@ class HostVolume final : public Volume, public std::enable_shared_from_this<Host
 
   private:
     explicit HostVolume(const HostMedium& m);
-    // The folder's real path, found once; not_ready when it is not there.
+    // The folder, checked for again when its names are not held; not_ready
+    // when it is not there.
     int find_root();
 
     HostMedium medium_;
     HostSpace space_;
     DirCache names_;
-    std::string root_;
+    std::string root_;      // the folder as given, made absolute
+    std::string real_root_; // its real path, once a link needed it
+    FileKey root_folder_;   // the host folder root_ was worked out for
     std::uint64_t writes_ = 0;
 };
 

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 using namespace machine;
 
@@ -269,4 +271,39 @@ TEST_F(DrivesTest, DrivesOnOneFolderEachSeeHostChanges) {
         EXPECT_TRUE(drives.resolve(std::string(drive) + "\\Y.TXT").exists);
         EXPECT_FALSE(drives.resolve(std::string(drive) + "\\X.TXT").exists);
     }
+}
+
+// What the machine changes itself shows at once; the host's changes before
+// and after it still show, whatever order the host's notices come in.
+TEST_F(DrivesTest, OwnChangesAndHostChangesInTurn) {
+    Drives drives(cfg);
+    const auto create = [&](const char* path) {
+        const Resolved r = drives.resolve(path);
+        ASSERT_EQ(r.error, 0) << path;
+        OpenMode mode;
+        mode.write = mode.create = true;
+        std::unique_ptr<OpenFile> f;
+        ASSERT_TRUE(drives.open(r, mode, f).ok()) << path;
+        EXPECT_TRUE(f->close().ok());
+    };
+    EXPECT_FALSE(drives.resolve("C:\\a.txt").exists);
+    create("C:\\a.txt");
+    EXPECT_TRUE(drives.resolve("C:\\A.TXT").exists);
+    tree.write("c/b.txt", "b");
+    EXPECT_TRUE(drives.resolve("C:\\B.TXT").exists);
+    std::filesystem::remove(tree / "c/a.txt");
+    EXPECT_FALSE(drives.resolve("C:\\A.TXT").exists);
+    ASSERT_TRUE(drives.remove_file("C:\\B.TXT").ok());
+    EXPECT_FALSE(drives.resolve("C:\\b.txt").exists);
+    tree.write("c/B.TXT", "again");
+    const Resolved again = drives.resolve("C:\\b.txt");
+    EXPECT_TRUE(again.exists);
+    EXPECT_EQ(again.host, tree / "c/B.TXT");
+    ASSERT_TRUE(drives.make_dir("C:\\SUB").ok());
+    EXPECT_TRUE(drives.resolve("C:\\sub").is_dir);
+    create("C:\\SUB\\IN.TXT");
+    std::vector<DirEntry> list;
+    ASSERT_TRUE(drives.list_dir("C:\\SUB", list).ok());
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].name, "IN.TXT");
 }
