@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace machine {
@@ -42,6 +43,10 @@ InstallLog::InstallLog(const std::string& path) : file_(std::fopen(path.c_str(),
     if (!file_)
         throw std::runtime_error("cannot write the install log " + path + ": " +
                                  std::strerror(errno));
+    struct stat st {};
+    std::error_code ec;
+    if (::fstat(::fileno(file_.get()), &st) == 0 && S_ISREG(st.st_mode))
+        real_path_ = std::filesystem::canonical(path, ec).string();
 }
 
 void InstallLog::disk_changed(const DiskChange& change) {
@@ -99,22 +104,33 @@ void InstallLog::write(const std::string& line) {
     lines_.push_back(line);
 }
 
-// Only what follows the record moves; a log that cannot seek (a pipe) gets
-// the record again at its end, and the last record of a file is what counts.
+// A log that cannot take a new file (a pipe) gets the record again at its
+// end, and the last record of a file is what counts.
 bool InstallLog::rewrite(std::size_t at, const std::string& line) {
-    long offset = 0;
-    for (std::size_t i = 0; i < at; ++i) offset += static_cast<long>(lines_[i].size() + 1);
-    std::FILE* f = file_.get();
-    if (std::fseek(f, offset, SEEK_SET) != 0) return false;
-    lines_[at] = line;
-    for (std::size_t i = at; i < lines_.size(); ++i) {
-        std::fputs(lines_[i].c_str(), f);
-        std::fputc('\n', f);
+    if (real_path_.empty()) return false;
+    struct stat st {};
+    if (::fstat(::fileno(file_.get()), &st) != 0) return false;
+    std::string temp = real_path_ + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    std::unique_ptr<std::FILE, Closer> next(::fdopen(fd, "w"));
+    if (!next) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return false;
     }
-    std::fflush(f);
-    // A device that seeks but has no length (/dev/null) has nothing to cut.
-    const int cut = ::ftruncate(::fileno(f), std::ftell(f));
-    static_cast<void>(cut);
+    ::fchmod(fd, st.st_mode & 07777);
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        std::fputs((i == at ? line : lines_[i]).c_str(), next.get());
+        std::fputc('\n', next.get());
+    }
+    if (std::fflush(next.get()) != 0 || std::ferror(next.get()) ||
+        ::rename(temp.c_str(), real_path_.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    file_ = std::move(next);
+    lines_[at] = line;
     return true;
 }
 

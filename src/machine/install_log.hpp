@@ -3,8 +3,8 @@
 // end. Each file record holds what the file is after the change (bytes,
 // SHA-256, DOS date and time), so that the installation can be checked
 // against it later (`tl5pack verify`). A file created in this run has one
-// record: when it changes again (a file continued on the next disk), its
-// record is written anew in place.
+// record: when it changes again (a file continued on the next disk), the log
+// is written anew with that record in its place.
 #pragma once
 
 #include "machine/activity_log.hpp"
@@ -31,14 +31,17 @@ class InstallLog : public ActivityListener {
 
   private:
     void write(const std::string& line);
-    // Puts `line` in place of record `at` and writes the records from there
-    // on again; false when the log cannot be rewritten (a pipe).
+    // Puts `line` in place of record `at`: a new file beside the log takes
+    // every record and then the log's name, so that a host killed meanwhile
+    // leaves the old log or the new one whole. False when the log is no
+    // regular file (a pipe) or the new one cannot be made.
     bool rewrite(std::size_t at, const std::string& line);
 
     struct Closer {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
     std::unique_ptr<std::FILE, Closer> file_;
+    std::string real_path_; // the log's own file, through any links; empty: no regular file
     std::vector<std::string> lines_; // as written, without the newline
     // The record of each file, by DOS path and host path.
     std::map<std::pair<std::string, std::string>, std::size_t> file_lines_;

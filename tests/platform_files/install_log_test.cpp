@@ -1,5 +1,5 @@
-// The install log rewrites a file's record in place when a file made in the
-// run changes again, and appends it where the log cannot seek.
+// The install log puts a file's new record in place of its old one when a
+// file made in the run changes again, and appends it to a pipe.
 #include "machine/install_log.hpp"
 #include "support/temp_dir.hpp"
 
@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -48,15 +49,39 @@ void tell(machine::InstallLog& log) {
     log.finished(0);
 }
 
+// The log is written anew whole and takes the old one's name: a link to it
+// stays a link, and the file keeps its permissions.
 TEST(InstallLogFile, AFileChangedAgainKeepsItsOneRecordInPlace) {
-    tl5test::TempDir dir;
-    {
-        machine::InstallLog log(dir / "log.jsonl");
-        tell(log);
+    for (const bool linked : {false, true}) {
+        tl5test::TempDir dir;
+        dir.mkdir("logs");
+        std::string path = dir / "logs/log.jsonl";
+        if (linked) {
+            ASSERT_EQ(::symlink("logs/log.jsonl", (dir / "link.jsonl").c_str()), 0);
+            path = dir / "link.jsonl";
+        }
+        struct stat before {
+        }, after{};
+        {
+            machine::InstallLog log(path);
+            ASSERT_EQ(::chmod((dir / "logs/log.jsonl").c_str(), 0640), 0);
+            ASSERT_EQ(::stat((dir / "logs/log.jsonl").c_str(), &before), 0);
+            tell(log);
+        }
+        EXPECT_EQ(records(dir.read("logs/log.jsonl")),
+                  (std::vector<std::string>{"file created C:\\BIG.EXE 7", "dir",
+                                            "file created C:\\NEXT.EXE 10", "end"}))
+            << linked;
+        ASSERT_EQ(::stat((dir / "logs/log.jsonl").c_str(), &after), 0);
+        EXPECT_NE(after.st_ino, before.st_ino) << "a new file";
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(dir.list("logs").size(), 1u) << "no file left beside it";
+        if (linked) {
+            struct stat link {};
+            ASSERT_EQ(::lstat(path.c_str(), &link), 0);
+            EXPECT_TRUE(S_ISLNK(link.st_mode));
+        }
     }
-    EXPECT_EQ(records(dir.read("log.jsonl")),
-              (std::vector<std::string>{"file created C:\\BIG.EXE 7", "dir",
-                                        "file created C:\\NEXT.EXE 10", "end"}));
 }
 
 TEST(InstallLogFile, APipeGetsTheRecordAgainAtItsEnd) {
