@@ -1,8 +1,9 @@
 #include "machine/dir_cache.hpp"
 
+#include "machine/host_dir.hpp"
+
 #include <algorithm>
 #include <cerrno>
-#include <dirent.h>
 #include <sys/inotify.h>
 
 namespace machine {
@@ -35,15 +36,10 @@ void DirCache::remove(Listing& l, const std::string& name) {
 }
 
 bool DirCache::read_dir(const std::string& dir, Listing& out) {
-    DIR* d = ::opendir(dir.c_str());
-    if (d == nullptr) return false;
-    while (const dirent* e = ::readdir(d)) {
-        const std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
-        add(out, name, e->d_type == DT_DIR);
-    }
-    ::closedir(d);
-    return true;
+    return each_host_entry(dir, [&](const std::string& name, bool is_dir) {
+        add(out, name, is_dir);
+        return true;
+    });
 }
 
 void DirCache::drop_tree(const std::string& dir) {

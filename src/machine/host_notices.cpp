@@ -6,6 +6,7 @@
 #include <climits>
 #include <csignal>
 #include <fcntl.h>
+#include <iterator>
 #include <set>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -81,12 +82,9 @@ void HostNotices::unwatch(int wd, Listener* l) {
             continue;
         }
         std::erase(it->second, l);
-        if (!it->second.empty()) {
-            ++it;
-            continue;
-        }
-        ::inotify_rm_watch(fd_, it->first);
-        it = listeners_.erase(it);
+        // The host's watch stays until a notice comes for it: a directory
+        // watched again costs nothing then, and the process may be ending.
+        it = it->second.empty() ? listeners_.erase(it) : std::next(it);
     }
 }
 
@@ -124,7 +122,10 @@ void HostNotices::catch_up() {
                 continue;
             }
             const auto it = listeners_.find(e->wd);
-            if (it == listeners_.end()) continue;
+            if (it == listeners_.end()) {
+                if ((e->mask & IN_IGNORED) == 0) ::inotify_rm_watch(fd_, e->wd);
+                continue;
+            }
             // Listeners may let go of watches while they hear of this one.
             const std::vector<Listener*> ls = it->second;
             if ((e->mask & IN_IGNORED) != 0) listeners_.erase(it);

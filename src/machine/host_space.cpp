@@ -1,9 +1,9 @@
 #include "machine/host_space.hpp"
 
 #include "machine/disk_geometry.hpp"
+#include "machine/host_dir.hpp"
 
 #include <algorithm>
-#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
@@ -21,14 +21,8 @@ std::uint64_t round_up(std::uint64_t n, std::uint64_t unit) {
 }
 
 std::uint64_t count_entries(const std::string& dir) {
-    DIR* d = ::opendir(dir.c_str());
-    if (d == nullptr) return 0;
     std::uint64_t n = 0;
-    while (const dirent* e = ::readdir(d)) {
-        const std::string name = e->d_name;
-        if (name != "." && name != "..") ++n;
-    }
-    ::closedir(d);
+    each_host_entry(dir, [&](const std::string&, bool) { return ++n != 0; });
     return n;
 }
 
@@ -36,23 +30,20 @@ std::uint64_t count_entries(const std::string& dir) {
 // formatted disk, each subdirectory (not the root, which has its own area)
 // its entries in 32-byte slots.
 std::uint64_t tree_bytes(const std::string& dir, std::uint64_t cluster, bool is_root, bool fat) {
-    DIR* d = ::opendir(dir.c_str());
-    if (d == nullptr) return 0;
     std::uint64_t total = 0;
     std::uint64_t entries = 0;
-    while (const dirent* e = ::readdir(d)) {
-        const std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
+    const bool read = each_host_entry(dir, [&](const std::string& name, bool) {
         ++entries;
         const std::string path = dir + "/" + name;
         struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0) continue;
+        if (::lstat(path.c_str(), &st) != 0) return true;
         if (S_ISREG(st.st_mode))
             total += round_up(static_cast<std::uint64_t>(st.st_size), cluster);
         else if (S_ISDIR(st.st_mode))
             total += tree_bytes(path, cluster, false, fat);
-    }
-    ::closedir(d);
+        return true;
+    });
+    if (!read && entries == 0) return 0;
     if (fat && !is_root) total += round_up(std::max<std::uint64_t>((entries + 2) * 32, 1), cluster);
     return total;
 }

@@ -1,11 +1,11 @@
 #include "machine/host_volume.hpp"
 
+#include "machine/host_dir.hpp"
 #include "machine/host_file.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -58,18 +58,8 @@ std::string folder_path(const std::string& dir) {
 }
 
 bool empty_dir(const std::string& dir) {
-    DIR* d = ::opendir(dir.c_str());
-    if (d == nullptr) return false;
     bool empty = true;
-    while (const dirent* e = ::readdir(d)) {
-        const std::string name = e->d_name;
-        if (name != "." && name != "..") {
-            empty = false;
-            break;
-        }
-    }
-    ::closedir(d);
-    return empty;
+    return each_host_entry(dir, [&](const std::string&, bool) { return empty = false; }) && empty;
 }
 
 void fill(EntryInfo& out, const struct stat& st) {
@@ -246,14 +236,12 @@ FsResult HostVolume::remove_file(const DosParts&, const EntryInfo& at) {
 
 FsResult HostVolume::list(const DosParts& parts, const EntryInfo& at, std::vector<DirEntry>& out) {
     out.clear();
-    DIR* d = ::opendir(at.host.c_str());
-    if (d == nullptr) return FsResult::host(errno);
     std::vector<std::string> names;
-    while (const dirent* e = ::readdir(d)) {
-        const std::string name = e->d_name;
-        if (name != "." && name != ".." && dos_name(name)) names.push_back(name);
-    }
-    ::closedir(d);
+    if (!each_host_entry(at.host, [&](const std::string& name, bool) {
+            if (dos_name(name)) names.push_back(name);
+            return true;
+        }))
+        return FsResult::host(errno);
     std::sort(names.begin(), names.end());
     DosParts path = parts;
     path.emplace_back();
