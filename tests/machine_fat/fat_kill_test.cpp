@@ -3,7 +3,10 @@
 #include "fat_fixture.hpp"
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -38,15 +41,6 @@ std::string content_of(int n) {
         const std::string line = "c " + std::to_string(n) + "\n";
         if (::write(report, line.data(), line.size()) < 0) _exit(4);
     }
-}
-
-// fsck.fat's lines that name no damage to a file.
-bool harmless(const std::string& line, const std::string& img) {
-    return line.empty() || line.rfind("fsck.fat ", 0) == 0 || line.rfind("Reclaimed ", 0) == 0 ||
-           line == "Leaving filesystem unchanged." || line.rfind(img + ":", 0) == 0 ||
-           // A kill between the two FAT copies: the first one is the newer.
-           line.rfind("FATs differ but appear to be intact", 0) == 0 ||
-           line.rfind("  Using first FAT", 0) == 0 || line.rfind("1) Use first FAT", 0) == 0;
 }
 
 TEST(KilledWriter, LeavesAtWorstLostClusters) {
@@ -86,9 +80,7 @@ TEST(KilledWriter, LeavesAtWorstLostClusters) {
         }
 
         const tl5test::ExternalRun fsck = tl5test::fsck_check(img);
-        std::istringstream out(fsck.out);
-        for (std::string line; std::getline(out, line);)
-            EXPECT_TRUE(harmless(line, img)) << line << "\n" << fsck.out;
+        EXPECT_EQ(tl5test::fsck_damage(fsck, img), "") << fsck.out;
         for (const int f : complete) {
             std::string path = name_of(f);
             std::replace(path.begin(), path.end(), '\\', '/');
@@ -99,6 +91,107 @@ TEST(KilledWriter, LeavesAtWorstLostClusters) {
         tl5test::run_external({"fsck.fat", "-a", img});
     }
     EXPECT_GT(complete.size(), 0u);
+}
+
+// A file that grows in three sessions and one that is cut and written again,
+// killed at each of the writer's image writes in turn (strace stops it
+// there): every state the image passes through is one fsck.fat accepts, and
+// each file holds at least what it held at its last close.
+constexpr const char* WRITER_IMAGE = "TL5_KILLED_WRITER_IMAGE";
+constexpr std::size_t SESSION_BYTES[] = {3000, 1500, 1500};
+const std::string GROWN = pattern(6000, 7);
+const std::string CUT = pattern(700, 8);
+const std::string REWRITTEN = pattern(100, 9);
+
+// Notes each close in image + ".closed" as "NAME BYTES" (a host write that
+// strace lets through).
+[[noreturn]] void growing_writer(const std::string& img) {
+    std::ofstream closed(img + ".closed");
+    std::string error;
+    auto v = FatImage::mount(img, false, error);
+    if (!v) std::_Exit(3);
+    std::size_t size = 0;
+    for (const std::size_t bytes : SESSION_BYTES) {
+        int file = 0;
+        bool created = false;
+        machine::fat::FatOpen how;
+        how.write = how.create = true;
+        if (v->open(parts("GROWN.BIN"), how, file, created) != 0) std::_Exit(4);
+        std::size_t written = 0;
+        v->write(file, size,
+                 std::span(reinterpret_cast<const std::uint8_t*>(GROWN.data() + size), bytes),
+                 written);
+        if (v->close(file) != 0) std::_Exit(5);
+        size += bytes;
+        closed << "GROWN.BIN " << size << std::endl;
+    }
+    if (write_all(*v, "CUT.BIN", CUT) != 0) std::_Exit(6);
+    closed << "CUT.BIN " << CUT.size() << std::endl;
+    if (write_all(*v, "CUT.BIN", REWRITTEN) != 0) std::_Exit(7);
+    closed << "CUT.BIN " << REWRITTEN.size() << std::endl;
+    v.reset();
+    std::_Exit(0); // no exit handlers: the sanitizers' leak check cannot run under strace
+}
+
+// Runs this test program as the writer under strace, killed as it starts
+// its n-th image write (0: not killed); the number of writes it made.
+int run_writer(const std::string& img, int n) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+    const std::string trace = img + ".trace";
+    std::vector<std::string> argv{"strace", "-f", "-qq", "-o", trace, "-e", "trace=pwrite64"};
+    if (n > 0)
+        argv.insert(argv.end(), {"-e", "inject=pwrite64:signal=SIGKILL:when=" + std::to_string(n)});
+    argv.insert(argv.end(), {self, "--gtest_filter=KilledWriter.EveryWriteOfAGrowingFile*"});
+    ::setenv(WRITER_IMAGE, img.c_str(), 1);
+    tl5test::run_external(argv);
+    ::unsetenv(WRITER_IMAGE);
+    const std::string text = file_bytes(trace);
+    int writes = 0;
+    for (std::size_t at = 0; (at = text.find("pwrite64(", at)) != std::string::npos; ++at) ++writes;
+    return writes;
+}
+
+TEST(KilledWriter, EveryWriteOfAGrowingFileIsASafePlaceToStop) {
+    if (const char* img = std::getenv(WRITER_IMAGE)) growing_writer(img);
+    if (tl5test::run_external({"strace", "-qq", "-o", "/dev/null", "true"}).status != 0)
+        GTEST_SKIP() << "strace cannot trace here";
+    tl5test::TempDir dir;
+    const std::string blank = dir / "blank.img";
+    tl5test::make_fat_image(blank, 1440);
+    const std::string img = dir / "disk.img";
+    std::filesystem::copy_file(blank, img);
+    const int writes = run_writer(img, 0);
+    ASSERT_GT(writes, 10);
+    EXPECT_EQ(read_all(*mount(img), "GROWN.BIN"), GROWN);
+    for (int n = 1; n <= writes; ++n) {
+        SCOPED_TRACE("killed at write " + std::to_string(n) + " of " + std::to_string(writes));
+        std::filesystem::copy_file(blank, img, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::remove(img + ".closed");
+        run_writer(img, n);
+        const tl5test::ExternalRun fsck = tl5test::fsck_check(img);
+        EXPECT_EQ(tl5test::fsck_damage(fsck, img), "") << fsck.out;
+        std::map<std::string, std::size_t> closed;
+        std::istringstream lines(file_bytes(img + ".closed"));
+        std::string name;
+        std::size_t bytes = 0;
+        while (lines >> name >> bytes) closed[name] = bytes;
+        auto v = mount(img, true);
+        ASSERT_NE(v, nullptr);
+        if (closed.count("GROWN.BIN") != 0) {
+            const std::string got = read_all(*v, "GROWN.BIN");
+            EXPECT_GE(got.size(), closed["GROWN.BIN"]);
+            EXPECT_EQ(got, GROWN.substr(0, got.size()));
+        }
+        if (closed.count("CUT.BIN") != 0) {
+            const std::string got = read_all(*v, "CUT.BIN");
+            // Cut to nothing at its second open, then written again.
+            const bool known = got == CUT || got.empty() || got == REWRITTEN;
+            EXPECT_TRUE(known) << got.size() << " bytes";
+            if (closed["CUT.BIN"] == REWRITTEN.size()) {
+                EXPECT_EQ(got, REWRITTEN);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 // interrupt: a file's new clusters are written before the FAT links them,
 // the FAT (every copy) before the directory entry that gives the file its
 // size, and the image is synced when a file is closed. A file's clusters
-// are linked on disk only when it is closed or flushed, so a killed writer
-// leaves at worst lost clusters. Damage (chains that loop, leave the volume
+// are linked on disk only when it is closed or flushed, and a chain that
+// grows is copied first, so that one write of the entry moves the file
+// from its old chain and size to the new ones: a killed writer leaves at
+// worst lost clusters. Damage (chains that loop, leave the volume
 // or are shared by two files) is found when the volume is mounted and
 // reported by every access that meets it; no write goes through it.
 //
@@ -136,6 +138,8 @@ class FatImage {
     // Files (fat_files.cpp).
     Node* node_of(int file) const;
     int commit(Node& n);
+    int link_new_clusters(Node& n); // of a committed chain that grows
+    int copy_clusters(const std::vector<std::uint32_t>& from, const std::vector<std::uint32_t>& to);
     int grow(Node& n, std::uint64_t end, std::size_t& clusters);
     int fill_zeros(Node& n, std::uint64_t from, std::uint64_t to);
     int write_at(Node& n, std::uint64_t at, std::span<const std::uint8_t> data,

@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::uint64_t MAX_FILE_BYTES = 0xFFFFFFFFu;
 constexpr std::size_t ZERO_CHUNK = 4096;
+constexpr std::uint64_t COPY_CHUNK = 65536;
 
 } // namespace
 
@@ -260,14 +261,64 @@ int FatImage::set_stamp(int file, DosStamp stamp) {
     return dos_error::none;
 }
 
+int FatImage::copy_clusters(const std::vector<std::uint32_t>& from,
+                            const std::vector<std::uint32_t>& to) {
+    const std::uint64_t cb = layout_.cluster_bytes();
+    std::vector<std::uint8_t> buffer;
+    for (std::size_t i = 0; i < from.size();) {
+        // One read and one write for each run adjacent on both sides.
+        std::size_t run = 1;
+        while (i + run < from.size() && run * cb < COPY_CHUNK && from[i + run] == from[i] + run &&
+               to[i + run] == to[i] + run)
+            ++run;
+        buffer.resize(run * cb);
+        if (!image_.read(layout_.cluster_offset(from[i]), buffer) ||
+            !image_.write(layout_.cluster_offset(to[i]), buffer))
+            return dos_error::gen_failure;
+        i += run;
+    }
+    return dos_error::none;
+}
+
+// A chain that grows on disk needs a new link and a new size, in the FAT and
+// in the entry: whichever came first, a kill between the two would leave a
+// file whose chain and size disagree. So a committed chain that grows is
+// copied: the copy, linked to the new clusters, is complete on disk before
+// the entry's one write moves the file onto it, and the old chain is then
+// freed (a kill before that leaves it lost). A volume without room for the
+// copy links the old chain in place.
+int FatImage::link_new_clusters(Node& n) {
+    const std::vector<std::uint32_t> old(
+        n.clusters.begin(), n.clusters.begin() + static_cast<std::ptrdiff_t>(n.committed));
+    std::vector<std::uint32_t> copy;
+    if (allocate(old.size(), copy) < old.size()) {
+        for (const std::uint32_t c : copy) claims_[c] = 0;
+        if (!write_fat()) return dos_error::gen_failure;
+        fat_.set(old.back(), n.clusters[n.committed]);
+        return write_fat() ? dos_error::none : dos_error::gen_failure;
+    }
+    if (const int err = copy_clusters(old, copy); err != 0) {
+        for (const std::uint32_t c : copy) claims_[c] = 0;
+        return err;
+    }
+    for (std::size_t i = 0; i < copy.size(); ++i)
+        fat_.set(copy[i], i + 1 < copy.size() ? copy[i + 1] : n.clusters[n.committed]);
+    if (!write_fat()) return dos_error::gen_failure;
+    std::copy(copy.begin(), copy.end(), n.clusters.begin());
+    n.committed = n.clusters.size();
+    if (const int err = write_entry(n); err != 0) return err;
+    for (const std::uint32_t c : old) release(c);
+    return write_fat() ? dos_error::none : dos_error::gen_failure;
+}
+
 int FatImage::commit(Node& n) {
     if (n.clusters.size() > n.committed) {
         // The new clusters' data is on disk; now their own FAT entries, and
-        // only then the link from the committed end (or the entry) to them.
-        if (!write_fat()) return dos_error::gen_failure;
+        // only then the entry or the chain that leads to them.
         if (n.committed > 0) {
-            fat_.set(n.clusters[n.committed - 1], n.clusters[n.committed]);
-            if (!write_fat()) return dos_error::gen_failure;
+            if (const int err = link_new_clusters(n); err != 0) return err;
+        } else if (!write_fat()) {
+            return dos_error::gen_failure;
         }
         n.committed = n.clusters.size();
         n.dirty = true;
