@@ -15,9 +15,10 @@ demo_pkgs=(cmake ninja-build g++ libncurses-dev libcli11-dev nlohmann-json3-dev 
 # builds, the test and benchmark libraries, the real tools the tests compare
 # with (giflib, tmux, mkfs.fat, mtools, fsck.fat, sfdisk; socat for the
 # pseudo-terminal pairs standing in for serial lines; ncurses-base for the
-# terminal descriptions the key tests read), and help2man for the man pages.
+# terminal descriptions the key tests read; strace to kill a host at one of
+# its writes), and help2man for the man pages.
 test_pkgs=("${demo_pkgs[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-           libgif-dev tmux mtools fdisk socat ncurses-base
+           libgif-dev tmux mtools fdisk socat ncurses-base strace
            help2man)
 case $task in
   demo) pkgs=("${demo_pkgs[@]}") ;;

@@ -12,6 +12,12 @@
 namespace tl5test {
 
 int wait_child(pid_t pid, int timeout_seconds, std::string& err) {
+    int signal = 0;
+    return wait_child(pid, timeout_seconds, err, signal);
+}
+
+int wait_child(pid_t pid, int timeout_seconds, std::string& err, int& signal) {
+    signal = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
     int wstatus = 0;
     for (;;) {
@@ -31,6 +37,7 @@ int wait_child(pid_t pid, int timeout_seconds, std::string& err) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (WIFEXITED(wstatus)) return WEXITSTATUS(wstatus);
+    if (WIFSIGNALED(wstatus)) signal = WTERMSIG(wstatus);
     if (WIFSIGNALED(wstatus))
         err += std::string("the run died of signal ") + strsignal(WTERMSIG(wstatus)) + "\n";
     return -1;

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <regex>
 #include <spawn.h>
+#include <sstream>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -103,6 +104,21 @@ std::optional<std::string> mcopy_from(const std::string& image, const std::strin
 
 ExternalRun fsck_check(const std::string& image) {
     return run_external({"fsck.fat", "-n", image});
+}
+
+std::string fsck_damage(const ExternalRun& fsck, const std::string& image) {
+    std::istringstream lines(fsck.out);
+    std::string damage;
+    for (std::string line; std::getline(lines, line);) {
+        const bool harmless =
+            line.empty() || line.rfind("fsck.fat ", 0) == 0 || line.rfind("Reclaimed ", 0) == 0 ||
+            line == "Leaving filesystem unchanged." || line.rfind(image + ":", 0) == 0 ||
+            // A kill between the two FAT copies: the first one is the newer.
+            line.rfind("FATs differ but appear to be intact", 0) == 0 ||
+            line.rfind("  Using first FAT", 0) == 0 || line.rfind("1) Use first FAT", 0) == 0;
+        if (!harmless) damage += line + "\n";
+    }
+    return damage;
 }
 
 std::string mdir_stamp(const std::string& image, const std::string& dos) {

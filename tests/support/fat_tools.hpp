@@ -34,6 +34,10 @@ std::optional<std::string> mcopy_from(const std::string& image, const std::strin
                                       const std::string& host);
 // fsck.fat -n IMG.
 ExternalRun fsck_check(const std::string& image);
+// The lines of fsck_check's report that name damage, each with its line
+// feed: all but lost clusters and FAT copies that differ (a write stopped
+// between the two).
+std::string fsck_damage(const ExternalRun& fsck, const std::string& image);
 
 // The last-write date and time mdir lists for ::DOS, e.g. "1991-03-15   9:00";
 // a text in brackets when there is none.

@@ -28,7 +28,8 @@ RunResult run_host(const HostRun& run) {
     const std::string work = dir.mkdir("work");
     const std::string log = dir / "screen-log.jsonl";
 
-    std::vector<std::string> args = {host_program()};
+    std::vector<std::string> args = run.wrapper;
+    args.push_back(host_program());
     args.insert(args.end(), run.args.begin(), run.args.end());
     const bool has_log = std::find(args.begin(), args.end(), "--screen-log") != args.end();
     if (!has_log) args.insert(args.end(), {"--screen-log", log});
@@ -64,10 +65,10 @@ RunResult run_host(const HostRun& run) {
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(argv[0], argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
-    result.status = wait_child(pid, run.timeout_seconds, result.err);
+    result.status = wait_child(pid, run.timeout_seconds, result.err, result.signal);
     result.out = read_file_or_empty(out_path);
     result.err = read_file_or_empty(err_path) + result.err;
     if (result.status == 127 && result.err.empty())

@@ -19,6 +19,9 @@ struct HostRun {
     // that run left them), e.g. to install a second time; null: a fresh one.
     std::shared_ptr<TempDir> dir;
     std::map<std::string, std::string> env; // added to the child's environment
+    // A command that runs the host (e.g. strace with options), given the
+    // host's command line after its own arguments; empty: the host itself.
+    std::vector<std::string> wrapper;
     int timeout_seconds = 120;
 };
 

@@ -16,6 +16,7 @@ struct RunResult {
     // out). Forked run: the program's exit status, or the HostExit status.
     int status = -1;
     std::optional<int> host_exit; // forked run ended by machine::HostExit
+    int signal = 0;               // host run: the signal that ended it
     std::string out;              // host stdout, or the console output of a forked run
     std::string err;              // stderr, and why a run failed to finish
     std::string report;           // bytes a forked program gave to tl5test::report
