@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +27,9 @@ timespec host_time(const std::optional<DosStamp>& s, bool& valid) {
     ts.tv_sec = when;
     return ts;
 }
+
+// The most a file opened to read takes ahead of what was asked.
+constexpr std::uint64_t READ_AHEAD = 256 * 1024;
 
 std::uint64_t length_of(const struct stat& st) {
     return static_cast<std::uint64_t>(st.st_size);
@@ -66,17 +70,60 @@ FileKey HostFile::key() const {
     return *key_;
 }
 
-FsResult HostFile::read(void* data, std::size_t n, std::size_t& got) {
+FsResult HostFile::read_host(char* data, std::size_t n, std::size_t& got) {
     got = 0;
     for (;;) {
         const ssize_t k = ::read(fd_, data, n);
         if (k >= 0) {
             got = static_cast<std::size_t>(k);
-            position_ += got;
             return {};
         }
         if (errno != EINTR) return FsResult::host(errno);
     }
+}
+
+bool HostFile::drop_ahead() {
+    if (ahead_at_ == ahead_.size()) return true;
+    ahead_.clear();
+    ahead_at_ = 0;
+    // The host's position is past what was read ahead.
+    return ::lseek(fd_, static_cast<off_t>(position_), SEEK_SET) >= 0;
+}
+
+FsResult HostFile::read(void* data, std::size_t n, std::size_t& got) {
+    got = 0;
+    auto* out = static_cast<char*>(data);
+    // What was read ahead holds while the machine writes nothing here.
+    if (ahead_at_ < ahead_.size() && !length_known() && !drop_ahead()) return FsResult::host(errno);
+    const std::uint64_t rest = length_known() && position_ < *length_ ? *length_ - position_ : 0;
+    if (ahead_at_ == ahead_.size() && !writes_ && n < rest && rest <= READ_AHEAD) {
+        // A program that reads a file in pieces takes the rest of it in
+        // one host read.
+        ahead_.resize(static_cast<std::size_t>(rest));
+        std::size_t filled = 0;
+        if (const FsResult r = read_host(ahead_.data(), ahead_.size(), filled); !r.ok()) {
+            ahead_.clear();
+            return r;
+        }
+        ahead_.resize(filled);
+        ahead_at_ = 0;
+    }
+    if (ahead_at_ < ahead_.size()) {
+        got = std::min(n, ahead_.size() - ahead_at_);
+        std::memcpy(out, ahead_.data() + ahead_at_, got);
+        ahead_at_ += got;
+        position_ += got;
+        if (ahead_at_ == ahead_.size()) {
+            ahead_.clear();
+            ahead_at_ = 0;
+        }
+        if (got == n) return {};
+    }
+    std::size_t more = 0;
+    const FsResult r = read_host(out + got, n - got, more);
+    got += more;
+    position_ += more;
+    return r;
 }
 
 FsResult HostFile::write_all(const char* data, std::size_t n, std::size_t& written) {
@@ -125,9 +172,16 @@ FsResult HostFile::write(const void* data, std::size_t n, std::size_t& written) 
 }
 
 FsResult HostFile::seek(std::int64_t offset, Whence whence, std::uint64_t& position) {
-    const int how = whence == Whence::start     ? SEEK_SET
-                    : whence == Whence::current ? SEEK_CUR
-                                                : SEEK_END;
+    int how = whence == Whence::start ? SEEK_SET : whence == Whence::current ? SEEK_CUR : SEEK_END;
+    if (ahead_at_ < ahead_.size()) {
+        // The host is past what was read ahead: from here is from position_.
+        ahead_.clear();
+        ahead_at_ = 0;
+        if (how == SEEK_CUR) {
+            offset += static_cast<std::int64_t>(position_);
+            how = SEEK_SET;
+        }
+    }
     const off_t at = ::lseek(fd_, static_cast<off_t>(offset), how);
     if (at < 0) return FsResult::host(errno);
     position = position_ = static_cast<std::uint64_t>(at);

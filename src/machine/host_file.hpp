@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace machine {
 
@@ -35,6 +36,9 @@ class HostFile final : public OpenFile {
     FsResult write_all(const char* data, std::size_t n, std::size_t& written);
     bool length_known() const;
     void wrote(std::size_t n);
+    FsResult read_host(char* data, std::size_t n, std::size_t& got);
+    // Forgets what was read ahead, moving the host's position back to position_.
+    bool drop_ahead();
 
     std::shared_ptr<HostVolume> volume_;
     int fd_;
@@ -48,6 +52,10 @@ class HostFile final : public OpenFile {
     std::uint64_t position_ = 0;
     std::uint64_t writes_mark_ = 0;  // the volume's count of writes when length_ was right
     std::optional<DosStamp> landed_; // the last-write stamp set since the last write
+    // The rest of a file opened to read, taken at once; ahead_at_ is where
+    // position_ is in it.
+    std::vector<char> ahead_;
+    std::size_t ahead_at_ = 0;
 };
 
 } // namespace machine

@@ -75,6 +75,43 @@ TEST_F(FilesTest, LengthFollowsTheMachinesWrites) {
     EXPECT_EQ(DosClose(writer), NO_ERROR);
 }
 
+// Reads in pieces, with moves between them, give the file's bytes as they
+// are at each read, also after another handle wrote into the part to come.
+TEST_F(FilesTest, ReadsInPiecesGiveTheBytesThere) {
+    std::string bytes;
+    for (int i = 0; i < 1000; ++i) bytes += static_cast<char>('0' + i % 75);
+    tree.write("c/data.bin", bytes);
+    boot();
+    const int r = rt_open("C:\\DATA.BIN", RT_O_RDONLY | RT_O_BINARY);
+    ASSERT_GE(r, 5);
+    HFILE w = 0;
+    USHORT action = 0;
+    ASSERT_EQ(DosOpen("C:\\DATA.BIN", &w, &action, 0, 0, FILE_OPEN,
+                      OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE, 0),
+              NO_ERROR);
+    char buf[128] = {};
+    const auto read = [&](unsigned n) {
+        const int got = rt_read(r, buf, n);
+        return got < 0 ? std::string("error") : std::string(buf, static_cast<std::size_t>(got));
+    };
+    EXPECT_EQ(read(10), bytes.substr(0, 10));
+    EXPECT_EQ(rt_lseek(r, 5, RT_SEEK_CUR), 15);
+    EXPECT_EQ(read(10), bytes.substr(15, 10));
+    EXPECT_EQ(rt_lseek(r, -3, RT_SEEK_CUR), 22);
+    EXPECT_EQ(read(5), bytes.substr(22, 5));
+    ASSERT_EQ(rt_lseek(w, 29, RT_SEEK_SET), 29);
+    std::size_t written = 0;
+    ASSERT_EQ(platform::write_file(w, "XYZ", 3, written), NO_ERROR);
+    std::string now = bytes;
+    now.replace(29, 3, "XYZ");
+    EXPECT_EQ(read(6), now.substr(27, 6));
+    EXPECT_EQ(rt_lseek(r, -10, RT_SEEK_END), 990);
+    EXPECT_EQ(read(100), now.substr(990));
+    EXPECT_EQ(read(100), "");
+    EXPECT_EQ(rt_close(r), 0);
+    EXPECT_EQ(DosClose(w), NO_ERROR);
+}
+
 TEST_F(FilesTest, TextModeReadTurnsCrLfIntoLf) {
     tree.write("c/text.txt", std::string("one\r\ntwo\rthree\r\n\x1A"
                                          "after",
