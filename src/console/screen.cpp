@@ -26,6 +26,11 @@ void write_at(int row, int column, int cursor_gap, BYTE attribute, const char* f
     VioWrtCharStrAtt(text, n, static_cast<USHORT>(row), static_cast<USHORT>(column), &attribute, 0);
 }
 
+void write_text_at(int row, int column, BYTE attribute, const char* text) {
+    VioWrtCharStrAtt(text, static_cast<USHORT>(std::strlen(text)), static_cast<USHORT>(row),
+                     static_cast<USHORT>(column), &attribute, 0);
+}
+
 void put_cells(int row, int column, char ch, BYTE attribute, int count) {
     const BYTE cell[2] = {static_cast<BYTE>(ch), attribute};
     VioWrtNCell(cell, static_cast<USHORT>(count), static_cast<USHORT>(row),

@@ -78,6 +78,8 @@ constexpr int ESC_HINT_LEN = 43;
 // to column + length + cursor_gap first and that cell takes the attribute.
 void write_at(int row, int column, int cursor_gap, BYTE attribute, const char* format, ...)
     __attribute__((format(printf, 5, 6)));
+// The text as it is, without formatting; the cursor stays where it is.
+void write_text_at(int row, int column, BYTE attribute, const char* text);
 // 78 blanks of attribute 07h from column 1 on rows 2 to 23.
 void clear_work_area();
 // The scan code of the next key; keypad Enter (E0h) is reported as Enter.

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstring>
 
 ByteSink byte_sink = put_byte;
@@ -126,10 +127,22 @@ std::int32_t next_percent_at() {
     return static_cast<std::int32_t>((due + 99) / 100);
 }
 
+// "Current file:  48% completed": the figure right-aligned in three places.
+// Shown once per percent of every file, so formed by hand: printf's set-up
+// cost more than all the rest of showing it.
 void show_progress() {
     ++percent_shown;
-    write_at(12, 10, 0, ScreenAttrs::BOX, "Current file: %3ld%% completed",
-             static_cast<long>(percent_shown));
+    constexpr char LEAD[] = "Current file: ";
+    constexpr char TRAIL[] = "% completed";
+    char digits[12];
+    const char* const digits_end = std::to_chars(digits, digits + sizeof digits, percent_shown).ptr;
+    const auto width = static_cast<std::size_t>(digits_end - digits);
+    char text[sizeof LEAD + sizeof digits + sizeof TRAIL];
+    char* at = std::copy(LEAD, LEAD + sizeof LEAD - 1, text);
+    if (width < 3) at = std::fill_n(at, 3 - width, ' ');
+    at = std::copy(static_cast<const char*>(digits), digits_end, at);
+    std::copy(TRAIL, TRAIL + sizeof TRAIL, at);
+    write_text_at(12, 10, ScreenAttrs::BOX, text);
 }
 
 // Gives up to count bytes to the routine in byte_sink, as that many calls
