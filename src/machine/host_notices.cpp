@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <iterator>
 #include <set>
@@ -52,11 +53,42 @@ bool signal_notices(int fd) {
            ::fcntl(fd, F_SETFL, flags | O_ASYNC) == 0;
 }
 
+// Closing an instance that held watches waits for the kernel to retire them
+// (a grace period of up to tens of milliseconds, more than a whole headless
+// installation takes), and the process's end would close it the same way.
+// At a normal end a short-lived child takes the last reference over: the
+// process ends at once, the child closes the instance and waits instead.
+// It keeps nothing else open, so no pipe or terminal of the process stays
+// open after the process, and it closes only once the process has let go.
+void hand_over(int fd) {
+    int gone[2];
+    if (::pipe2(gone, O_CLOEXEC) != 0) return;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int keep_low = std::min(fd, gone[0]), keep_high = std::max(fd, gone[0]);
+        if (keep_low > 0) ::close_range(0, static_cast<unsigned>(keep_low) - 1, 0);
+        if (keep_high > keep_low + 1)
+            ::close_range(static_cast<unsigned>(keep_low) + 1, static_cast<unsigned>(keep_high) - 1,
+                          0);
+        ::close_range(static_cast<unsigned>(keep_high) + 1, ~0U, 0);
+        // End of file once the process has closed its copy of the instance.
+        char byte;
+        while (::read(gone[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        ::close(fd);
+        ::_exit(0);
+    }
+    // Without a child this close waits, as the end would have.
+    ::close(fd);
+    ::close(gone[0]);
+    ::close(gone[1]);
+}
+
 } // namespace
 
 HostNotices& HostNotices::instance() {
     // Never closed before the end: closing an instance that held watches
-    // waits for the host, and the end closes it anyway.
+    // waits for the host (see hand_over).
     static HostNotices* const notices = new HostNotices;
     return *notices;
 }
@@ -66,10 +98,22 @@ HostNotices::HostNotices() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
     seen_ = notices_signalled.load(std::memory_order_acquire);
 }
 
+void HostNotices::end() {
+    HostNotices& n = instance();
+    if (n.fd_ < 0) return;
+    hand_over(n.fd_);
+    n.fd_ = -1;
+    n.listeners_.clear();
+}
+
 int HostNotices::watch(const std::string& dir, Listener* l) {
     if (fd_ < 0) return -1;
     const int wd = ::inotify_add_watch(fd_, dir.c_str(), WATCHED);
     if (wd < 0) return -1;
+    if (!watched_) {
+        watched_ = true;
+        std::atexit(end);
+    }
     std::vector<Listener*>& ls = listeners_[wd];
     if (std::find(ls.begin(), ls.end(), l) == ls.end()) ls.push_back(l);
     return wd;

@@ -45,9 +45,13 @@ class HostNotices {
 
   private:
     HostNotices();
+    // At the process's end, once a watch was made: the instance goes
+    // without making the end wait.
+    static void end();
 
     int fd_ = -1;
     bool signalled_ = false; // the host signals queued notices
+    bool watched_ = false;   // a watch was made
     unsigned seen_ = 0;      // signals counted when the notices were last read
     std::unordered_map<int, std::vector<Listener*>> listeners_; // by watch
 };
