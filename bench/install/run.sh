@@ -3,8 +3,9 @@
 # program versions and the optional files, under DOS and under OS/2), start
 # to end, against copying the same unpacked files with cp -r. The kinds take
 # turns run by run; the figures are medians of wall times and their ratio to
-# cp -r, the installer's peak memory, system calls per installed file (strace)
-# and where the installer's work goes (callgrind: instructions per phase).
+# cp -r, the installer's peak memory, system calls per installed file (strace),
+# where the wall time goes (perf's probes, as root: phases.sh) and where the
+# installer's work goes (callgrind: instructions per phase).
 # Run by hand; not part of CI.
 #
 # Usage: bench/install/run.sh [BUILD_DIR] [RUNS] [BEFORE_BUILD]
@@ -112,6 +113,19 @@ if command -v strace >/dev/null; then
         printf 'system calls per file (%s)   %6.1f  (cp -r: %.1f)\n' "$os" \
             "$(awk "BEGIN { print $(calls "$work/strace.$os") / $installed }")" \
             "$(awk "BEGIN { print $(calls "$work/strace.cp") / $files }")"
+    done
+fi
+
+# Where the wall time of one installation goes, phase by phase, for each
+# build (probes need root).
+if [ "$(id -u)" = 0 ] && command -v perf >/dev/null; then
+    for os in dos os2; do
+        echo "this build:"
+        "$root/bench/install/phases.sh" "$build" "$os" 11 "$sample" "$keys"
+        if [ -n "$before" ]; then
+            echo "the earlier build:"
+            "$root/bench/install/phases.sh" "$before" "$os" 11 "$sample" "$keys"
+        fi
     done
 fi
 
