@@ -103,7 +103,8 @@ void KeyRecorder::flush_text() {
 void KeyRecorder::put(const std::string& token, bool line_end) {
     std::fputs(token.c_str(), file_.get());
     std::fputc(line_end ? '\n' : ' ', file_.get());
-    std::fflush(file_.get());
+    if ((std::fflush(file_.get()) != 0 || std::ferror(file_.get())) && write_error_ == 0)
+        write_error_ = errno != 0 ? errno : EIO;
 }
 
 } // namespace frontend

@@ -30,6 +30,9 @@ class KeyRecorder : public machine::ActivityListener {
     void key_taken(const machine::KeyStroke& key) override;
     void disk_changed(const machine::DiskChange& change) override;
     void finished(int status) override;
+    // The errno of the first write that failed (a full disk), 0 when none:
+    // what the file lacks the host says at the end.
+    int write_error() const { return write_error_; }
 
   private:
     void flush_text();
@@ -41,6 +44,7 @@ class KeyRecorder : public machine::ActivityListener {
     };
     std::unique_ptr<std::FILE, Closer> file_;
     std::string text_; // typed characters not yet written, as UTF-8
+    int write_error_ = 0;
 };
 
 // Quoted texts for typed characters: 'abc', or "it's" for a text holding

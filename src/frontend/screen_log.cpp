@@ -83,7 +83,8 @@ void ScreenLog::write(std::string_view event, const machine::Screen& screen, uns
                       std::optional<int> status) {
     const std::string line = screen_record(++seq_, event, screen, beeps, status) + '\n';
     std::fwrite(line.data(), 1, line.size(), file_.get());
-    std::fflush(file_.get());
+    if ((std::fflush(file_.get()) != 0 || std::ferror(file_.get())) && write_error_ == 0)
+        write_error_ = errno != 0 ? errno : EIO;
 }
 
 } // namespace frontend

@@ -24,6 +24,9 @@ class ScreenLog {
     void key_wait(const machine::Screen& screen, unsigned beeps);
     void program_exit(const machine::Screen& screen, unsigned beeps, int status);
     void host_end(const machine::Screen& screen, unsigned beeps, int status);
+    // The errno of the first write that failed (a full disk), 0 when none:
+    // what the file lacks the host says at the end.
+    int write_error() const { return write_error_; }
 
   private:
     void write(std::string_view event, const machine::Screen& screen, unsigned beeps,
@@ -34,6 +37,7 @@ class ScreenLog {
     };
     std::unique_ptr<std::FILE, Closer> file_;
     unsigned seq_ = 0;
+    int write_error_ = 0;
 };
 
 } // namespace frontend

@@ -9,6 +9,7 @@
 #include "shell/command_processor.hpp"
 
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -24,6 +25,13 @@ template <class Output> std::unique_ptr<Output> open_output(const std::string& p
     } catch (const std::runtime_error& e) {
         throw OptionError(e.what());
     }
+}
+
+// A file the run wrote as it went lacks what came after a failed write.
+void say_if_incomplete(const char* what, const std::string& path, int error) {
+    if (error != 0)
+        cli::print_error("tl5ins", std::string(what) + " " + path +
+                                       " is incomplete: " + std::strerror(error));
 }
 
 // The installer never started; what says why is printed when the host ends.
@@ -85,6 +93,11 @@ int Host::run() {
         std::fputs(summary.c_str(), frontend_.terminal != nullptr ? stdout : stderr);
         std::fflush(stdout);
     }
+    say_if_incomplete("the screen log", options_.screen_log, log_ ? log_->write_error() : 0);
+    say_if_incomplete("the key recording", options_.record_keys,
+                      recorder_ ? recorder_->write_error() : 0);
+    say_if_incomplete("the install log", options_.install_log,
+                      install_log_ ? install_log_->write_error() : 0);
     return status;
 }
 

@@ -100,7 +100,8 @@ void InstallLog::finished(int status) {
 void InstallLog::write(const std::string& line) {
     std::fputs(line.c_str(), file_.get());
     std::fputc('\n', file_.get());
-    std::fflush(file_.get());
+    if ((std::fflush(file_.get()) != 0 || std::ferror(file_.get())) && write_error_ == 0)
+        write_error_ = errno != 0 ? errno : EIO;
     lines_.push_back(line);
 }
 

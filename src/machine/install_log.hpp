@@ -28,6 +28,9 @@ class InstallLog : public ActivityListener {
     void dir_made(const DirMade& dir) override;
     void program_started(const ProgramStart& program) override;
     void finished(int status) override;
+    // The errno of the first write that failed (a full disk), 0 when none:
+    // what the file lacks the host says at the end.
+    int write_error() const { return write_error_; }
 
   private:
     void write(const std::string& line);
@@ -42,6 +45,7 @@ class InstallLog : public ActivityListener {
     };
     std::unique_ptr<std::FILE, Closer> file_;
     std::string real_path_; // the log's own file, through any links; empty: no regular file
+    int write_error_ = 0;
     std::vector<std::string> lines_; // as written, without the newline
     // The record of each file, by DOS path and host path.
     std::map<std::pair<std::string, std::string>, std::size_t> file_lines_;

@@ -114,3 +114,18 @@ TEST(InstallLog, VerifyRefusesWhatIsNoLog) {
 }
 
 } // namespace
+
+// A full disk under the run's own files: the run still ends as it would,
+// and the host says which of them lack records.
+TEST(InstallLog, FilesThatLostWritesAreToldAtTheEnd) {
+    auto r = tl5test::run_host(
+        {"--install-log", "/dev/full", "--screen-log", "/dev/full", "--record-keys", "/dev/full"},
+        "Up Esc");
+    EXPECT_EQ(r.status, 255) << r.describe();
+    for (const char* what : {"the install log", "the screen log", "the key recording"})
+        EXPECT_NE(r.err.find(std::string("tl5ins: ") + what +
+                             " /dev/full is incomplete: No space left on device\n"),
+                  std::string::npos)
+            << what << "\n"
+            << r.err;
+}

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <unistd.h>
 
 namespace tl5test {
@@ -78,7 +79,9 @@ RunResult run_host(const HostRun& run) {
         const auto it = std::next(std::find(args.begin(), args.end(), "--screen-log"));
         log_path = it == args.end() ? "" : (it->front() == '/' ? *it : work + "/" + *it);
     }
-    if (!log_path.empty()) result.screens = read_screen_log(log_path);
+    // A device given as the log (/dev/full) holds no records to read back.
+    if (!log_path.empty() && std::filesystem::is_regular_file(log_path))
+        result.screens = read_screen_log(log_path);
     if (!result.screens.empty()) result.beeps = result.screens.back().beeps;
     return result;
 }
