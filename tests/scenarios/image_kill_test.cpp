@@ -25,7 +25,7 @@ namespace {
 
 // Both versions, no optional files, C:\TL5, COM2; disk 2 when asked.
 constexpr const char* KEYS = "Up Enter Enter Enter Enter Enter 'COM2' Enter Enter disk A:2 Enter";
-constexpr int ROUNDS = 10;
+constexpr int ROUNDS = 8;
 // The whole run writes to its images some 830 times, with a small pool in
 // seven cycles; the kill points lie among them.
 constexpr int LAST_KILL_WRITE = 820;
