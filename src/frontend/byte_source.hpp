@@ -14,7 +14,7 @@ class ByteSource {
 
     virtual ~ByteSource() = default;
     // The next byte (0 to 255), waiting up to timeout_ms (-1: no limit).
-    // A signal may end the wait early with NONE.
+    // An ending signal or a resize may end the wait early with NONE.
     virtual int next(int timeout_ms) = 0;
 };
 

@@ -61,6 +61,10 @@ int ending_signal() {
     return ending;
 }
 
+bool terminal_signal_waiting() {
+    return ending != 0 || resized != 0;
+}
+
 bool take_resize() {
     if (resized == 0) return false;
     resized = 0;

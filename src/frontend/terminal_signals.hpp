@@ -15,5 +15,8 @@ void remove_terminal_signals();
 int ending_signal();
 // True once after each resize.
 bool take_resize();
+// Whether an ending signal or a resize waits to be acted on; other signals
+// (the host's notices of changed folders) are no reason to stop waiting.
+bool terminal_signal_waiting();
 
 } // namespace frontend

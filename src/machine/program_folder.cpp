@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,20 +85,50 @@ bool room_for(const Drives& drives, const Resolved& r, std::uint64_t bytes) {
     return units(bytes) <= space.free_units + (r.exists ? units(r.found.size) : 0);
 }
 
+constexpr const char* FOLDER_PREFIX = "tl5-program-";
+// A folder is locked once made; one that is not, and is older than this,
+// was left by a host that was killed.
+constexpr std::time_t STALE_SECONDS = 60;
+
+void remove_stale_folders(const fs::path& temp) {
+    std::error_code ec;
+    const std::time_t now = std::time(nullptr);
+    for (const auto& e : fs::directory_iterator(temp, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(FOLDER_PREFIX, 0) != 0) continue;
+        struct stat st {};
+        if (::lstat(e.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+            st.st_uid != ::geteuid() || now - st.st_mtime < STALE_SECONDS)
+            continue;
+        const int fd = ::open(e.path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        // The lock goes with its holder, however that ended.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) fs::remove_all(e.path(), ec);
+        ::close(fd);
+    }
+}
+
 } // namespace
 
 std::unique_ptr<ProgramFolder> ProgramFolder::stage(Drives& drives, const Resolved& dir,
                                                     FsResult& error) {
     error = {};
     std::error_code ec;
-    std::string pattern = (fs::temp_directory_path(ec) / "tl5-program-XXXXXX").string();
-    if (ec) pattern = "/tmp/tl5-program-XXXXXX";
+    fs::path temp = fs::temp_directory_path(ec);
+    if (ec) temp = "/tmp";
+    remove_stale_folders(temp);
+    std::string pattern = (temp / (std::string(FOLDER_PREFIX) + "XXXXXX")).string();
     // mkdtemp makes it 0700: only this user sees what the program gets.
     if (::mkdtemp(pattern.data()) == nullptr) {
         error = FsResult::host(errno);
         return nullptr;
     }
-    std::unique_ptr<ProgramFolder> folder(new ProgramFolder(pattern, dir));
+    const int lock = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::unique_ptr<ProgramFolder> folder(new ProgramFolder(pattern, dir, lock));
+    if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
+        error = FsResult::host(errno);
+        return nullptr;
+    }
     std::vector<DirEntry> entries;
     if (error = drives.list_dir(dir.dos, entries); !error.ok()) return nullptr;
     for (const DirEntry& e : entries) {
@@ -111,6 +142,7 @@ ProgramFolder::~ProgramFolder() {
     std::error_code ec;
     // Its read-only copies go too: only the folder must be writable.
     fs::remove_all(path_, ec);
+    if (lock_ >= 0) ::close(lock_);
 }
 
 std::string ProgramFolder::dos_path(const std::string& dos_name) const {
@@ -199,8 +231,16 @@ std::vector<std::string> ProgramFolder::write_back(Drives& drives) {
         const std::string name = p.string();
         const std::string host = path_ + "/" + name;
         struct stat st {};
-        if (::lstat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::lstat(host.c_str(), &st) != 0) continue;
         const std::optional<DosName> dn = dos_name(name);
+        // A link or directory in place of a file is not it: the old one stays.
+        if (!S_ISREG(st.st_mode)) {
+            if (dn && dn->upper == upper(name) && staged_.count(dn->upper) != 0) {
+                seen.insert(dn->upper);
+                problem(dn->upper, "the program left no plain file in its place");
+            }
+            continue;
+        }
         // A name DOS would cut or refuse cannot be the file the program made.
         if (!dn || dn->upper != upper(name)) {
             problem(name, "not a DOS file name");
@@ -213,6 +253,16 @@ std::vector<std::string> ProgramFolder::write_back(Drives& drives) {
         seen.insert(dn->upper);
         const auto it = staged_.find(dn->upper);
         const Staged* before = it == staged_.end() ? nullptr : &it->second;
+        const auto bytes = static_cast<std::uint64_t>(st.st_size);
+        // Judged before reading: a file far too big for the disk is not
+        // brought into memory.
+        const Resolved target = drives.resolve(dos_path(dn->upper));
+        if (target.error == 0 && target.volume == dir_.volume &&
+            (before == nullptr || bytes != before->content.size()) &&
+            !room_for(drives, target, bytes)) {
+            problem(dn->upper, why(FsResult::error(dos_error::disk_full)));
+            continue;
+        }
         std::string content;
         if (!read_host(host, content)) {
             problem(dn->upper, "it cannot be read");

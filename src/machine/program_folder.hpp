@@ -19,7 +19,8 @@ class ProgramFolder {
     // Copies the plain files of the directory `dir` (as Drives::resolve gave
     // it) into a new private folder, in lower case with their dates. Read-only
     // files arrive read-only; subdirectories stay behind. Null with `error`
-    // set when the folder cannot be made or a file cannot be read.
+    // set when the folder cannot be made or a file cannot be read. Folders
+    // left behind by a host that was killed go first.
     static std::unique_ptr<ProgramFolder> stage(Drives& drives, const Resolved& dir,
                                                 FsResult& error);
     ~ProgramFolder(); // removes the folder and everything in it
@@ -41,7 +42,8 @@ class ProgramFolder {
         bool readonly = false;
     };
 
-    ProgramFolder(std::string path, Resolved dir) : path_(std::move(path)), dir_(std::move(dir)) {}
+    ProgramFolder(std::string path, Resolved dir, int lock)
+        : path_(std::move(path)), dir_(std::move(dir)), lock_(lock) {}
     FsResult copy_in(Drives& drives, const std::string& dos_name);
     // The problem that kept a changed file from going back, or "".
     std::string put_back(Drives& drives, const std::string& dos_name, const std::string& content,
@@ -50,6 +52,7 @@ class ProgramFolder {
 
     std::string path_;
     Resolved dir_;
+    int lock_;                             // held on the folder while it is in use; -1 when not
     std::map<std::string, Staged> staged_; // by DOS name (upper case)
 };
 

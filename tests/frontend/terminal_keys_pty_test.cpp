@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <map>
+#include <pthread.h>
 #include <pty.h>
 #include <termios.h>
 #include <thread>
@@ -97,6 +99,37 @@ TEST_F(RawPty, TheRestOfASequenceMayTakeUpToTheSequenceWait) {
     // decoder sees it as a plain "[" and "A".
     EXPECT_EQ(decoder.next(500).key.ch, '[');
     EXPECT_EQ(decoder.next(500).key.ch, 'A');
+}
+
+// Signals the terminal does not own (the host's notices of changed folders
+// come as signals) interrupt the wait for a sequence's rest without cutting
+// the sequence short.
+TEST_F(RawPty, AnotherSignalDoesNotCutASequenceShort) {
+    struct sigaction sa {
+    }, before{};
+    sa.sa_handler = [](int) {};
+    sa.sa_flags = SA_RESTART; // poll is interrupted all the same
+    sigemptyset(&sa.sa_mask);
+    ASSERT_EQ(sigaction(SIGUSR1, &sa, &before), 0);
+    FdByteSource source(slave_);
+    KeyDecoder decoder(source, KeyTable::common());
+    const pthread_t reader = pthread_self();
+    std::thread writer([&] {
+        const char esc = '\x1b';
+        if (write(master_, &esc, 1) != 1) return;
+        std::this_thread::sleep_for(50ms);
+        pthread_kill(reader, SIGUSR1);
+        std::this_thread::sleep_for(50ms);
+        if (write(master_, "[A", 2) != 2) return;
+    });
+    const TermKey k = decoder.next(2000);
+    writer.join();
+    sigaction(SIGUSR1, &before, nullptr);
+    frontend::StringByteSource whole("\x1b[A");
+    KeyDecoder at_once(whole, KeyTable::common());
+    const TermKey up = at_once.next(0);
+    ASSERT_NE(up.key, machine::keys::ESC);
+    EXPECT_EQ(k, up);
 }
 
 } // namespace

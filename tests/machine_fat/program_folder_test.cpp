@@ -9,9 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 namespace {
@@ -146,14 +150,78 @@ TEST_F(ProgramFolderTest, AFileTooBigForTheDiskLeavesTheOldOne) {
     const std::string big(800 * 1024, 'x'); // more than a 720K disk holds
     std::ofstream(folder->path() + "/keep.txt", std::ios::trunc) << big;
     std::ofstream(folder->path() + "/big.dat") << big;
+    // Beyond any FAT file, and sparse: judged by its length, never read.
+    std::ofstream(folder->path() + "/huge.dat").put('x');
+    fs::resize_file(folder->path() + "/huge.dat", std::uintmax_t{5} << 30);
     EXPECT_EQ(folder->write_back(*drives),
               (std::vector<std::string>{"C:\\TL5\\BIG.DAT not written back: the disk is full",
+                                        "C:\\TL5\\HUGE.DAT not written back: the disk is full",
                                         "C:\\TL5\\KEEP.TXT not written back: the disk is full"}));
     // Not EXPECT_EQ: a failure would print the 800K.
     EXPECT_TRUE(mtype(img, "TL5/KEEP.TXT") == "kept");
     EXPECT_NE(run_external({"mtype", "-i", img, "::TL5/BIG.DAT"}).status, 0);
     const auto fsck = tl5test::fsck_check(img);
     EXPECT_EQ(fsck.status, 0) << fsck.out;
+}
+
+TEST_F(ProgramFolderTest, ALinkOrFolderInPlaceOfAFileLeavesTheFile) {
+    auto folder = stage();
+    ASSERT_NE(folder, nullptr);
+    const std::string path = folder->path();
+    const std::string outside = dir.write("outside.txt", "a host file");
+    fs::remove(path + "/keep.txt");
+    fs::create_symlink(outside, path + "/keep.txt");
+    fs::remove(path + "/gone.txt");
+    fs::create_directory(path + "/gone.txt");
+    EXPECT_EQ(folder->write_back(*drives),
+              (std::vector<std::string>{
+                  "C:\\TL5\\GONE.TXT not written back: the program left no plain file in its place",
+                  "C:\\TL5\\KEEP.TXT not written back: the program left no plain file in its "
+                  "place"}));
+    EXPECT_EQ(mtype(img, "TL5/KEEP.TXT"), "kept");
+    EXPECT_EQ(mtype(img, "TL5/GONE.TXT"), "to go");
+}
+
+// Folders of killed hosts go at the next start; a folder in use is locked.
+TEST_F(ProgramFolderTest, FoldersLeftByAKilledHostGo) {
+    const std::string temp = dir / "tmp";
+    auto make = [&](const std::string& name, bool old) {
+        const std::string path = temp + "/" + name;
+        fs::create_directories(path);
+        std::ofstream(path + "/file.txt") << "left";
+        if (old) {
+            const std::time_t when = std::time(nullptr) - 3600;
+            const utimbuf times{when, when};
+            ::utime(path.c_str(), &times);
+        }
+        return path;
+    };
+    const std::string stale = make("tl5-program-aaaaaa", true);
+    const std::string held = make("tl5-program-bbbbbb", true);
+    const std::string fresh = make("tl5-program-cccccc", false);
+    const std::string other = make("other-dddddd", true);
+    const int lock = ::open(held.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    const char* saved = std::getenv("TMPDIR");
+    const std::string saved_value = saved != nullptr ? saved : "";
+    ::setenv("TMPDIR", temp.c_str(), 1);
+    auto folder = stage();
+    if (saved != nullptr)
+        ::setenv("TMPDIR", saved_value.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    ::close(lock);
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(folder->path().rfind(temp + "/tl5-program-", 0), 0U) << folder->path();
+    EXPECT_FALSE(fs::exists(stale));
+    for (const std::string& kept : {held, fresh, other})
+        EXPECT_TRUE(fs::exists(kept + "/file.txt")) << kept;
+    // Its own folder is locked while it is in use.
+    const int probe = ::open(folder->path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(probe, 0);
+    EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0);
+    ::close(probe);
 }
 
 } // namespace
