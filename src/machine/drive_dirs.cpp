@@ -4,8 +4,6 @@
 
 #include "machine/recorded_file.hpp"
 
-#include <algorithm>
-
 namespace machine {
 
 FsResult Drives::open(const Resolved& r, const OpenMode& mode, std::unique_ptr<OpenFile>& out) {
@@ -26,23 +24,9 @@ FsResult Drives::read_whole(const Resolved& r, std::string& out) {
     out.clear();
     // A host pipe or device is no DOS file (reading one could block).
     if (!r.found.regular) return FsResult::error(dos_error::access_denied);
-    OpenMode mode;
-    mode.read = true;
-    std::unique_ptr<OpenFile> file;
-    if (const FsResult res = open(r, mode, file); !res.ok()) return res;
-    // Asked for a byte more than the lookup saw: a read that comes back
-    // short has reached the end, so a file that did not change takes one read.
-    std::size_t ask = std::max<std::size_t>(static_cast<std::size_t>(r.found.size) + 1, 4096);
-    for (;;) {
-        const std::size_t at = out.size();
-        out.resize(at + ask);
-        std::size_t got = 0;
-        const FsResult res = file->read(out.data() + at, ask, got);
-        out.resize(at + got);
-        if (!res.ok()) return res;
-        if (got < ask) break;
-    }
-    return file->close();
+    Volume* vol = volume(r.volume);
+    if (vol == nullptr) return FsResult::error(dos_error::not_ready);
+    return vol->read_whole(r.parts, r.found, out);
 }
 
 FsResult Drives::make_dir(const std::string& dos_path) {

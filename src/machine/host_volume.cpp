@@ -82,6 +82,15 @@ std::shared_ptr<HostVolume> HostVolume::make(const HostMedium& m) {
 
 HostVolume::HostVolume(const HostMedium& m) : medium_(m), space_(m) {}
 
+HostVolume::~HostVolume() {
+    drop_whole();
+}
+
+void HostVolume::drop_whole() {
+    if (whole_fd_ >= 0) ::close(whole_fd_);
+    whole_fd_ = -1;
+}
+
 int HostVolume::find_root() {
     names_.catch_up();
     // Looked for again only when its names are no longer held: the folder
@@ -106,6 +115,7 @@ int HostVolume::find_root() {
 }
 
 void HostVolume::rescan() {
+    drop_whole();
     names_.forget();
     space_.changed();
 }
@@ -261,6 +271,36 @@ FsResult HostVolume::list(const DosParts& parts, const EntryInfo& at, std::vecto
             out.push_back(de);
     }
     return {};
+}
+
+FsResult HostVolume::read_whole(const DosParts&, const EntryInfo& at, std::string& out) {
+    out.clear();
+    // The file held open is this one while its key is: an open file's inode
+    // cannot stand for another. Its bytes are read afresh every time.
+    if (whole_fd_ < 0 || !(whole_key_ == at.key)) {
+        drop_whole();
+        whole_fd_ = ::open(at.host.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (whole_fd_ < 0) return FsResult::host(errno);
+        whole_key_ = at.key;
+    }
+    const std::size_t ask = std::max<std::size_t>(static_cast<std::size_t>(at.size) + 1, 4096);
+    for (;;) {
+        const std::size_t had = out.size();
+        out.resize(had + ask);
+        const ssize_t k = ::pread(whole_fd_, out.data() + had, ask, static_cast<off_t>(had));
+        if (k < 0 && errno == EINTR) {
+            out.resize(had);
+            continue;
+        }
+        if (k < 0) {
+            const int err = errno;
+            out.clear();
+            drop_whole();
+            return FsResult::host(err);
+        }
+        out.resize(had + static_cast<std::size_t>(k));
+        if (static_cast<std::size_t>(k) < ask) return {};
+    }
 }
 
 int HostVolume::space(VolumeSpace& out) {

@@ -15,6 +15,9 @@ namespace machine {
 class HostVolume final : public Volume, public std::enable_shared_from_this<HostVolume> {
   public:
     static std::shared_ptr<HostVolume> make(const HostMedium& m);
+    ~HostVolume() override;
+    HostVolume(const HostVolume&) = delete;
+    HostVolume& operator=(const HostVolume&) = delete;
 
     int lookup(const DosParts& parts, EntryInfo& out) override;
     FsResult open(const DosParts& parts, const EntryInfo& at, const OpenMode& mode,
@@ -23,6 +26,7 @@ class HostVolume final : public Volume, public std::enable_shared_from_this<Host
     FsResult remove_dir(const DosParts& parts, const EntryInfo& at) override;
     FsResult remove_file(const DosParts& parts, const EntryInfo& at) override;
     FsResult list(const DosParts& parts, const EntryInfo& at, std::vector<DirEntry>& out) override;
+    FsResult read_whole(const DosParts& parts, const EntryInfo& at, std::string& out) override;
     int space(VolumeSpace& out) override;
     std::uint64_t cluster_bytes() const override { return space_.cluster_bytes(); }
     bool read_only() const override { return medium_.readonly; }
@@ -40,6 +44,7 @@ class HostVolume final : public Volume, public std::enable_shared_from_this<Host
     // The folder, checked for again when its names are not held; not_ready
     // when it is not there.
     int find_root();
+    void drop_whole();
 
     HostMedium medium_;
     HostSpace space_;
@@ -48,6 +53,10 @@ class HostVolume final : public Volume, public std::enable_shared_from_this<Host
     std::string real_root_; // its real path, once a link needed it
     FileKey root_folder_;   // the host folder root_ was worked out for
     std::uint64_t writes_ = 0;
+    // The file read whole last (the command processor's batch file, read
+    // afresh for every line), kept open while it is the same file.
+    int whole_fd_ = -1;
+    FileKey whole_key_;
 };
 
 } // namespace machine

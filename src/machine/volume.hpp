@@ -93,6 +93,8 @@ class Volume {
     // `at` an existing directory: its entries, sorted by name, one per DOS name.
     virtual FsResult list(const DosParts& parts, const EntryInfo& at,
                           std::vector<DirEntry>& out) = 0;
+    // `at` an existing regular file: every byte it holds now.
+    virtual FsResult read_whole(const DosParts& parts, const EntryInfo& at, std::string& out);
 
     // not_ready when the medium is gone.
     virtual int space(VolumeSpace& out) = 0;

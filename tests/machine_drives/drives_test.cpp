@@ -307,3 +307,27 @@ TEST_F(DrivesTest, OwnChangesAndHostChangesInTurn) {
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].name, "IN.TXT");
 }
+
+// The command processor reads its batch file whole for every line: each
+// read has the bytes there then, whether the file was rewritten in place,
+// replaced or grown since its lookup.
+TEST_F(DrivesTest, WholeReadsHaveTheBytesThereThen) {
+    Drives drives(cfg);
+    const auto whole = [&](const Resolved& r) {
+        std::string bytes;
+        return drives.read_whole(r, bytes).ok() ? bytes : std::string("error");
+    };
+    const char* batch = "A:\\install.bat";
+    EXPECT_EQ(whole(drives.resolve(batch)), "echo off\r\n");
+    tree.write("a1/Install.BAT", "echo on\r\n");
+    EXPECT_EQ(whole(drives.resolve(batch)), "echo on\r\n");
+    const std::string big(5000, 'x');
+    tree.write("a1/new.tmp", big);
+    std::filesystem::rename(tree / "a1/new.tmp", tree / "a1/Install.BAT");
+    const Resolved looked = drives.resolve(batch);
+    EXPECT_EQ(whole(looked), big);
+    tree.write("a1/Install.BAT", big + std::string(1000, 'y'));
+    EXPECT_EQ(whole(looked), big + std::string(1000, 'y'));
+    std::filesystem::remove(tree / "a1/Install.BAT");
+    EXPECT_FALSE(drives.resolve(batch).exists);
+}
