@@ -239,4 +239,36 @@ TEST(FullImage, AFullRootRefusesANewEntryAndAFullDiskTakesWhatFits) {
     EXPECT_EQ(mtype(img, "DIR/BIG"), big.substr(0, room));
 }
 
+// A file that grows into the last free clusters leaves no room for a copy
+// of its chain: it is linked in place and still takes all the disk has.
+TEST(FullImage, AGrowingFileWithoutRoomForACopyTakesTheLastClusters) {
+    tl5test::TempDir dir;
+    const std::string img = dir / "disk.img";
+    tl5test::make_fat_image(img, 360);
+    std::string content;
+    {
+        auto v = mount(img);
+        ASSERT_NE(v, nullptr);
+        const std::uint64_t room = std::uint64_t{v->free_clusters()} * v->layout().cluster_bytes();
+        content = pattern(room);
+        const std::size_t first = room / 2;
+        ASSERT_EQ(write_all(*v, "GROWN.BIN", content.substr(0, first)), 0);
+        int file = 0;
+        bool created = false;
+        machine::fat::FatOpen append;
+        append.write = true;
+        ASSERT_EQ(v->open(parts("GROWN.BIN"), append, file, created), 0);
+        std::size_t n = 0;
+        EXPECT_EQ(v->write(file, first,
+                           std::span(reinterpret_cast<const std::uint8_t*>(content.data() + first),
+                                     content.size() - first),
+                           n),
+                  0);
+        EXPECT_EQ(v->close(file), 0);
+        EXPECT_EQ(v->free_clusters(), 0u);
+    }
+    expect_clean(img);
+    EXPECT_EQ(mtype(img, "GROWN.BIN"), content);
+}
+
 } // namespace
