@@ -41,6 +41,15 @@ class Screen {
             ++version_;
         }
     }
+    // n cells from the place index on, counted along the rows (row * COLS
+    // + col) as a write that runs past a row's end goes, clipped at the end
+    // of the screen; cell(i) gives the i-th. One change for the whole run.
+    template <typename CellOf> void put_run(int index, int n, CellOf cell) {
+        const int end = index + n < ROWS * COLS ? index + n : ROWS * COLS;
+        if (index < 0 || index >= end) return;
+        for (int i = index; i < end; ++i) cells_[static_cast<std::size_t>(i)] = cell(i - index);
+        ++version_;
+    }
     void touch() { ++version_; }
     // Grows on every change, so that a front end redraws only when needed.
     std::uint64_t version() const { return version_; }

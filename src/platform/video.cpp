@@ -110,9 +110,8 @@ USHORT VioWrtCharStrAtt(const char* pch, USHORT cb, USHORT usRow, USHORT usColum
     Screen& s = platform::current_machine().screen;
     const int start = usRow * Screen::COLS + usColumn;
     const int n = clipped(usRow, usColumn, cb);
-    for (int i = 0; i < n; ++i)
-        s.put((start + i) / Screen::COLS, (start + i) % Screen::COLS,
-              Cell{static_cast<std::uint8_t>(pch[i]), *pbAttr});
+    const BYTE attr = *pbAttr;
+    s.put_run(start, n, [&](int i) { return Cell{static_cast<std::uint8_t>(pch[i]), attr}; });
     return NO_ERROR;
 }
 
@@ -122,8 +121,8 @@ USHORT VioWrtNCell(const BYTE* pbCell, USHORT usTimes, USHORT usRow, USHORT usCo
     Screen& s = platform::current_machine().screen;
     const int start = usRow * Screen::COLS + usColumn;
     const int n = clipped(usRow, usColumn, usTimes);
-    for (int i = 0; i < n; ++i)
-        s.put((start + i) / Screen::COLS, (start + i) % Screen::COLS, Cell{pbCell[0], pbCell[1]});
+    const Cell cell{pbCell[0], pbCell[1]};
+    s.put_run(start, n, [&](int) { return cell; });
     return NO_ERROR;
 }
 
