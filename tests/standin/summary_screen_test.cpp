@@ -151,6 +151,9 @@ TEST(StandinScreen, FindsTheNoticeInAnyCase) {
     EXPECT_EQ(standin::notice_after(dir.path()), "");
     dir.write("TL5MDM.MSG", "\r\nnotice\r\n");
     EXPECT_EQ(standin::notice_after(dir.path()), "\r\nnotice\r\n");
+    // A huge one is read as far as it could matter: it overfills the screen.
+    dir.write("TL5MDM.MSG", std::string(100'000, '\n'));
+    EXPECT_GT(standin::rows_typed(standin::notice_after(dir.path()), SCREEN_COLS), 25);
 }
 
 TEST(StandinScreen, UsesUtf8FrameCharactersOnATerminal) {

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <strings.h>
 
 namespace standin {
@@ -10,6 +9,8 @@ namespace standin {
 namespace {
 
 constexpr int TAB_WIDTH = 8;
+// Twice the characters of an 80 x 25 screen.
+constexpr std::size_t NOTICE_READ_LIMIT = 4000;
 
 } // namespace
 
@@ -18,10 +19,12 @@ std::string notice_after(const std::string& folder) {
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         if (strcasecmp(entry.path().filename().c_str(), NOTICE_FILE) != 0) continue;
         if (!entry.is_regular_file(ec)) continue;
+        // More than a screen can show is no different from a screenful.
         std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
+        std::string text(NOTICE_READ_LIMIT, '\0');
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(in.gcount()));
+        return text;
     }
     return {};
 }

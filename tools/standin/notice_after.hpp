@@ -10,8 +10,8 @@ namespace standin {
 // The file the batch file types after the stand-in, as the installer names it.
 constexpr const char NOTICE_FILE[] = "tl5mdm.msg";
 
-// The notice in folder (its name in any case, as DOS finds it); empty when
-// there is none.
+// The notice in folder (its name in any case, as DOS finds it), as far as a
+// screen could show it; empty when there is none.
 std::string notice_after(const std::string& folder);
 
 // The rows the cursor moves down when text is typed from the first column of
