@@ -125,7 +125,9 @@ bool InstallLog::rewrite(std::size_t at, const std::string& line) {
         std::fputs((i == at ? line : lines_[i]).c_str(), next.get());
         std::fputc('\n', next.get());
     }
-    if (std::fflush(next.get()) != 0 || std::ferror(next.get()) ||
+    // On the disk before it takes the log's name: a host that stops there
+    // leaves a whole log even when the machine goes down with it.
+    if (std::fflush(next.get()) != 0 || std::ferror(next.get()) || ::fsync(fd) != 0 ||
         ::rename(temp.c_str(), real_path_.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
