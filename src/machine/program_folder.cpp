@@ -133,6 +133,10 @@ std::unique_ptr<ProgramFolder> ProgramFolder::stage(Drives& drives, const Resolv
     if (error = drives.list_dir(dir.dos, entries); !error.ok()) return nullptr;
     for (const DirEntry& e : entries) {
         if (e.is_dir) continue;
+        // A damaged or crafted image may hold names no DOS file has ("..\x",
+        // "a/b"): they never become paths of the host.
+        const std::optional<DosName> dn = dos_name(e.name);
+        if (!dn || dn->upper != upper(e.name)) continue;
         if (error = folder->copy_in(drives, e.name); !error.ok()) return nullptr;
     }
     return folder;

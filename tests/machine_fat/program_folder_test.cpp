@@ -79,6 +79,19 @@ class ProgramFolderTest : public testing::Test {
         return folder;
     }
 
+    // Staged with the host's temporary folder at temp.
+    std::unique_ptr<machine::ProgramFolder> stage_in(const std::string& temp) {
+        const char* saved = std::getenv("TMPDIR");
+        const std::string saved_value = saved != nullptr ? saved : "";
+        ::setenv("TMPDIR", temp.c_str(), 1);
+        auto folder = stage();
+        if (saved != nullptr)
+            ::setenv("TMPDIR", saved_value.c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+        return folder;
+    }
+
     tl5test::TempDir dir;
     std::string img;
     std::unique_ptr<machine::Drives> drives;
@@ -203,14 +216,7 @@ TEST_F(ProgramFolderTest, FoldersLeftByAKilledHostGo) {
     const int lock = ::open(held.c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(lock, 0);
     ASSERT_EQ(::flock(lock, LOCK_EX), 0);
-    const char* saved = std::getenv("TMPDIR");
-    const std::string saved_value = saved != nullptr ? saved : "";
-    ::setenv("TMPDIR", temp.c_str(), 1);
-    auto folder = stage();
-    if (saved != nullptr)
-        ::setenv("TMPDIR", saved_value.c_str(), 1);
-    else
-        ::unsetenv("TMPDIR");
+    auto folder = stage_in(temp);
     ::close(lock);
     ASSERT_NE(folder, nullptr);
     EXPECT_EQ(folder->path().rfind(temp + "/tl5-program-", 0), 0U) << folder->path();
@@ -222,6 +228,34 @@ TEST_F(ProgramFolderTest, FoldersLeftByAKilledHostGo) {
     ASSERT_GE(probe, 0);
     EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0);
     ::close(probe);
+}
+
+// A name no DOS file has (a damaged image) is left out, not a reason for
+// the program not to start; nor does it become a path of the host.
+TEST_F(ProgramFolderTest, NamesNoDosFileHasAreLeftOut) {
+    run_external({"mmd", "-i", img, "::TL5/X"});
+    put("TL5/ESC", "odd name");
+    put("TL5/ESD", "odd name");
+    {
+        std::fstream f(img, std::ios::in | std::ios::out | std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(f)), {});
+        for (const auto& [from, to] :
+             {std::pair{"ESC        ", "A*B        "}, std::pair{"ESD        ", "X/../ZZ    "}}) {
+            const std::size_t at = bytes.find(from);
+            ASSERT_NE(at, std::string::npos);
+            f.seekp(static_cast<std::streamoff>(at));
+            f.write(to, 11);
+        }
+    }
+    drives->rescan(drives->resolve(".").volume);
+    auto folder = stage();
+    ASSERT_NE(folder, nullptr);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder->path()))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"gone.txt", "ins_$$$", "keep.txt", "ro.txt"}));
+    EXPECT_EQ(folder->write_back(*drives), std::vector<std::string>{});
 }
 
 } // namespace
