@@ -1,7 +1,9 @@
 // A whole run with --install-log: every installed file is in the log with a
 // SHA-256 that sha256sum agrees with, `tl5pack verify` finds the changes
 // made afterwards, and the summary goes to standard error.
+#include "support/fat_tools.hpp"
 #include "support/host_run.hpp"
+#include "support/temp_dir.hpp"
 #include "support/tool_run.hpp"
 
 #include <gtest/gtest.h>
@@ -111,6 +113,33 @@ TEST(InstallLog, VerifyRefusesWhatIsNoLog) {
     EXPECT_EQ(bad.err, "tl5pack: verify: bad.jsonl:1: not an install log record\n");
     EXPECT_EQ(tl5test::run_tool("tl5pack", {"verify", "missing.jsonl"}, dir.path()).status, 1);
     EXPECT_EQ(tl5test::run_tool("tl5pack", {"verify"}, dir.path()).status, 64);
+}
+
+// With libcrypto unreadable (a private mount namespace binds /dev/null over
+// it), verify fails with one line instead of an internal error; tl5ins
+// refuses --install-log the same way.
+TEST(InstallLog, NoLibcryptoIsOneClearLine) {
+    tl5test::TempDir dir;
+    const std::string file = dir.write("f.txt", "hi\n");
+    dir.write("log.jsonl", "{\"event\":\"file\",\"change\":\"created\",\"dos\":\"C:\\\\F.TXT\","
+                           "\"host\":\"" +
+                               file +
+                               "\",\"bytes\":3,\"sha256\":\"ab\","
+                               "\"date\":\"2026-01-01\",\"time\":\"00:00:00\"}\n");
+    const std::string script =
+        "for f in /lib/*/libcrypto.so.* /usr/lib/*/libcrypto.so.*; do"
+        " [ -e \"$f\" ] && { mount --bind /dev/null \"$f\" || exit 99; }; done; cd '" +
+        dir.path() + "' && '" TL5_BUILD_DIR "/tl5pack' verify log.jsonl; echo \"status $?\"; '" +
+        TL5_BUILD_DIR "/tl5ins' --headless --install-log out.jsonl --keys Esc; echo \"status $?\"";
+    const auto r = tl5test::run_external({"unshare", "-m", "sh", "-c", script});
+    if (r.status != 0) GTEST_SKIP() << "no private mount namespace here: " << r.out;
+    EXPECT_NE(
+        r.out.find("tl5pack: verify: log.jsonl: its SHA-256 digests cannot be checked here: "),
+        std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("status 1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("tl5ins: --install-log: no SHA-256 ("), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("status 64\n"), std::string::npos) << r.out;
 }
 
 } // namespace

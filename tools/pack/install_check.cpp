@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -240,6 +241,14 @@ InstallCheck check_install_log(const std::string& log_path) {
             out.error = log_path + ":" + std::to_string(n) + ": not an install log record";
             return out;
         }
+    }
+    // Without digests the log cannot be checked: said once, as the tool's
+    // failure, not as a difference of every file.
+    const bool digests = std::any_of(files.begin(), files.end(),
+                                     [](const auto& f) { return !f.second.sha256.empty(); });
+    if (std::string why; digests && !machine::sha256_available(why)) {
+        out.error = log_path + ": its SHA-256 digests cannot be checked here: " + why;
+        return out;
     }
     find_images_named_as_hosts(files, dirs, images);
     for (const FileKey& key : dirs) {
