@@ -154,6 +154,9 @@ TEST(StandinScreen, FindsTheNoticeInAnyCase) {
     // A huge one is read as far as it could matter: it overfills the screen.
     dir.write("TL5MDM.MSG", std::string(100'000, '\n'));
     EXPECT_GT(standin::rows_typed(standin::notice_after(dir.path()), SCREEN_COLS), 25);
+    // TYPE stops at Ctrl+Z: what a DOS editor padded the file with is not shown.
+    dir.write("TL5MDM.MSG", "notice\r\n\x1a" + std::string(200, '\x1a'));
+    EXPECT_EQ(standin::notice_after(dir.path()), "notice\r\n");
 }
 
 TEST(StandinScreen, UsesUtf8FrameCharactersOnATerminal) {

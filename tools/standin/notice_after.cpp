@@ -11,6 +11,7 @@ namespace {
 constexpr int TAB_WIDTH = 8;
 // Twice the characters of an 80 x 25 screen.
 constexpr std::size_t NOTICE_READ_LIMIT = 4000;
+constexpr char CTRL_Z = '\x1A';
 
 } // namespace
 
@@ -24,6 +25,8 @@ std::string notice_after(const std::string& folder) {
         std::string text(NOTICE_READ_LIMIT, '\0');
         in.read(text.data(), static_cast<std::streamsize>(text.size()));
         text.resize(static_cast<std::size_t>(in.gcount()));
+        // As TYPE shows it: up to the Ctrl+Z that ends a text file.
+        if (const std::size_t end = text.find(CTRL_Z); end != std::string::npos) text.resize(end);
         return text;
     }
     return {};
