@@ -42,15 +42,26 @@ bool handle(int sig, void (*handler)(int)) {
     return ::sigaction(sig, &sa, nullptr) == 0;
 }
 
+// The calling thread, asked of the host once per thread.
+pid_t this_thread() {
+    thread_local const pid_t tid = ::gettid();
+    return tid;
+}
+
 bool signal_notices(int fd) {
     if (fd < 0) return false;
     // Real-time signals queue one per notice where SIGIO would merge.
     const int sig = SIGRTMIN;
     if (!handle(sig, count_notice) || !handle(SIGIO, count_notices)) return false;
-    const f_owner_ex owner{F_OWNER_TID, ::gettid()};
     const int flags = ::fcntl(fd, F_GETFL);
-    return flags >= 0 && ::fcntl(fd, F_SETSIG, sig) == 0 && ::fcntl(fd, F_SETOWN_EX, &owner) == 0 &&
+    return flags >= 0 && ::fcntl(fd, F_SETSIG, sig) == 0 &&
            ::fcntl(fd, F_SETFL, flags | O_ASYNC) == 0;
+}
+
+// Notices signal the calling thread from now on.
+bool signal_this_thread(int fd) {
+    const f_owner_ex owner{F_OWNER_TID, this_thread()};
+    return ::fcntl(fd, F_SETOWN_EX, &owner) == 0;
 }
 
 // Closing an instance that held watches waits for the kernel to retire them
@@ -94,7 +105,8 @@ HostNotices& HostNotices::instance() {
 }
 
 HostNotices::HostNotices() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    signalled_ = signal_notices(fd_);
+    signalled_ = signal_notices(fd_) && signal_this_thread(fd_);
+    if (signalled_) owner_ = this_thread();
     seen_ = notices_signalled.load(std::memory_order_acquire);
 }
 
@@ -139,13 +151,22 @@ unsigned HostNotices::signals() const {
 void HostNotices::own_change(unsigned before) {
     // Its notice stays queued and is applied again, which changes nothing,
     // when something else is read.
-    if (signalled_ && seen_ == before && signals() == before + 1) seen_ = before + 1;
+    if (signalled_ && owner_ == this_thread() && seen_ == before && signals() == before + 1)
+        seen_ = before + 1;
 }
 
 void HostNotices::catch_up() {
     if (fd_ < 0 || listeners_.empty()) return;
+    bool counted = signalled_;
+    if (signalled_ && owner_ != this_thread()) {
+        // The signals went to another thread, which may have ended: they
+        // follow this one now, and what came meanwhile is read.
+        signalled_ = signal_this_thread(fd_);
+        owner_ = this_thread();
+        counted = false;
+    }
     const unsigned count = notices_signalled.load(std::memory_order_acquire);
-    if (signalled_ && count == seen_) return;
+    if (counted && count == seen_) return;
     // Counted first: a notice queued while reading signals again.
     seen_ = count;
     alignas(inotify_event) char buf[16384];

@@ -1,12 +1,13 @@
 // The host's notices of changes in watched directories: one inotify
 // instance for the whole process, shared by every directory cache, so that
 // the process pays for closing one at its end. The host signals the thread
-// that made it whenever a notice is queued (a queued real-time signal per
+// that last caught up whenever a notice is queued (a queued real-time signal per
 // notice), so catching up reads nothing while nothing changed, and a change
 // the machine makes itself can be told from one made behind its back.
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 #include <unordered_map>
 #include <vector>
 
@@ -51,6 +52,7 @@ class HostNotices {
 
     int fd_ = -1;
     bool signalled_ = false; // the host signals queued notices
+    pid_t owner_ = 0;        // the thread the host signals
     bool watched_ = false;   // a watch was made
     unsigned seen_ = 0;      // signals counted when the notices were last read
     std::unordered_map<int, std::vector<Listener*>> listeners_; // by watch

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace machine;
@@ -330,4 +331,18 @@ TEST_F(DrivesTest, WholeReadsHaveTheBytesThereThen) {
     EXPECT_EQ(whole(looked), big + std::string(1000, 'y'));
     std::filesystem::remove(tree / "a1/Install.BAT");
     EXPECT_FALSE(drives.resolve(batch).exists);
+}
+
+// The host's notices signal a thread; a folder first watched on a thread
+// that has ended still shows what the host changes there afterwards.
+TEST_F(DrivesTest, HostChangesShowAfterTheWatchingThreadEnded) {
+    std::unique_ptr<Drives> drives;
+    std::thread([&] {
+        drives = std::make_unique<Drives>(cfg);
+        EXPECT_FALSE(drives->resolve("C:\\late.txt").exists);
+    }).join();
+    tree.write("c/late.txt", "late");
+    EXPECT_TRUE(drives->resolve("C:\\LATE.TXT").exists);
+    tree.write("c/later.txt", "later");
+    EXPECT_TRUE(drives->resolve("C:\\LATER.TXT").exists);
 }
