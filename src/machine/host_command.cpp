@@ -1,5 +1,6 @@
 #include "machine/host_command.hpp"
 
+#include "machine/host_spawn.hpp"
 #include "machine/machine.hpp"
 #include "machine/program_environment.hpp"
 
@@ -39,18 +40,6 @@ std::string absolute_program(const std::string& program) {
     return ec ? program : path.string();
 }
 
-bool write_all(int fd, const void* data, std::size_t n) {
-    const char* p = static_cast<const char*>(data);
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
 // Host programs end lines with LF alone; the console wants CR LF.
 class ConsoleSink {
   public:
@@ -85,14 +74,12 @@ void wait_for(pid_t pid, int* wstatus) {
     }
 }
 
-// A started child: its process, the read end of its output, the key pipe
-// (both ends, or -1), and the errno it could not be started with (0 once
-// exec succeeded).
+// A started child: its process, the read end of its output and the key
+// pipe (both ends, or -1).
 struct Child {
     pid_t pid = -1;
     int output = -1;
     int keys[2] = {-1, -1};
-    int exec_error = 0;
 };
 
 // Keys typed while a program runs go to its standard input, as bytes a
@@ -116,67 +103,31 @@ void close_child(Child& child) {
     close_fd(child.keys[1]);
 }
 
-// Forks and executes the words in dir, with its standard input the key pipe
-// (with_keys) or empty and its output and errors into one pipe. The errno
-// when no child could be made, else 0; a child that could not exec reports
-// why in exec_error.
-int spawn(std::vector<std::string> words, std::vector<std::string> env, const std::string& dir,
-          bool with_keys, Child& child) {
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
+// Starts the words in dir, with its standard input the key pipe (with_keys)
+// or empty and its output and errors into one pipe. 0, or the errno when
+// it could not be started.
+int spawn(const std::vector<std::string>& words, const std::vector<std::string>& env,
+          const std::string& dir, bool with_keys, Child& child) {
     int out[2] = {-1, -1};
-    int status_pipe[2] = {-1, -1};
     int keys[2] = {-1, -1};
-    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(status_pipe, O_CLOEXEC) != 0 ||
+    const auto close_all = [&] {
+        for (int* fd : {&out[0], &out[1], &keys[0], &keys[1]}) close_fd(*fd);
+    };
+    if (::pipe2(out, O_CLOEXEC) != 0 ||
         (with_keys &&
          (::pipe2(keys, O_CLOEXEC) != 0 || ::fcntl(keys[1], F_SETFL, O_NONBLOCK) != 0))) {
         const int err = errno;
-        for (int* fd : {&out[0], &out[1], &status_pipe[0], &status_pipe[1], &keys[0], &keys[1]})
-            close_fd(*fd);
+        close_all();
         return err;
     }
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        const int err = errno;
-        for (int* fd : {&out[0], &out[1], &status_pipe[0], &status_pipe[1], &keys[0], &keys[1]})
-            close_fd(*fd);
+    pid_t pid = -1;
+    if (const int err = spawn_program(words, env, SpawnSetup{dir, keys[0], out[1]}, pid);
+        err != 0) {
+        close_all();
         return err;
     }
-    if (pid == 0) {
-        // Child: only async-signal-safe calls until exec.
-        int err = 0;
-        // Its own process group, so that ending it reaches what it started.
-        ::setpgid(0, 0);
-        const int input = with_keys ? keys[0] : ::open("/dev/null", O_RDONLY);
-        if (::chdir(dir.c_str()) != 0) {
-            err = errno;
-        } else if (input < 0 || ::dup2(input, 0) < 0 || ::dup2(out[1], 1) < 0 ||
-                   ::dup2(out[1], 2) < 0) {
-            err = errno;
-        } else {
-            ::execvpe(argv[0], argv.data(), envp.data());
-            err = errno;
-        }
-        write_all(status_pipe[1], &err, sizeof err);
-        ::_exit(127);
-    }
-    ::setpgid(pid, pid);
     close_fd(out[1]);
-    close_fd(status_pipe[1]);
-    // The status pipe closes on a successful exec, or brings the errno.
-    int exec_error = 0;
-    ssize_t got;
-    do got = ::read(status_pipe[0], &exec_error, sizeof exec_error);
-    while (got < 0 && errno == EINTR);
-    close_fd(status_pipe[0]);
-    child = Child{pid,
-                  out[0],
-                  {keys[0], keys[1]},
-                  got == static_cast<ssize_t>(sizeof exec_error) ? exec_error : 0};
+    child = Child{pid, out[0], {keys[0], keys[1]}};
     return 0;
 }
 
@@ -224,10 +175,6 @@ HostRun reap(Child& child) {
     int wstatus = 0;
     wait_for(child.pid, &wstatus);
     HostRun result;
-    if (child.exec_error != 0) {
-        result.error = child.exec_error;
-        return result;
-    }
     result.started = true;
     if (WIFEXITED(wstatus)) {
         result.exit_status = WEXITSTATUS(wstatus) & 0xFF;
@@ -255,14 +202,11 @@ HostRun run_host_command(Machine& m, const std::string& command,
     m.poll();
     Child child;
     const bool with_keys = m.frontend != nullptr && m.frontend->interactive();
-    if (const int err = spawn(std::move(words), program_environment(environ, m.config.com_devices),
-                              dir, with_keys, child);
+    if (const int err =
+            spawn(words, program_environment(environ, m.config.com_devices), dir, with_keys, child);
         err != 0)
         return HostRun{false, err};
-    if (child.exec_error == 0)
-        pump_output(m, child);
-    else
-        close_fd(child.output);
+    pump_output(m, child);
     const HostRun result = reap(child);
     close_child(child);
     return result;

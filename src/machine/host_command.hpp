@@ -19,7 +19,8 @@ struct HostRun {
 // Runs a host command (its own leading arguments split on blanks) with the
 // arguments, synchronously, in the host folder dir. Its standard output and
 // error go to the machine's console and the front end's console output;
-// its standard input is empty.
+// its standard input is the keys typed while it runs when the front end is
+// interactive, else empty.
 HostRun run_host_command(Machine& m, const std::string& command,
                          const std::vector<std::string>& args, const std::string& dir);
 

@@ -5,10 +5,12 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <sys/time.h>
 
 namespace {
@@ -165,6 +167,81 @@ INSTANTIATE_TEST_SUITE_P(
                       StartFailure{"NoHostCommand", true, nullptr, 193},
                       StartFailure{"HostCommandMissing", true, "/nonexistent/tl5prog",
                                    ERROR_FILE_NOT_FOUND}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file without a #! line runs with /bin/sh, as execvp runs it: the shell's
+// name, the file as the search found it, then the arguments. The search
+// goes past a folder whose file may not be executed, and an empty PATH
+// folder is the program's own.
+struct ScriptStart {
+    const char* name;
+    const char* command; // {dir}: the test's folder
+    const char* path;    // PATH while it starts; nullptr: the host's
+    USHORT expected;
+    const char* shown; // the script's line when it ran
+};
+
+class DosExecPgmScript : public DosExecPgmTest, public ::testing::WithParamInterface<ScriptStart> {
+  protected:
+    std::string in_dir(std::string s) const {
+        for (std::size_t at; (at = s.find("{dir}")) != std::string::npos;)
+            s.replace(at, 5, dir.path());
+        return s;
+    }
+    void write_script(std::string_view rel, bool executable) const {
+        const std::string path = dir.write(rel, "echo \"[$0|$1]\"\n");
+        std::filesystem::permissions(path, executable ? std::filesystem::perms(0755)
+                                                      : std::filesystem::perms(0644));
+    }
+};
+
+// PATH for the scope of a case.
+class PathFor {
+  public:
+    explicit PathFor(const std::optional<std::string>& value) {
+        if (const char* old = std::getenv("PATH")) old_ = old;
+        if (value) ::setenv("PATH", value->c_str(), 1);
+    }
+    ~PathFor() {
+        if (old_)
+            ::setenv("PATH", old_->c_str(), 1);
+        else
+            ::unsetenv("PATH");
+    }
+    PathFor(const PathFor&) = delete;
+    PathFor& operator=(const PathFor&) = delete;
+
+  private:
+    std::optional<std::string> old_;
+};
+
+TEST_P(DosExecPgmScript, RunsWithTheShellWhereExecvpWould) {
+    const ScriptStart& c = GetParam();
+    dir.write("c/TL5/tl5os2.exe", "MZ");
+    write_script("bin/plain", true);
+    write_script("denied/plain", false);
+    write_script("c/TL5/plain", true);
+    cfg.programs["TL5OS2.EXE"] = in_dir(c.command);
+    boot();
+    std::optional<std::string> path;
+    if (c.path != nullptr) path = in_dir(c.path);
+    const PathFor path_for(path);
+    EXPECT_EQ(exec(), c.expected);
+    EXPECT_EQ(screen_row(0), in_dir(c.shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, DosExecPgmScript,
+    ::testing::Values(ScriptStart{"NamedByPath", "{dir}/bin/plain", nullptr, NO_ERROR,
+                                  "[{dir}/bin/plain|setport COM2]"},
+                      ScriptStart{"FoundPastADeniedOne", "plain", "{dir}/denied:{dir}/bin",
+                                  NO_ERROR, "[{dir}/bin/plain|setport COM2]"},
+                      ScriptStart{"FoundInTheProgramsFolder", "plain", "/nonexistent:", NO_ERROR,
+                                  "[plain|setport COM2]"},
+                      ScriptStart{"NotExecutable", "{dir}/denied/plain", nullptr,
+                                  ERROR_ACCESS_DENIED, ""},
+                      ScriptStart{"OnlyDeniedInPath", "plain", "/nonexistent:{dir}/denied",
+                                  ERROR_ACCESS_DENIED, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
