@@ -1,5 +1,7 @@
 #include "machine/host_notices.hpp"
 
+#include "machine/fd_holder.hpp"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -64,42 +66,11 @@ bool signal_this_thread(int fd) {
     return ::fcntl(fd, F_SETOWN_EX, &owner) == 0;
 }
 
-// Closing an instance that held watches waits for the kernel to retire them
-// (a grace period of up to tens of milliseconds, more than a whole headless
-// installation takes), and the process's end would close it the same way.
-// At a normal end a short-lived child takes the last reference over: the
-// process ends at once, the child closes the instance and waits instead.
-// It keeps nothing else open, so no pipe or terminal of the process stays
-// open after the process, and it closes only once the process has let go.
-void hand_over(int fd) {
-    int gone[2];
-    if (::pipe2(gone, O_CLOEXEC) != 0) return;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int keep_low = std::min(fd, gone[0]), keep_high = std::max(fd, gone[0]);
-        if (keep_low > 0) ::close_range(0, static_cast<unsigned>(keep_low) - 1, 0);
-        if (keep_high > keep_low + 1)
-            ::close_range(static_cast<unsigned>(keep_low) + 1, static_cast<unsigned>(keep_high) - 1,
-                          0);
-        ::close_range(static_cast<unsigned>(keep_high) + 1, ~0U, 0);
-        // End of file once the process has closed its copy of the instance.
-        char byte;
-        while (::read(gone[0], &byte, 1) < 0 && errno == EINTR) {
-        }
-        ::close(fd);
-        ::_exit(0);
-    }
-    // Without a child this close waits, as the end would have.
-    ::close(fd);
-    ::close(gone[0]);
-    ::close(gone[1]);
-}
-
 } // namespace
 
 HostNotices& HostNotices::instance() {
     // Never closed before the end: closing an instance that held watches
-    // waits for the host (see hand_over).
+    // waits for the host (see end).
     static HostNotices* const notices = new HostNotices;
     return *notices;
 }
@@ -110,10 +81,14 @@ HostNotices::HostNotices() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
     seen_ = notices_signalled.load(std::memory_order_acquire);
 }
 
+// Closing an instance that held watches waits for the kernel to retire them
+// (a grace period of up to tens of milliseconds, more than a whole headless
+// installation takes), and the process's end would close it the same way:
+// at a normal end a holder takes the last reference over.
 void HostNotices::end() {
     HostNotices& n = instance();
     if (n.fd_ < 0) return;
-    hand_over(n.fd_);
+    close_in_holder(n.fd_);
     n.fd_ = -1;
     n.listeners_.clear();
 }

@@ -1,0 +1,125 @@
+#include "machine/fd_holder.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace machine {
+
+namespace {
+
+#if defined(__x86_64__) || defined(__aarch64__)
+
+// The holder shares this process's memory, and with it the thread data
+// (errno) of the thread that made it, which goes on ending the process: it
+// makes its system calls directly and touches nothing but its own stack.
+__attribute__((always_inline, no_sanitize("address", "undefined"))) inline long
+raw_call(long number, long a, long b = 0, long c = 0) {
+#if defined(__x86_64__)
+    long result;
+    asm volatile("syscall"
+                 : "=a"(result)
+                 : "a"(number), "D"(a), "S"(b), "d"(c)
+                 : "rcx", "r11", "memory");
+    return result;
+#else
+    register long x8 asm("x8") = number;
+    register long x0 asm("x0") = a;
+    register long x1 asm("x1") = b;
+    register long x2 asm("x2") = c;
+    asm volatile("svc 0" : "+r"(x0) : "r"(x8), "r"(x1), "r"(x2) : "memory");
+    return x0;
+#endif
+}
+
+struct Held {
+    int fd;
+    int gone; // read end of a pipe whose write end only this process holds
+};
+
+// Static: the holder's stack and what it holds outlive the process's own
+// use of them, as the holder keeps the memory until it ends.
+Held held;
+alignas(16) char holder_stack[16 * 1024];
+
+__attribute__((no_sanitize("address", "undefined"))) int hold(void*) {
+    const int fd = held.fd, gone = held.gone;
+    const int low = fd < gone ? fd : gone, high = fd < gone ? gone : fd;
+    if (low > 0) raw_call(SYS_close_range, 0, low - 1);
+    if (high > low + 1) raw_call(SYS_close_range, low + 1, high - 1);
+    raw_call(SYS_close_range, high + 1, ~0U);
+    // End of file once the process has closed its copy of fd.
+    char byte;
+    while (raw_call(SYS_read, gone, reinterpret_cast<long>(&byte), 1) == -EINTR) {
+    }
+    raw_call(SYS_close, fd);
+    raw_call(SYS_exit, 0);
+    return 0;
+}
+
+// A holder that shares this process's memory: no page tables are copied,
+// and what the process's end would tear down is torn down by the holder.
+// Every signal is blocked in it: no handler of the process runs there.
+bool start_holder(int fd, int gone) {
+    held = Held{fd, gone};
+    sigset_t all, old;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &old);
+    const int pid = ::clone(hold, holder_stack + sizeof holder_stack, CLONE_VM | SIGCHLD, nullptr);
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return pid > 0;
+}
+
+#else
+
+// Elsewhere a copy of the process holds it.
+bool start_holder(int fd, int gone) {
+    sigset_t all, old;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &old);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int low = std::min(fd, gone), high = std::max(fd, gone);
+        if (low > 0) ::close_range(0, static_cast<unsigned>(low) - 1, 0);
+        if (high > low + 1)
+            ::close_range(static_cast<unsigned>(low) + 1, static_cast<unsigned>(high) - 1, 0);
+        ::close_range(static_cast<unsigned>(high) + 1, ~0U, 0);
+        char byte;
+        while (::read(gone, &byte, 1) < 0 && errno == EINTR) {
+        }
+        ::close(fd);
+        ::_exit(0);
+    }
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return pid > 0;
+}
+
+#endif
+
+} // namespace
+
+void close_in_holder(int fd) {
+    // gone: the holder waits for its end of file, once this process has
+    // closed fd. ready: this process waits for its end of file, once the
+    // holder has closed everything but fd and gone's read end.
+    int gone[2] = {-1, -1}, ready[2] = {-1, -1};
+    if (::pipe2(gone, O_CLOEXEC) == 0 && ::pipe2(ready, O_CLOEXEC) == 0 &&
+        start_holder(fd, gone[0])) {
+        ::close(ready[1]);
+        ready[1] = -1;
+        char byte;
+        while (::read(ready[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+    }
+    for (const int other : {ready[0], ready[1], gone[0]})
+        if (other >= 0) ::close(other);
+    // With a holder this close is not the last; the holder's follows.
+    ::close(fd);
+    if (gone[1] >= 0) ::close(gone[1]);
+}
+
+} // namespace machine
