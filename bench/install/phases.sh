@@ -2,7 +2,10 @@
 # Where the wall time of headless installations goes, phase by phase: perf
 # sets probes at the entries and returns of the installer's phases, records
 # them with the kernel's process events and on-CPU samples, and each phase's
-# figure is the median over the runs. Needs root (the probes); they are
+# figure is the median over the runs. Only the installer's own process is
+# recorded: following its children would make perf's own work part of each
+# fork (about 2 ms each); the started program is timed from the installer,
+# from the start of the host command to its end. Needs root (the probes); they are
 # removed at the end. Called by run.sh; by hand:
 #
 #   bench/install/phases.sh BUILD_DIR OS RUNS SAMPLE_SET KEYS
@@ -20,6 +23,9 @@ trap cleanup EXIT INT TERM
 for f in main installer_main start_up read_phase write_phase hand_off; do
     perf probe -q -x "$bin" --add "$group:$f=$f"
 done
+host_command=$(nm "$bin" | awk '$2 == "T" && $3 ~ /machine16run_host_command/ { print $3; exit }')
+perf probe -q -x "$bin" --no-demangle --add "$group:host_command=$host_command"
+perf probe -q -x "$bin" --no-demangle --add "$group:host_command_end=$host_command%return"
 # Returns only of functions that return normally: an exception unwinding
 # through a return probe ends the process.
 for f in start_up read_phase write_phase; do
@@ -30,7 +36,7 @@ for i in $(seq 1 "$runs"); do
     rm -rf "$work/dist" "$work/run"
     cp -r "$sample" "$work/dist"
     mkdir "$work/run"
-    (cd "$work/run" && perf record -q -o "$work/perf.data" -e "$group:*" \
+    (cd "$work/run" && perf record -q --no-inherit -o "$work/perf.data" -e "$group:*" \
         -e sched:sched_process_exec -e sched:sched_process_exit -e cpu-clock/freq=10000/ \
         "$bin" --headless --os "$os" --keys "$keys" \
         --disk "A:=$work/dist/disk1,format=1.2M" --disk "A:=$work/dist/disk2,format=1.2M" \
@@ -39,11 +45,9 @@ for i in $(seq 1 "$runs"); do
     perf script -i "$work/perf.data" -F pid,time,event,ip,sym 2>/dev/null | awk '
         { t = $2 + 0; ev = $3; sub(":$", "", ev); sub(".*:", "", ev) }
         ev == "sched_process_exec" && !pid { pid = $1; exec_at = t; next }
-        $1 != pid {
-            if (ev == "sched_process_exec") child_at = t
-            if (ev == "sched_process_exit" && child_at) { child += t - child_at; child_at = 0 }
-            next
-        }
+        $1 != pid { next }
+        ev == "host_command" { hc_at = t }
+        ev == "host_command_end__return" { child += t - hc_at }
         ev == "main" { main_at = t }
         ev == "installer_main" { inst_at = t }
         ev == "start_up" { su_at = t }
