@@ -59,18 +59,22 @@ int spawn_program(const std::vector<std::string>& argv, const std::vector<std::s
     const char* const dir = setup.dir.c_str();
     const int input = setup.input, output = setup.output;
     const sigset_t caught = caught_signals();
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
     sigset_t all, old;
     sigfillset(&all);
     ::pthread_sigmask(SIG_SETMASK, &all, &old);
     // Set by the child, in the memory it shares, when it could not start.
     volatile int start_error = 0;
-    // The child runs in the host's memory while the host waits: it calls
-    // only what touches nothing of the host's but errno, and its handlers
-    // go back to their defaults before any signal is let in.
-    const pid_t child = ::vfork(); // NOLINT(clang-analyzer-security.insecureAPI.vfork)
+    // The child runs in the host's memory while the host waits. On this
+    // host it has its own handlers and descriptors: it changes only those,
+    // errno, its locals and start_error, calls only what keeps to its own
+    // stack (system calls, sigismember, glibc's execvpe), and never
+    // returns. Its handlers go back to their defaults before any signal is
+    // let in.
+    // NOLINTBEGIN(clang-analyzer-security.insecureAPI.vfork,clang-analyzer-unix.Vfork)
+    const pid_t child = ::vfork();
     if (child == 0) {
-        struct sigaction default_action {};
-        default_action.sa_handler = SIG_DFL;
         for (int sig = 1; sig < NSIG; ++sig)
             if (sigismember(&caught, sig) == 1) ::sigaction(sig, &default_action, nullptr);
         // Its own process group, so that ending it reaches what it started.
@@ -86,6 +90,7 @@ int spawn_program(const std::vector<std::string>& argv, const std::vector<std::s
         }
         ::_exit(127);
     }
+    // NOLINTEND(clang-analyzer-security.insecureAPI.vfork,clang-analyzer-unix.Vfork)
     const int vfork_error = errno;
     ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
     if (child < 0) return vfork_error;
