@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/syscall.h>
@@ -61,26 +63,18 @@ __attribute__((no_sanitize("address", "undefined"))) int hold(void*) {
     return 0;
 }
 
-// A holder that shares this process's memory: no page tables are copied,
-// and what the process's end would tear down is torn down by the holder.
-// Every signal is blocked in it: no handler of the process runs there.
-bool start_holder(int fd, int gone) {
-    held = Held{fd, gone};
-    sigset_t all, old;
-    sigfillset(&all);
-    ::pthread_sigmask(SIG_SETMASK, &all, &old);
-    const int pid = ::clone(hold, holder_stack + sizeof holder_stack, CLONE_VM | SIGCHLD, nullptr);
-    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    return pid > 0;
+// Valgrind makes no process that shares another's memory but a thread,
+// and it ends the program that asks for one.
+bool under_valgrind() {
+    const char* preload = std::getenv("LD_PRELOAD");
+    return preload != nullptr && std::strstr(preload, "vgpreload") != nullptr;
 }
 
-#else
+#endif
 
-// Elsewhere a copy of the process holds it.
-bool start_holder(int fd, int gone) {
-    sigset_t all, old;
-    sigfillset(&all);
-    ::pthread_sigmask(SIG_SETMASK, &all, &old);
+// A copy of the process holds it, where the holder cannot share the
+// process's memory.
+pid_t fork_holder(int fd, int gone) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int low = std::min(fd, gone), high = std::max(fd, gone);
@@ -94,11 +88,28 @@ bool start_holder(int fd, int gone) {
         ::close(fd);
         ::_exit(0);
     }
+    return pid;
+}
+
+// A holder that shares this process's memory where it can: no page tables
+// are copied, and what the process's end would tear down is torn down by
+// the holder. Every signal is blocked in it: no handler of the process
+// runs there.
+bool start_holder(int fd, int gone) {
+    sigset_t all, old;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &old);
+    pid_t pid;
+#if defined(__x86_64__) || defined(__aarch64__)
+    if (!under_valgrind()) {
+        held = Held{fd, gone};
+        pid = ::clone(hold, holder_stack + sizeof holder_stack, CLONE_VM | SIGCHLD, nullptr);
+    } else
+#endif
+        pid = fork_holder(fd, gone);
     ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
     return pid > 0;
 }
-
-#endif
 
 } // namespace
 
