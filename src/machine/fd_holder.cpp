@@ -101,7 +101,10 @@ bool start_holder(int fd, int gone) {
     ::pthread_sigmask(SIG_SETMASK, &all, &old);
     pid_t pid;
 #if defined(__x86_64__) || defined(__aarch64__)
-    if (!under_valgrind()) {
+    // One stack, for the first holder: a later one may still be on it.
+    static bool stack_taken = false;
+    if (!stack_taken && !under_valgrind()) {
+        stack_taken = true;
         held = Held{fd, gone};
         pid = ::clone(hold, holder_stack + sizeof holder_stack, CLONE_VM | SIGCHLD, nullptr);
     } else

@@ -39,10 +39,12 @@ int next_child_status(pid_t& pid) {
     return -1;
 }
 
-// A process hands an instance with a watch over and ends: its copy is
-// closed at once, its output (a pipe it holds) ends with it, and the
-// holder ends normally once it has closed the instance for good.
-TEST(FdHolder, ProcessLetsGoAtOnceAndTheHolderEndsNormally) {
+// A process hands instances with a watch over and ends: its copies are
+// closed at once, its output (a pipe it holds) ends with it, and each
+// holder ends normally once it has closed its instance for good. The
+// second holder cannot share the first one's stack.
+TEST(FdHolder, ProcessLetsGoAtOnceAndEachHolderEndsNormally) {
+    constexpr int HOLDERS = 2;
     tl5test::TempDir dir;
     const Subreaper subreaper;
     ASSERT_TRUE(subreaper.made());
@@ -52,10 +54,13 @@ TEST(FdHolder, ProcessLetsGoAtOnceAndTheHolderEndsNormally) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         ::close(out[0]);
-        const int fd = ::inotify_init1(IN_CLOEXEC);
-        if (fd < 0 || ::inotify_add_watch(fd, dir.path().c_str(), IN_CREATE) < 0) ::_exit(2);
-        machine::close_in_holder(fd);
-        const bool closed_here = ::fcntl(fd, F_GETFD) < 0 && errno == EBADF;
+        bool closed_here = true;
+        for (int i = 0; i < HOLDERS; ++i) {
+            const int fd = ::inotify_init1(IN_CLOEXEC);
+            if (fd < 0 || ::inotify_add_watch(fd, dir.path().c_str(), IN_CREATE) < 0) ::_exit(2);
+            machine::close_in_holder(fd);
+            closed_here = closed_here && ::fcntl(fd, F_GETFD) < 0 && errno == EBADF;
+        }
         ::_exit(closed_here ? 0 : 1);
     }
     ::close(out[1]);
@@ -64,18 +69,20 @@ TEST(FdHolder, ProcessLetsGoAtOnceAndTheHolderEndsNormally) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 
-    // Nothing of the process stays open in the holder.
+    // Nothing of the process stays open in a holder.
     ASSERT_EQ(::fcntl(out[0], F_SETFL, O_NONBLOCK), 0);
     char byte;
     EXPECT_EQ(::read(out[0], &byte, 1), 0) << "the output is still open: " << errno;
     ::close(out[0]);
 
-    pid_t holder = 0;
-    status = next_child_status(holder);
-    ASSERT_NE(status, -1) << "no holder ended";
-    EXPECT_NE(holder, pid);
-    EXPECT_TRUE(WIFEXITED(status)) << "holder status " << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    for (int i = 0; i < HOLDERS; ++i) {
+        pid_t holder = 0;
+        status = next_child_status(holder);
+        ASSERT_NE(status, -1) << "holder " << i << " did not end";
+        EXPECT_NE(holder, pid);
+        EXPECT_TRUE(WIFEXITED(status)) << "holder status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
 }
 
 } // namespace
