@@ -12,30 +12,40 @@ namespace {
 
 constexpr std::uint32_t GONE = IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT;
 
+std::string join(const std::string& dir, const std::string& name) {
+    return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
 } // namespace
 
-DirCache::DirCache() : notices_(HostNotices::instance()) {}
+DirCache::DirCache(bool keep_looks) : notices_(HostNotices::instance()), keep_looks_(keep_looks) {}
 
 DirCache::~DirCache() {
     notices_.unwatch(-1, this);
 }
 
-void DirCache::add(Listing& l, const std::string& name, bool is_dir) {
+void DirCache::add(Held& l, const std::string& name, bool is_dir) {
     const std::optional<DosName> dn = dos_name(name);
-    if (!dn) return;
-    l[dn->upper][name] = Name{dn->given.size() == name.size(), is_dir};
+    if (!dn) {
+        l.others.insert(name);
+        return;
+    }
+    l.names[dn->upper][name] = Name{dn->given.size() == name.size(), is_dir};
 }
 
-void DirCache::remove(Listing& l, const std::string& name) {
+void DirCache::remove(Held& l, const std::string& name) {
     const std::optional<DosName> dn = dos_name(name);
-    if (!dn) return;
-    const auto it = l.find(dn->upper);
-    if (it == l.end()) return;
+    if (!dn) {
+        l.others.erase(name);
+        return;
+    }
+    const auto it = l.names.find(dn->upper);
+    if (it == l.names.end()) return;
     it->second.erase(name);
-    if (it->second.empty()) l.erase(it);
+    if (it->second.empty()) l.names.erase(it);
 }
 
-bool DirCache::read_dir(const std::string& dir, Listing& out) {
+bool DirCache::read_dir(const std::string& dir, Held& out) {
     return each_host_entry(dir, [&](const std::string& name, bool is_dir) {
         add(out, name, is_dir);
         return true;
@@ -79,11 +89,13 @@ void DirCache::notice(const inotify_event& e) {
     for (const std::string& dir : dirs) {
         const auto l = dirs_.find(dir);
         if (l == dirs_.end()) continue;
+        // Whatever the host tells of a name, its kept look may be out of date.
+        l->second.looks.erase(name);
         if ((e.mask & (IN_CREATE | IN_MOVED_TO)) != 0) {
             add(l->second, name, is_dir);
-        } else {
+        } else if ((e.mask & (IN_DELETE | IN_MOVED_FROM)) != 0) {
             remove(l->second, name);
-            if (is_dir) drop_tree(dir + "/" + name);
+            if (is_dir) drop_tree(join(dir, name));
         }
     }
 }
@@ -92,12 +104,12 @@ bool DirCache::holds(const std::string& dir) {
     return dirs_.count(dir) != 0;
 }
 
-const DirCache::Listing* DirCache::listing(const std::string& dir, Listing& fresh) {
+DirCache::Held* DirCache::listing(const std::string& dir, Held& fresh) {
     const auto held = dirs_.find(dir);
     if (held != dirs_.end()) return &held->second;
     // Watched before it is read: a change made meanwhile shows in the
     // notices and is applied again, which changes nothing.
-    const int wd = notices_.watch(dir, this);
+    const int wd = notices_.watch(dir, this, keep_looks_);
     if (!read_dir(dir, fresh)) return nullptr;
     if (wd < 0) return &fresh;
     std::vector<std::string>& dirs = watched_[wd];
@@ -106,16 +118,16 @@ const DirCache::Listing* DirCache::listing(const std::string& dir, Listing& fres
 }
 
 bool DirCache::hold(const std::string& dir) {
-    Listing fresh;
+    Held fresh;
     return listing(dir, fresh) != nullptr;
 }
 
 bool DirCache::find(const std::string& dir, const DosName& want, Found& out) {
-    Listing fresh;
-    const Listing* names = listing(dir, fresh);
-    if (names == nullptr) return false;
-    const auto it = names->find(want.upper);
-    if (it == names->end()) return false;
+    Held fresh;
+    const Held* held = listing(dir, fresh);
+    if (held == nullptr) return false;
+    const auto it = held->names.find(want.upper);
+    if (it == held->names.end()) return false;
     // Sorted by host name: the first exact one, else the first of all.
     const auto exact = std::find_if(it->second.begin(), it->second.end(),
                                     [](const auto& n) { return n.second.exact; });
@@ -128,6 +140,7 @@ bool DirCache::find(const std::string& dir, const DosName& want, Found& out) {
 void DirCache::made(const std::string& dir, const std::string& name, bool is_dir, unsigned before) {
     const auto l = dirs_.find(dir);
     if (l == dirs_.end()) return;
+    l->second.looks.erase(name);
     add(l->second, name, is_dir);
     notices_.own_change(before);
 }
@@ -135,8 +148,77 @@ void DirCache::made(const std::string& dir, const std::string& name, bool is_dir
 void DirCache::removed(const std::string& dir, const std::string& name, unsigned before) {
     const auto l = dirs_.find(dir);
     if (l == dirs_.end()) return;
+    l->second.looks.erase(name);
     remove(l->second, name);
     notices_.own_change(before);
+}
+
+bool DirCache::look_in(Held* held, const std::string& dir, const std::string& name,
+                       struct stat& out) {
+    if (held != nullptr) {
+        const auto kept = held->looks.find(name);
+        if (kept != held->looks.end()) {
+            out = kept->second.st;
+            return true;
+        }
+    }
+    if (::lstat(join(dir, name).c_str(), &out) != 0) return false;
+    if (held != nullptr && S_ISREG(out.st_mode) && out.st_nlink == 1)
+        held->looks[name] = Look{out, ++looks_taken_};
+    return true;
+}
+
+bool DirCache::look(const std::string& dir, const std::string& name, struct stat& out) {
+    const auto held = keep_looks_ ? dirs_.find(dir) : dirs_.end();
+    return look_in(held != dirs_.end() ? &held->second : nullptr, dir, name, out);
+}
+
+void DirCache::forget_look(const std::string& dir, const std::string& name) {
+    const auto held = dirs_.find(dir);
+    if (held != dirs_.end()) held->second.looks.erase(name);
+}
+
+std::uint64_t DirCache::kept(const std::string& dir, const std::string& name) const {
+    const auto held = dirs_.find(dir);
+    if (held == dirs_.end()) return 0;
+    const auto it = held->second.looks.find(name);
+    return it != held->second.looks.end() ? it->second.number : 0;
+}
+
+bool DirCache::each_look(
+    const std::string& dir,
+    const std::function<void(const std::string& name, const struct stat&)>& each) {
+    if (!keep_looks_) {
+        // Nothing is kept: as the host has them now, and no watch is made.
+        return each_host_entry(dir, [&](const std::string& name, bool) {
+            struct stat st {};
+            if (::lstat(join(dir, name).c_str(), &st) == 0) each(name, st);
+            return true;
+        });
+    }
+    Held fresh;
+    Held* held = listing(dir, fresh);
+    if (held == nullptr) return false;
+    Held* keep = held == &fresh ? nullptr : held;
+    // each() may look into a subdirectory, which changes no listing but
+    // may add one.
+    std::vector<std::string> names(held->others.begin(), held->others.end());
+    for (const auto& dos : held->names)
+        for (const auto& host : dos.second) names.push_back(host.first);
+    for (const std::string& name : names) {
+        struct stat st {};
+        if (look_in(keep, dir, name, st)) each(name, st);
+    }
+    return true;
+}
+
+bool DirCache::count(const std::string& dir, std::uint64_t& out) {
+    Held fresh;
+    const Held* held = listing(dir, fresh);
+    if (held == nullptr) return false;
+    out = held->others.size();
+    for (const auto& dos : held->names) out += dos.second.size();
+    return true;
 }
 
 void DirCache::forget() {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <iterator>
@@ -20,6 +21,8 @@ namespace {
 
 constexpr std::uint32_t WATCHED = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
                                   IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK;
+// What is written to a file, its attributes and its stamps.
+constexpr std::uint32_t CHANGES = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE;
 
 // Signals of queued notices. The count moves before the call that queued
 // a notice returns to the signalled thread, whoever made the change.
@@ -93,9 +96,12 @@ void HostNotices::end() {
     n.listeners_.clear();
 }
 
-int HostNotices::watch(const std::string& dir, Listener* l) {
+int HostNotices::watch(const std::string& dir, Listener* l, bool changes) {
     if (fd_ < 0) return -1;
-    const int wd = ::inotify_add_watch(fd_, dir.c_str(), WATCHED);
+    // Added to what the watch told before: another listener of the same
+    // directory may rely on more.
+    const std::uint32_t mask = WATCHED | IN_MASK_ADD | (changes ? CHANGES : 0);
+    const int wd = ::inotify_add_watch(fd_, dir.c_str(), mask);
     if (wd < 0) return -1;
     if (!watched_) {
         watched_ = true;

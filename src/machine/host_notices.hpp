@@ -30,8 +30,10 @@ class HostNotices {
     static HostNotices& instance();
 
     // Watches dir for names made, removed or moved and for the directory
-    // itself going; the watch number, or -1 when the host gives no notices.
-    int watch(const std::string& dir, Listener* l);
+    // itself going, with changes also for files in it written to or given
+    // other attributes; the watch number, or -1 when the host gives no
+    // notices. A directory's watch tells everything any listener asked of it.
+    int watch(const std::string& dir, Listener* l, bool changes = false);
     // The listener no longer wants the watch (nor, with wd -1, any).
     void unwatch(int wd, Listener* l);
     // Hands every notice queued since the last call to its listeners.

@@ -1,7 +1,6 @@
 #include "machine/host_space.hpp"
 
 #include "machine/disk_geometry.hpp"
-#include "machine/host_dir.hpp"
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -20,35 +19,26 @@ std::uint64_t round_up(std::uint64_t n, std::uint64_t unit) {
     return (n + unit - 1) / unit * unit;
 }
 
-std::uint64_t count_entries(const std::string& dir) {
-    std::uint64_t n = 0;
-    each_host_entry(dir, [&](const std::string&, bool) { return ++n != 0; });
-    return n;
-}
+} // namespace
 
 // Bytes the tree under dir occupies: each file in whole clusters and, on a
 // formatted disk, each subdirectory (not the root, which has its own area)
 // its entries in 32-byte slots.
-std::uint64_t tree_bytes(const std::string& dir, std::uint64_t cluster, bool is_root, bool fat) {
+std::uint64_t HostSpace::tree_bytes(const std::string& dir, std::uint64_t cluster, bool is_root) {
     std::uint64_t total = 0;
     std::uint64_t entries = 0;
-    const bool read = each_host_entry(dir, [&](const std::string& name, bool) {
+    const bool read = names_.each_look(dir, [&](const std::string& name, const struct stat& st) {
         ++entries;
-        const std::string path = dir + "/" + name;
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0) return true;
         if (S_ISREG(st.st_mode))
             total += round_up(static_cast<std::uint64_t>(st.st_size), cluster);
         else if (S_ISDIR(st.st_mode))
-            total += tree_bytes(path, cluster, false, fat);
-        return true;
+            total += tree_bytes(dir + "/" + name, cluster, false);
     });
     if (!read && entries == 0) return 0;
-    if (fat && !is_root) total += round_up(std::max<std::uint64_t>((entries + 2) * 32, 1), cluster);
+    if (m_.format_bytes != 0 && !is_root)
+        total += round_up(std::max<std::uint64_t>((entries + 2) * 32, 1), cluster);
     return total;
 }
-
-} // namespace
 
 void HostSpace::set_baseline(const std::string& root) {
     baseline_used_ = used_bytes(root);
@@ -60,7 +50,8 @@ std::uint64_t HostSpace::cluster_bytes() const {
 
 std::uint64_t HostSpace::used_bytes(const std::string& root) {
     if (!valid_) {
-        used_ = tree_bytes(root, cluster_bytes(), true, m_.format_bytes != 0);
+        names_.catch_up();
+        used_ = tree_bytes(root, cluster_bytes(), true);
         valid_ = true;
     }
     return used_;
@@ -127,7 +118,9 @@ std::uint64_t HostSpace::grow(const std::string& root, std::uint64_t old_size,
 
 int HostSpace::entry_room(const std::string& root, const std::string& dir, bool is_root) {
     if (m_.format_bytes == 0) return 0;
-    const std::uint64_t entries = count_entries(dir);
+    names_.catch_up();
+    std::uint64_t entries = 0;
+    names_.count(dir, entries);
     const DiskGeometry g = disk_geometry(m_.format_bytes);
     if (is_root) return entries < g.root_entries ? 0 : dos_error::access_denied;
     // "." and ".." take the first two slots of a subdirectory.

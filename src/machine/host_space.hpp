@@ -4,6 +4,7 @@
 // folder reports the host's figures or those of its options.
 #pragma once
 
+#include "machine/dir_cache.hpp"
 #include "machine/volume.hpp"
 
 #include <cstdint>
@@ -24,7 +25,8 @@ struct HostMedium {
 
 class HostSpace {
   public:
-    explicit HostSpace(const HostMedium& m) : m_(m) {}
+    // Counts what is in the folder through names, which may keep what it saw.
+    HostSpace(const HostMedium& m, DirCache& names) : m_(m), names_(names) {}
 
     // Counts what is in use now as the start against which free space given
     // in the options shrinks.
@@ -46,9 +48,11 @@ class HostSpace {
 
   private:
     std::uint64_t used_bytes(const std::string& root);
+    std::uint64_t tree_bytes(const std::string& dir, std::uint64_t cluster, bool is_root);
     void capacity(const std::string& root, std::uint64_t& total, std::uint64_t& free);
 
     HostMedium m_;
+    DirCache& names_;
     std::uint64_t baseline_used_ = 0;
     bool valid_ = false;
     std::uint64_t used_ = 0; // bytes, whole clusters

@@ -80,7 +80,10 @@ std::shared_ptr<HostVolume> HostVolume::make(const HostMedium& m) {
     return v;
 }
 
-HostVolume::HostVolume(const HostMedium& m) : medium_(m), space_(m) {}
+// A disk in a drive is mostly read, and looked up and counted for space
+// again and again: its cache keeps what it saw of each file. A fixed disk
+// is where the machine writes most.
+HostVolume::HostVolume(const HostMedium& m) : medium_(m), names_(!m.fixed), space_(m, names_) {}
 
 HostVolume::~HostVolume() {
     drop_whole();
@@ -89,6 +92,8 @@ HostVolume::~HostVolume() {
 void HostVolume::drop_whole() {
     if (whole_fd_ >= 0) ::close(whole_fd_);
     whole_fd_ = -1;
+    whole_bytes_.clear();
+    whole_look_ = 0;
 }
 
 int HostVolume::find_root() {
@@ -141,7 +146,7 @@ int HostVolume::lookup(const DosParts& parts, EntryInfo& out) {
         }
         std::string target = entry;
         struct stat st {};
-        if (::lstat(entry.c_str(), &st) != 0)
+        if (!names_.look(dir, found.name, st))
             return last ? dos_error::file_not_found : dos_error::path_not_found;
         if (S_ISLNK(st.st_mode)) {
             // A link counts only while it leads to something inside the
@@ -185,6 +190,9 @@ FsResult HostVolume::open(const DosParts& parts, const EntryInfo& at, const Open
     const unsigned before = names_.signals();
     const int fd = ::open(at.host.c_str(), flags, perms);
     if (fd < 0) return FsResult::host(errno);
+    // The host's notices of what is written follow; what was seen of the
+    // file before goes now.
+    if (mode.write && at.exists) names_.forget_look(parent(at.host), base_name(at.host));
     if (!at.exists || truncate) {
         note_write();
         space_.changed();
@@ -276,14 +284,28 @@ FsResult HostVolume::list(const DosParts& parts, const EntryInfo& at, std::vecto
 FsResult HostVolume::read_whole(const DosParts&, const EntryInfo& at, std::string& out) {
     out.clear();
     // The file held open is this one while its key is: an open file's inode
-    // cannot stand for another. Its bytes are read afresh every time.
+    // cannot stand for another. Its bytes are read afresh unless the look
+    // they were read under still stands: the host told of no write since.
+    names_.catch_up();
+    const std::uint64_t look = names_.kept(parent(at.host), base_name(at.host));
     if (whole_fd_ < 0 || !(whole_key_ == at.key)) {
         drop_whole();
         whole_fd_ = ::open(at.host.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (whole_fd_ < 0) return FsResult::host(errno);
         whole_key_ = at.key;
+    } else if (look != 0 && look == whole_look_) {
+        out = whole_bytes_;
+        return {};
     }
-    const std::size_t ask = std::max<std::size_t>(static_cast<std::size_t>(at.size) + 1, 4096);
+    whole_look_ = 0;
+    if (const FsResult r = read_open_whole(at.size, out); !r.ok()) return r;
+    whole_bytes_ = out;
+    whole_look_ = look;
+    return {};
+}
+
+FsResult HostVolume::read_open_whole(std::uint64_t size, std::string& out) {
+    const std::size_t ask = std::max<std::size_t>(static_cast<std::size_t>(size) + 1, 4096);
     for (;;) {
         const std::size_t had = out.size();
         out.resize(had + ask);

@@ -45,18 +45,23 @@ class HostVolume final : public Volume, public std::enable_shared_from_this<Host
     // when it is not there.
     int find_root();
     void drop_whole();
+    // The rest of whole_fd_'s file from its start, size bytes expected.
+    FsResult read_open_whole(std::uint64_t size, std::string& out);
 
     HostMedium medium_;
-    HostSpace space_;
     DirCache names_;
+    HostSpace space_;
     std::string root_;      // the folder as given, made absolute
     std::string real_root_; // its real path, once a link needed it
     FileKey root_folder_;   // the host folder root_ was worked out for
     std::uint64_t writes_ = 0;
     // The file read whole last (the command processor's batch file, read
-    // afresh for every line), kept open while it is the same file.
+    // afresh for every line), kept open while it is the same file, and its
+    // bytes, good while the look they were read under is kept.
     int whole_fd_ = -1;
     FileKey whole_key_;
+    std::string whole_bytes_;
+    std::uint64_t whole_look_ = 0;
 };
 
 } // namespace machine

@@ -2,6 +2,8 @@
 #include "support/temp_dir.hpp"
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
@@ -345,4 +347,110 @@ TEST_F(DrivesTest, HostChangesShowAfterTheWatchingThreadEnded) {
     EXPECT_TRUE(drives->resolve("C:\\LATE.TXT").exists);
     tree.write("c/later.txt", "later");
     EXPECT_TRUE(drives->resolve("C:\\LATER.TXT").exists);
+}
+
+namespace {
+
+void host_write_at(const std::string& path, std::string_view bytes, std::ios::openmode how) {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary | how);
+    ASSERT_TRUE(f) << path;
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::uint64_t clusters(std::uint64_t bytes, const DriveSpace& s) {
+    const std::uint64_t cluster = std::uint64_t{s.bytes_per_sector} * s.sectors_per_unit;
+    return (bytes + cluster - 1) / cluster;
+}
+
+} // namespace
+
+// What the machine saw of a disk's file holds only until the host tells of a
+// change: each change shows at the next lookup, in the file's size,
+// attribute and bytes and in the disk's free space, whoever made it.
+TEST_F(DrivesTest, DiskFilesShowEveryChangeSinceTheLastLook) {
+    namespace fs = std::filesystem;
+    const std::string old_bytes(1500, 'o');
+    struct Case {
+        const char* name;
+        // Before the first look (the file holds old_bytes), then after it.
+        std::function<void(const std::string& file)> prepare;
+        std::function<void(Drives& drives, const std::string& file)> change;
+        std::string bytes; // after the change
+        bool readonly;
+    };
+    const auto nothing = [](const std::string&) {};
+    const std::string more = old_bytes + std::string(2000, 'g');
+    const Case cases[] = {
+        {"Grown", nothing,
+         [&](Drives&, const std::string& f) {
+             host_write_at(f, std::string(2000, 'g'), std::ios::app);
+         },
+         more, false},
+        {"Truncated", nothing, [](Drives&, const std::string& f) { fs::resize_file(f, 10); },
+         std::string(10, 'o'), false},
+        {"RewrittenInPlace", nothing,
+         [](Drives&, const std::string& f) {
+             host_write_at(f, std::string(1500, 'r'), std::ios::openmode{});
+         },
+         std::string(1500, 'r'), false},
+        {"MadeReadOnly", nothing,
+         [](Drives&, const std::string& f) {
+             fs::permissions(
+                 f, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                 fs::perm_options::remove);
+         },
+         old_bytes, true},
+        {"ReplacedByRename", nothing,
+         [&](Drives&, const std::string& f) {
+             tree.write("a1/replace.tmp", "new one");
+             fs::rename(tree / "a1/replace.tmp", f);
+         },
+         "new one", false},
+        // A write through another link tells the disk's folder nothing.
+        {"WrittenThroughAnotherLink",
+         [&](const std::string& f) { fs::create_hard_link(f, tree / "outside/alias"); },
+         [&](Drives&, const std::string&) {
+             host_write_at(tree / "outside/alias", std::string(2000, 'g'), std::ios::app);
+         },
+         more, false},
+        {"WrittenByTheMachine", nothing,
+         [](Drives& drives, const std::string&) {
+             const Resolved r = drives.resolve("A:\\CHANGED.TXT");
+             OpenMode mode;
+             mode.write = mode.append = true;
+             std::unique_ptr<OpenFile> f;
+             ASSERT_TRUE(drives.open(r, mode, f).ok());
+             const std::string data(2000, 'g');
+             std::size_t written = 0;
+             ASSERT_TRUE(f->write(data.data(), data.size(), written).ok());
+             ASSERT_TRUE(f->close().ok());
+         },
+         more, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = tree.write("a1/changed.txt", old_bytes);
+        c.prepare(file);
+        Drives drives(cfg);
+        const auto whole = [&] {
+            std::string bytes;
+            return drives.read_whole(drives.resolve("A:\\changed.txt"), bytes).ok() ? bytes
+                                                                                    : "error";
+        };
+        DriveSpace before;
+        ASSERT_EQ(drives.space('A', before), 0);
+        EXPECT_EQ(drives.resolve("A:\\CHANGED.TXT").found.size, old_bytes.size());
+        EXPECT_EQ(whole(), old_bytes);
+        c.change(drives, file);
+        const Resolved after = drives.resolve("A:\\CHANGED.TXT");
+        EXPECT_EQ(after.found.size, c.bytes.size());
+        EXPECT_EQ(after.found.readonly, c.readonly);
+        EXPECT_EQ(whole(), c.bytes);
+        DriveSpace now;
+        ASSERT_EQ(drives.space('A', now), 0);
+        EXPECT_EQ(before.free_units + clusters(old_bytes.size(), before),
+                  now.free_units + clusters(c.bytes.size(), now));
+        fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+        fs::remove(tree / "outside/alias");
+    }
 }
