@@ -25,20 +25,21 @@ std::string absolute_in(const std::string& dir, const HostEnvironment& env) {
     return p.lexically_normal().string();
 }
 
-void check_folder(const std::string& option, const std::string& dir, bool readonly) {
+// What path names (links followed), asked of the host once for every check.
+fs::file_status status_of(const std::string& path) {
     std::error_code ec;
-    if (!fs::is_directory(dir, ec))
-        throw OptionError(option + ": " +
-                          (fs::exists(dir, ec) ? dir + " is not a folder"
-                                               : "the folder " + dir + " does not exist"));
+    return fs::status(path, ec);
+}
+
+void check_folder(const std::string& option, const std::string& dir, bool readonly,
+                  const fs::file_status& st) {
+    if (!fs::is_directory(st))
+        throw OptionError(
+            option + ": " +
+            (fs::exists(st) ? dir + " is not a folder" : "the folder " + dir + " does not exist"));
     if (!readonly && access(dir.c_str(), W_OK) != 0)
         throw OptionError(option + ": the folder " + dir +
                           " is not writable (add ,readonly to use it read-only)");
-}
-
-bool is_image(const std::string& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
 }
 
 // An image is mounted once here, so that one that cannot be used is a bad
@@ -88,14 +89,15 @@ DriveSetup setup_drives(const std::vector<std::string>& drive_args,
         if (drives.count(d.letter) != 0)
             throw OptionError("--drive " + arg + ": drive " + d.letter + ": is given twice");
         d.host_dir = absolute_in(d.host_dir, env);
-        if (is_image(d.host_dir)) {
+        const fs::file_status st = status_of(d.host_dir);
+        if (fs::is_regular_file(st)) {
             if (d.size || d.free)
                 throw OptionError("--drive " + arg + ": an image has its own size and free space");
             d.image = d.host_dir;
             d.host_dir.clear();
             check_image("--drive " + arg, d.image, d.readonly);
         } else {
-            check_folder("--drive " + arg, d.host_dir, d.readonly);
+            check_folder("--drive " + arg, d.host_dir, d.readonly, st);
         }
         drives[d.letter] = d;
     }
@@ -106,14 +108,15 @@ DriveSetup setup_drives(const std::vector<std::string>& drive_args,
             throw OptionError("--disk " + arg + ": drive " + letter +
                               ": is a fixed disk (given with --drive)");
         disk.host_dir = absolute_in(disk.host_dir, env);
-        if (is_image(disk.host_dir)) {
+        const fs::file_status st = status_of(disk.host_dir);
+        if (fs::is_regular_file(st)) {
             if (disk.format_bytes != 0)
                 throw OptionError("--disk " + arg + ": an image has its own format");
             disk.image = disk.host_dir;
             disk.host_dir.clear();
             check_image("--disk " + arg, disk.image, disk.readonly);
         } else {
-            check_folder("--disk " + arg, disk.host_dir, disk.readonly);
+            check_folder("--disk " + arg, disk.host_dir, disk.readonly, st);
         }
         if (it == drives.end())
             it = drives.emplace(letter, machine::removable_drive(letter, {})).first;
@@ -136,7 +139,7 @@ void create_default_folder(const DriveSetup& setup) {
     fs::create_directories(dir, ec);
     if (ec)
         throw OptionError("cannot create the default drive C: folder " + dir + ": " + ec.message());
-    check_folder("drive C:", dir, false);
+    check_folder("drive C:", dir, false, status_of(dir));
 }
 
 char default_start_drive(const std::vector<machine::DriveConfig>& drives) {
