@@ -1,11 +1,11 @@
 #include "machine/fd_holder.hpp"
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <initializer_list>
 #include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -14,13 +14,13 @@ namespace machine {
 
 namespace {
 
+// A holder that shares this process's memory shares with it the thread data
+// (errno) of the thread that made it, which goes on ending the process: the
+// holder makes its system calls directly and touches nothing but its own
+// stack. The result is the call's, or minus its errno.
 #if defined(__x86_64__) || defined(__aarch64__)
-
-// The holder shares this process's memory, and with it the thread data
-// (errno) of the thread that made it, which goes on ending the process: it
-// makes its system calls directly and touches nothing but its own stack.
 __attribute__((always_inline, no_sanitize("address", "undefined"))) inline long
-raw_call(long number, long a, long b = 0, long c = 0) {
+sys(long number, long a, long b = 0, long c = 0) {
 #if defined(__x86_64__)
     long result;
     asm volatile("syscall"
@@ -37,6 +37,40 @@ raw_call(long number, long a, long b = 0, long c = 0) {
     return x0;
 #endif
 }
+#else
+inline long sys(long number, long a, long b = 0, long c = 0) {
+    const long result = ::syscall(number, a, b, c);
+    return result < 0 ? -errno : result;
+}
+#endif
+
+// Where the host has no close_range, descriptors are closed one by one up
+// to this one.
+constexpr long LAST_FD_ONE_BY_ONE = 4095;
+
+__attribute__((always_inline, no_sanitize("address", "undefined"))) inline void
+close_span(long first, long last) {
+    if (first > last || sys(SYS_close_range, first, last) == 0) return;
+    for (long d = first; d <= last && d <= LAST_FD_ONE_BY_ONE; ++d) sys(SYS_close, d);
+}
+
+// The holder's work: everything but fd and gone closed, then fd once the
+// process has let go of its copy (gone's end of file), then its end.
+__attribute__((noreturn, no_sanitize("address", "undefined"))) void hold_until_gone(int fd,
+                                                                                    int gone) {
+    const int low = fd < gone ? fd : gone, high = fd < gone ? gone : fd;
+    close_span(0, low - 1);
+    close_span(low + 1, high - 1);
+    close_span(high + 1, static_cast<long>(~0U));
+    char byte;
+    while (sys(SYS_read, gone, reinterpret_cast<long>(&byte), 1) == -EINTR) {
+    }
+    sys(SYS_close, fd);
+    sys(SYS_exit, 0);
+    __builtin_unreachable();
+}
+
+#if defined(__x86_64__) || defined(__aarch64__)
 
 struct Held {
     int fd;
@@ -49,18 +83,7 @@ Held held;
 alignas(16) char holder_stack[16 * 1024];
 
 __attribute__((no_sanitize("address", "undefined"))) int hold(void*) {
-    const int fd = held.fd, gone = held.gone;
-    const int low = fd < gone ? fd : gone, high = fd < gone ? gone : fd;
-    if (low > 0) raw_call(SYS_close_range, 0, low - 1);
-    if (high > low + 1) raw_call(SYS_close_range, low + 1, high - 1);
-    raw_call(SYS_close_range, high + 1, ~0U);
-    // End of file once the process has closed its copy of fd.
-    char byte;
-    while (raw_call(SYS_read, gone, reinterpret_cast<long>(&byte), 1) == -EINTR) {
-    }
-    raw_call(SYS_close, fd);
-    raw_call(SYS_exit, 0);
-    return 0;
+    hold_until_gone(held.fd, held.gone);
 }
 
 // Valgrind makes no process that shares another's memory but a thread,
@@ -72,34 +95,15 @@ bool under_valgrind() {
 
 #endif
 
-// A copy of the process holds it, where the holder cannot share the
-// process's memory.
-pid_t fork_holder(int fd, int gone) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int low = std::min(fd, gone), high = std::max(fd, gone);
-        if (low > 0) ::close_range(0, static_cast<unsigned>(low) - 1, 0);
-        if (high > low + 1)
-            ::close_range(static_cast<unsigned>(low) + 1, static_cast<unsigned>(high) - 1, 0);
-        ::close_range(static_cast<unsigned>(high) + 1, ~0U, 0);
-        char byte;
-        while (::read(gone, &byte, 1) < 0 && errno == EINTR) {
-        }
-        ::close(fd);
-        ::_exit(0);
-    }
-    return pid;
-}
-
 // A holder that shares this process's memory where it can: no page tables
 // are copied, and what the process's end would tear down is torn down by
-// the holder. Every signal is blocked in it: no handler of the process
-// runs there.
+// the holder; else a copy of the process. Every signal is blocked in it: no
+// handler of the process runs there.
 bool start_holder(int fd, int gone) {
     sigset_t all, old;
     sigfillset(&all);
     ::pthread_sigmask(SIG_SETMASK, &all, &old);
-    pid_t pid;
+    pid_t pid = -1;
 #if defined(__x86_64__) || defined(__aarch64__)
     // One stack, for the first holder: a later one may still be on it.
     static bool stack_taken = false;
@@ -109,7 +113,10 @@ bool start_holder(int fd, int gone) {
         pid = ::clone(hold, holder_stack + sizeof holder_stack, CLONE_VM | SIGCHLD, nullptr);
     } else
 #endif
-        pid = fork_holder(fd, gone);
+    {
+        pid = ::fork();
+        if (pid == 0) hold_until_gone(fd, gone);
+    }
     ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
     return pid > 0;
 }
