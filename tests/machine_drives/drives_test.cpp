@@ -454,3 +454,15 @@ TEST_F(DrivesTest, DiskFilesShowEveryChangeSinceTheLastLook) {
         fs::remove(tree / "outside/alias");
     }
 }
+
+// A disk's folder that a fixed drive also shows: the fixed drive's watch of
+// it, made later, takes nothing from what the disk's watch tells.
+TEST_F(DrivesTest, ADiskSharingItsFolderStillSeesWrites) {
+    cfg.drives.push_back(fixed_drive('D', tree / "a1"));
+    Drives drives(cfg);
+    EXPECT_EQ(drives.resolve("A:\\TL5.MDM").found.size, 6u);
+    EXPECT_EQ(drives.resolve("D:\\TL5.MDM").found.size, 6u);
+    host_write_at(tree / "a1/tl5.mdm", " and more", std::ios::app);
+    EXPECT_EQ(drives.resolve("A:\\TL5.MDM").found.size, 15u);
+    EXPECT_EQ(drives.resolve("D:\\TL5.MDM").found.size, 15u);
+}
