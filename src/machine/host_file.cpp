@@ -83,8 +83,8 @@ FsResult HostFile::read_host(char* data, std::size_t n, std::size_t& got) {
 }
 
 bool HostFile::drop_ahead() {
-    if (ahead_at_ == ahead_.size()) return true;
-    ahead_.clear();
+    if (ahead_at_ == ahead_size_) return true;
+    ahead_size_ = 0;
     ahead_at_ = 0;
     // The host's position is past what was read ahead.
     return ::lseek(fd_, static_cast<off_t>(position_), SEEK_SET) >= 0;
@@ -94,27 +94,29 @@ FsResult HostFile::read(void* data, std::size_t n, std::size_t& got) {
     got = 0;
     auto* out = static_cast<char*>(data);
     // What was read ahead holds while the machine writes nothing here.
-    if (ahead_at_ < ahead_.size() && !length_known() && !drop_ahead()) return FsResult::host(errno);
+    if (ahead_at_ < ahead_size_ && !length_known() && !drop_ahead()) return FsResult::host(errno);
     const std::uint64_t rest = length_known() && position_ < *length_ ? *length_ - position_ : 0;
-    if (ahead_at_ == ahead_.size() && !writes_ && n < rest && rest <= READ_AHEAD) {
+    if (ahead_at_ == ahead_size_ && !writes_ && n < rest && rest <= READ_AHEAD) {
         // A program that reads a file in pieces takes the rest of it in
         // one host read.
-        ahead_.resize(static_cast<std::size_t>(rest));
+        // Not zero-filled first: the read fills what is used.
+        ahead_ = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(rest));
         std::size_t filled = 0;
-        if (const FsResult r = read_host(ahead_.data(), ahead_.size(), filled); !r.ok()) {
-            ahead_.clear();
+        if (const FsResult r = read_host(ahead_.get(), static_cast<std::size_t>(rest), filled);
+            !r.ok()) {
+            ahead_size_ = 0;
             return r;
         }
-        ahead_.resize(filled);
+        ahead_size_ = filled;
         ahead_at_ = 0;
     }
-    if (ahead_at_ < ahead_.size()) {
-        got = std::min(n, ahead_.size() - ahead_at_);
-        std::memcpy(out, ahead_.data() + ahead_at_, got);
+    if (ahead_at_ < ahead_size_) {
+        got = std::min(n, ahead_size_ - ahead_at_);
+        std::memcpy(out, ahead_.get() + ahead_at_, got);
         ahead_at_ += got;
         position_ += got;
-        if (ahead_at_ == ahead_.size()) {
-            ahead_.clear();
+        if (ahead_at_ == ahead_size_) {
+            ahead_size_ = 0;
             ahead_at_ = 0;
         }
         if (got == n) return {};
@@ -173,9 +175,9 @@ FsResult HostFile::write(const void* data, std::size_t n, std::size_t& written) 
 
 FsResult HostFile::seek(std::int64_t offset, Whence whence, std::uint64_t& position) {
     int how = whence == Whence::start ? SEEK_SET : whence == Whence::current ? SEEK_CUR : SEEK_END;
-    if (ahead_at_ < ahead_.size()) {
+    if (ahead_at_ < ahead_size_) {
         // The host is past what was read ahead: from here is from position_.
-        ahead_.clear();
+        ahead_size_ = 0;
         ahead_at_ = 0;
         if (how == SEEK_CUR) {
             offset += static_cast<std::int64_t>(position_);

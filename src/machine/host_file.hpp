@@ -6,7 +6,6 @@
 
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace machine {
 
@@ -52,9 +51,10 @@ class HostFile final : public OpenFile {
     std::uint64_t position_ = 0;
     std::uint64_t writes_mark_ = 0;  // the volume's count of writes when length_ was right
     std::optional<DosStamp> landed_; // the last-write stamp set since the last write
-    // The rest of a file opened to read, taken at once; ahead_at_ is where
-    // position_ is in it.
-    std::vector<char> ahead_;
+    // The rest of a file opened to read, taken at once (ahead_size_ bytes);
+    // ahead_at_ is where position_ is in it.
+    std::unique_ptr<char[]> ahead_;
+    std::size_t ahead_size_ = 0;
     std::size_t ahead_at_ = 0;
 };
 
