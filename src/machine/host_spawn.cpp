@@ -22,19 +22,19 @@ std::vector<char*> pointers(const std::vector<std::string>& strings) {
 }
 
 // The signals the host has handlers for, as its status tells them (one read
-// instead of asking for each signal); every signal when that cannot be read.
+// instead of asking for each signal; the status comes whole in one); every
+// signal when that cannot be read.
 sigset_t caught_signals() {
     sigset_t caught;
     sigfillset(&caught);
     const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
     if (fd < 0) return caught;
     char status[8192];
-    std::size_t size = 0;
-    for (ssize_t n; size < sizeof status - 1 &&
-                    ((n = ::read(fd, status + size, sizeof status - 1 - size)) > 0 ||
-                     (n < 0 && errno == EINTR));)
-        if (n > 0) size += static_cast<std::size_t>(n);
+    ssize_t size;
+    while ((size = ::read(fd, status, sizeof status - 1)) < 0 && errno == EINTR) {
+    }
     ::close(fd);
+    if (size <= 0) return caught;
     status[size] = '\0';
     const char* line = std::strstr(status, "\nSigCgt:");
     if (line == nullptr) return caught;
