@@ -13,6 +13,9 @@ set -eu
 build=$(cd "$1" && pwd) os=$2 runs=$3 sample=$(cd "$4" && pwd) keys=$5
 bin="$build/tl5ins"
 group="tl5phases$$"
+# perf refuses an event name that another group holds: this run's names
+# carry its number, so that runs at the same time (other builds) do not clash.
+tag=$$
 work=$(mktemp -d)
 cleanup() {
     perf probe -q -d "$group:*" >/dev/null 2>&1 || true
@@ -21,15 +24,15 @@ cleanup() {
 trap cleanup EXIT INT TERM
 
 for f in main installer_main start_up read_phase write_phase hand_off; do
-    perf probe -q -x "$bin" --add "$group:$f=$f"
+    perf probe -q -x "$bin" --add "$group:${f}_$tag=$f"
 done
 host_command=$(nm "$bin" | awk '$2 == "T" && $3 ~ /machine16run_host_command/ { print $3; exit }')
-perf probe -q -x "$bin" --no-demangle --add "$group:host_command=$host_command"
-perf probe -q -x "$bin" --no-demangle --add "$group:host_command_end=$host_command%return"
+perf probe -q -x "$bin" --no-demangle --add "$group:host_command_$tag=$host_command"
+perf probe -q -x "$bin" --no-demangle --add "$group:host_command_end_$tag=$host_command%return"
 # Returns only of functions that return normally: an exception unwinding
 # through a return probe ends the process.
 for f in start_up read_phase write_phase; do
-    perf probe -q -x "$bin" --add "$group:${f}_end=$f%return"
+    perf probe -q -x "$bin" --add "$group:${f}_end_$tag=$f%return"
 done
 
 for i in $(seq 1 "$runs"); do
@@ -43,7 +46,11 @@ for i in $(seq 1 "$runs"); do
         >/dev/null 2>&1)
     # One line per run: the phases in milliseconds.
     perf script -i "$work/perf.data" -F pid,time,event,ip,sym 2>/dev/null | awk '
-        { t = $2 + 0; ev = $3; sub(":$", "", ev); sub(".*:", "", ev) }
+        {
+            t = $2 + 0; ev = $3; sub(":$", "", ev); sub(".*:", "", ev)
+            returns = sub("__return$", "", ev); sub("_[0-9]+$", "", ev)
+            if (returns) ev = ev "__return"
+        }
         ev == "sched_process_exec" && !pid { pid = $1; exec_at = t; next }
         $1 != pid { next }
         ev == "host_command" { hc_at = t }
