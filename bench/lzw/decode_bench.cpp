@@ -3,11 +3,16 @@
 // output buffer (as it writes into a destination stream's buffer), the same
 // decoder pushed a byte at a time into a sink that takes a byte per call,
 // and giflib's DGifGetLine on a GIF wrapped around the same code stream.
-// After the runs a table gives each rate beside giflib's.
+// The data kinds: generated text, binary-like and incompressible content,
+// and the sample disk set's packed files as the installer decodes them (many
+// short streams, mostly binary). After the runs a table gives each rate
+// beside giflib's.
 #include "engine/lzw.hpp"
+#include "pack/dist_builder.hpp"
 #include "pack/gif_peer.hpp" // from tests/pack
 #include "pack/lzw_encoder.hpp"
 #include "pack/sample_content.hpp"
+#include "pack/sample_payload.hpp"
 #include "pack/tool_machine.hpp"
 
 #include <benchmark/benchmark.h>
@@ -21,11 +26,24 @@ using namespace tl5pack;
 
 namespace {
 
-struct Fixture {
+// One code stream and what it decodes to; giflib gets the same stream in a
+// GIF, or when the data fills no whole number of rows, a stream of the data
+// padded to fill them.
+struct Part {
     gif_peer::Shape shape;
     std::vector<std::uint8_t> data;
     std::vector<std::uint8_t> stream;
     std::vector<std::uint8_t> gif;
+    std::size_t gif_pixels;
+};
+
+// What a benchmark decodes: one stream, or the sample set's packed files,
+// each begun afresh as the installer begins each file.
+struct Fixture {
+    std::vector<Part> parts;
+    std::size_t data_bytes = 0;
+    std::size_t stream_bytes = 0;
+    std::size_t gif_pixels = 0;
 };
 
 std::uint8_t* out_pos = nullptr;
@@ -47,10 +65,10 @@ void memory_commit(std::size_t count) {
 
 const SinkBuffer memory_buffer = {to_memory, memory_room, memory_commit};
 
-// Writes into out, which has room for the output and some slack.
-void decode_in_runs(const std::vector<std::uint8_t>& stream, std::vector<std::uint8_t>& out) {
-    out_pos = out.data();
-    out_end = out.data() + out.size();
+using Decode = void (*)(const std::vector<std::uint8_t>&);
+
+// Writes at out_pos, which has room for the output and some slack.
+void decode_in_runs(const std::vector<std::uint8_t>& stream) {
     lzw_direct_output(&memory_buffer);
     ByteSink sink = to_memory;
     lzw_begin(&sink);
@@ -62,95 +80,159 @@ void decode_in_runs(const std::vector<std::uint8_t>& stream, std::vector<std::ui
     lzw_direct_output(nullptr);
 }
 
-void decode_bytewise(const std::vector<std::uint8_t>& stream, std::vector<std::uint8_t>& out) {
-    out_pos = out.data();
-    out_end = out.data() + out.size();
+void decode_bytewise(const std::vector<std::uint8_t>& stream) {
     ByteSink sink = to_memory;
     lzw_begin(&sink);
     for (std::uint8_t b : stream) sink(b);
 }
 
-std::vector<std::uint8_t> decoded(void (*decode)(const std::vector<std::uint8_t>&,
-                                                 std::vector<std::uint8_t>&),
-                                  const Fixture& f) {
-    std::vector<std::uint8_t> out(f.data.size() + 4096);
-    decode(f.stream, out);
-    out.resize(static_cast<std::size_t>(out_pos - out.data()));
-    return out;
+void decode_all(Decode decode, const Fixture& f, std::vector<std::uint8_t>& out) {
+    out_pos = out.data();
+    out_end = out.data() + out.size();
+    for (const Part& part : f.parts) decode(part.stream);
 }
 
+bool gives_data(Decode decode, const Fixture& f) {
+    std::vector<std::uint8_t> out(f.data_bytes + 4096);
+    decode_all(decode, f, out);
+    out.resize(static_cast<std::size_t>(out_pos - out.data()));
+    std::vector<std::uint8_t> expected;
+    for (const Part& part : f.parts)
+        expected.insert(expected.end(), part.data.begin(), part.data.end());
+    return out == expected;
+}
+
+// A picture of exactly n pixels when some row width from 512 to 4096
+// divides n; otherwise the smallest padded one.
+gif_peer::Shape exact_shape(std::size_t n) {
+    for (std::size_t width = 4096; width >= 512; --width)
+        if (n % width == 0 && n / width <= 0xFFFF)
+            return {static_cast<int>(width), static_cast<int>(n / width)};
+    return gif_peer::shape_for(n);
+}
+
+Part make_part(std::vector<std::uint8_t> data, gif_peer::Shape shape) {
+    Part part{shape, std::move(data), {}, {}, 0};
+    part.stream = LzwEncoder::pack(part.data);
+    part.gif_pixels = static_cast<std::size_t>(shape.width) * shape.height;
+    part.gif = gif_peer::wrap_code_stream(
+        part.gif_pixels == part.data.size() ? part.stream
+                                            : LzwEncoder::pack(gif_peer::padded(part.data, shape)),
+        shape);
+    return part;
+}
+
+Fixture checked(Fixture f) {
+    for (const Part& part : f.parts) {
+        f.data_bytes += part.data.size();
+        f.stream_bytes += part.stream.size();
+        f.gif_pixels += part.gif_pixels;
+        std::vector<std::uint8_t> check;
+        std::vector<std::uint8_t> expected = gif_peer::padded(part.data, part.shape);
+        if (!gif_peer::decode_gif(part.gif, check) || check != expected) {
+            std::fputs("bench_lzw: giflib does not give the fixture back\n", stderr);
+            std::abort();
+        }
+    }
+    // Both decoders must give the data back, or the figures mean nothing.
+    if (!gives_data(decode_in_runs, f) || !gives_data(decode_bytewise, f)) {
+        std::fputs("bench_lzw: the decoder does not give the fixture back\n", stderr);
+        std::abort();
+    }
+    return f;
+}
+
+// One stream of sample content, padded to fill the GIF's rows as ours decodes
+// it too.
 const Fixture& fixture(ContentKind kind, std::size_t size) {
     static std::map<std::pair<int, std::size_t>, Fixture> made;
     auto key = std::make_pair(static_cast<int>(kind), size);
     auto it = made.find(key);
     if (it != made.end()) return it->second;
+    const gif_peer::Shape shape = gif_peer::shape_for(size);
     Fixture f;
-    f.shape = gif_peer::shape_for(size);
-    f.data = gif_peer::padded(sample_content(kind, "bench", size), f.shape);
-    f.stream = LzwEncoder::pack(f.data);
-    f.gif = gif_peer::wrap_code_stream(f.stream, f.shape);
-    // Both decoders must give the data back, or the figures mean nothing.
-    std::vector<std::uint8_t> check;
-    if (!gif_peer::decode_gif(f.gif, check) || check != f.data ||
-        decoded(decode_in_runs, f) != f.data || decoded(decode_bytewise, f) != f.data) {
-        std::fputs("bench_lzw: decoders disagree on the fixture\n", stderr);
-        std::abort();
-    }
-    return made.emplace(key, std::move(f)).first->second;
+    f.parts.push_back(
+        make_part(gif_peer::padded(sample_content(kind, "bench", size), shape), shape));
+    return made.emplace(key, checked(std::move(f))).first->second;
 }
 
-void BM_Ours(benchmark::State& state, ContentKind kind,
-             void (*decode)(const std::vector<std::uint8_t>&, std::vector<std::uint8_t>&)) {
-    const Fixture& f = fixture(kind, static_cast<std::size_t>(state.range(0)));
-    std::vector<std::uint8_t> out(f.data.size() + 4096);
+// The files the sample disk set stores packed, as the installer decodes them.
+const Fixture& payload_fixture() {
+    static const Fixture made = [] {
+        const std::vector<std::vector<std::uint8_t>> contents = sample_payload();
+        Fixture f;
+        for (int i = 0; i < CATALOGUE_SIZE; ++i) {
+            if (!stored_packed(catalogue[i])) continue;
+            const std::size_t n = contents[static_cast<std::size_t>(i)].size();
+            f.parts.push_back(make_part(contents[static_cast<std::size_t>(i)], exact_shape(n)));
+        }
+        return checked(std::move(f));
+    }();
+    return made;
+}
+
+void BM_Ours(benchmark::State& state, const Fixture& f, Decode decode) {
+    std::vector<std::uint8_t> out(f.data_bytes + 4096);
     for (auto _ : state) {
-        decode(f.stream, out);
+        decode_all(decode, f, out);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(f.data.size()));
-    state.counters["ratio"] = static_cast<double>(f.stream.size()) / f.data.size();
+                            static_cast<std::int64_t>(f.data_bytes));
+    state.counters["ratio"] = static_cast<double>(f.stream_bytes) / f.data_bytes;
 }
 
-void BM_Giflib(benchmark::State& state, ContentKind kind) {
-    const Fixture& f = fixture(kind, static_cast<std::size_t>(state.range(0)));
+// giflib's rate counts every pixel it gives, padding included.
+void BM_Giflib(benchmark::State& state, const Fixture& f) {
     std::vector<std::uint8_t> out;
     for (auto _ : state) {
-        if (!gif_peer::decode_gif(f.gif, out)) state.SkipWithError("giflib failed");
+        for (const Part& part : f.parts)
+            if (!gif_peer::decode_gif(part.gif, out)) state.SkipWithError("giflib failed");
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(f.data.size()));
+                            static_cast<std::int64_t>(f.gif_pixels));
+}
+
+// Each decoder on a fixture, as "decoder/kind/size".
+void register_three(const std::string& what, const Fixture& (*make)(std::int64_t),
+                    std::int64_t size) {
+    benchmark::RegisterBenchmark(
+        ("ours/" + what).c_str(),
+        [make](benchmark::State& s) { BM_Ours(s, make(s.range(0)), decode_in_runs); })
+        ->Arg(size)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        ("ours-bytewise/" + what).c_str(),
+        [make](benchmark::State& s) { BM_Ours(s, make(s.range(0)), decode_bytewise); })
+        ->Arg(size)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("giflib/" + what).c_str(),
+                                 [make](benchmark::State& s) { BM_Giflib(s, make(s.range(0))); })
+        ->Arg(size)
+        ->Unit(benchmark::kMillisecond);
+}
+
+template <ContentKind kind> const Fixture& of_kind(std::int64_t size) {
+    return fixture(kind, static_cast<std::size_t>(size));
 }
 
 constexpr std::int64_t SMALL = 64 * 1024;
 constexpr std::int64_t LARGE = 16 * 1024 * 1024;
 
 void register_all() {
-    const std::pair<const char*, ContentKind> kinds[] = {{"text", ContentKind::Document},
-                                                         {"binary", ContentKind::Program},
-                                                         {"incompressible", ContentKind::Random}};
-    for (const auto& [name, kind] : kinds) {
-        for (std::int64_t size : {SMALL, LARGE}) {
-            const ContentKind k = kind;
-            benchmark::RegisterBenchmark(
-                (std::string("ours/") + name).c_str(),
-                [k](benchmark::State& s) { BM_Ours(s, k, decode_in_runs); })
-                ->Arg(size)
-                ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(
-                (std::string("ours-bytewise/") + name).c_str(),
-                [k](benchmark::State& s) { BM_Ours(s, k, decode_bytewise); })
-                ->Arg(size)
-                ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark((std::string("giflib/") + name).c_str(),
-                                         [k](benchmark::State& s) { BM_Giflib(s, k); })
-                ->Arg(size)
-                ->Unit(benchmark::kMillisecond);
-        }
-    }
+    const std::pair<const char*, const Fixture& (*)(std::int64_t)> kinds[] = {
+        {"text", of_kind<ContentKind::Document>},
+        {"binary", of_kind<ContentKind::Program>},
+        {"incompressible", of_kind<ContentKind::Random>}};
+    for (const auto& [name, make] : kinds)
+        for (std::int64_t size : {SMALL, LARGE}) register_three(name, make, size);
+    // The sample set's packed files, one stream each; the size is their total.
+    register_three(
+        "payload", [](std::int64_t) -> const Fixture& { return payload_fixture(); },
+        static_cast<std::int64_t>(payload_fixture().data_bytes));
 }
 
 // The console report, then each decoder's rate beside giflib's: medians when

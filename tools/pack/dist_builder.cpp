@@ -16,11 +16,12 @@ namespace tl5pack {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-bool ends_in_bin(std::string_view name) {
+bool stored_packed(const CatalogueEntry& entry) {
+    const std::string_view name = entry.source_name;
     return name.size() >= 3 && machine::same_name(name.substr(name.size() - 3), "bin");
 }
+
+namespace {
 
 bool is_batch_entry(const CatalogueEntry& e) {
     return std::strcmp(e.source_name, "install.") == 0;
@@ -115,7 +116,7 @@ bool DistBuilder::lay_out(std::string& error) {
             // One batch file for each system; the installer completes the name.
             files.push_back({"install.BAT", contents_[i]});
             files.push_back({"install.CMD", contents_[i]});
-        } else if (ends_in_bin(e.source_name)) {
+        } else if (stored_packed(e)) {
             files.push_back({e.source_name, LzwEncoder::pack(contents_[i])});
         } else {
             files.push_back({e.source_name, contents_[i]});

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "disk_format.hpp"
+#include "engine/catalogue.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -23,6 +24,9 @@ struct DistOptions {
     std::optional<std::filesystem::path> payload;
     bool images = false; // each disk as out/diskN.img, a FAT12 image of the set's format
 };
+
+// True when the set stores this entry packed: its source name ends in "bin".
+bool stored_packed(const CatalogueEntry& entry);
 
 struct DiskFile {
     std::string name; // as on the disk
