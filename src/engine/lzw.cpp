@@ -19,19 +19,9 @@ constexpr std::uint16_t MAX_WIDTH = 12;
 // The width limit once codes are 12 bits wide: next_code never reaches it.
 constexpr std::uint32_t NEVER_WIDER = 2 * LZW_MAX_CODES;
 
-// The linked table: every entry's parent and last character, as the code
-// stream defines them (entry 4096 is the scratch entry for code =
-// next_code), and a link per entry for writing a string out by walking it.
-// Parents and characters are static like the string tables, beside which
-// the decoding loop stores them; the links, in records of eight bytes that
-// let each step of the walk address its entry with one scaled index, are the
-// block allocated at start-up.
-struct Linked {
-    EntryRef parent[LZW_MAX_CODES + 1]; // the string without its last character
-    std::uint8_t ch[LZW_MAX_CODES + 1]; // the last character of the string
-};
-Linked linked;
-
+// The links for writing a string of the linked table out by walking it, in
+// records of eight bytes that let each step of the walk address its entry
+// with one scaled index: the block allocated at start-up.
 struct alignas(8) LinkRecord {
     EntryRef link; // the next entry to write while a string is emitted
 };
@@ -89,18 +79,24 @@ inline void close_room(Room& room) {
     room = Room{};
 }
 
+// Asks the direct sink for its room, once until the room is closed.
+inline void ask_room(Room& room) {
+    if (!direct_now || room.asked) return;
+    std::size_t size = 0;
+    room.start = direct->room(size);
+    room.next = room.start;
+    room.end = room.start + size;
+    room.asked = true;
+}
+
 // True when n bytes can be placed at room.next; otherwise everything placed
 // so far is committed and the caller goes through the sink's put.
 [[gnu::always_inline]] inline bool room_for(Room& room, std::size_t n) {
     if (!direct_now) return false;
     if (static_cast<std::size_t>(room.end - room.next) >= n) return true;
     if (!room.asked) {
-        std::size_t size = 0;
-        room.start = direct->room(size);
-        room.next = room.start;
-        room.end = room.start + size;
-        room.asked = true;
-        if (size >= n) return true;
+        ask_room(room);
+        if (static_cast<std::size_t>(room.end - room.next) >= n) return true;
     }
     close_room(room);
     return false;
@@ -132,9 +128,9 @@ std::uint8_t spill[LZW_MAX_CODES + TAIL];
 // this one, in both tables.
 [[gnu::always_inline]] inline void add_entry(State& s, std::uint8_t ch) {
     if (s.next_code >= LZW_MAX_CODES) return;
-    linked.ch[s.next_code] = ch;
-    linked.parent[s.next_code] = static_cast<EntryRef>(s.prev_code);
-    if (!walk_links) lzw_strings::add(s.next_code, s.prev_code, ch);
+    strings.ch[s.next_code] = ch;
+    strings.parent[s.next_code] = static_cast<EntryRef>(s.prev_code);
+    if (!walk_links) lzw_strings::add(s.next_code, s.prev_code, strings.first[s.prev_code], ch);
     ++s.next_code;
 }
 
@@ -156,7 +152,7 @@ inline void widen(State& s) {
     EntryRef entry;
     if (code == s.next_code) {
         entry = s.prev_code;
-        linked.ch[SCRATCH] = static_cast<std::uint8_t>(s.first_char);
+        strings.ch[SCRATCH] = static_cast<std::uint8_t>(s.first_char);
         t[entry].link = SCRATCH;
     } else {
         entry = code;
@@ -166,14 +162,14 @@ inline void widen(State& s) {
     int steps = 0;
     while (entry >= LITERALS) {
         if (++steps > LZW_MAX_CODES) return -2;
-        const EntryRef parent = linked.parent[entry];
+        const EntryRef parent = strings.parent[entry];
         t[parent].link = entry;
         entry = parent;
     }
-    s.first_char = linked.ch[entry];
+    s.first_char = strings.ch[entry];
     int result = 0;
     for (; entry != NO_ENTRY; entry = t[entry].link) {
-        if (downstream(linked.ch[entry]) == -1) {
+        if (downstream(strings.ch[entry]) == -1) {
             result = -1;
             break;
         }
@@ -300,31 +296,41 @@ std::int16_t push_one(std::uint32_t b, bool after_clear) {
     return result;
 }
 
-// The decoding loop's add, on its own copy of the state.
-[[gnu::always_inline]] inline void add_fast(std::uint32_t& next, std::uint32_t prev,
-                                            std::uint32_t ch, std::uint32_t& width,
-                                            std::uint32_t& mask, std::uint32_t& limit) {
-    if (next >= LZW_MAX_CODES) return;
-    lzw_strings::add(next, prev, static_cast<std::uint8_t>(ch));
-    linked.ch[next] = static_cast<std::uint8_t>(ch);
-    linked.parent[next] = static_cast<EntryRef>(prev);
-    ++next;
-    if (next >= limit) {
-        ++width;
-        mask = (1U << width) - 1;
-        limit = width < MAX_WIDTH ? limit * 2 : NEVER_WIDER;
-    }
+// The decoding loop's copy of the code state: a width limit is the mask's
+// next code below the widest codes, so the loop keeps no limit of its own.
+struct Codes {
+    std::uint32_t width;
+    std::uint32_t mask;
+    std::uint32_t next;
+    std::uint32_t prev;
+    std::uint32_t first;
+};
+
+inline Codes codes_of(const State& s) {
+    return {s.code_width, s.code_mask, s.next_code, s.prev_code, s.first_char};
 }
 
-// The decoding loop's copy of the code state back into the decoder's.
-inline void keep_widths(std::uint32_t width, std::uint32_t mask, std::uint32_t limit,
-                        std::uint32_t next, std::uint32_t prev, std::uint32_t first) {
-    state.code_width = width;
-    state.code_mask = mask;
-    state.width_limit = limit;
-    state.next_code = next;
-    state.prev_code = prev;
-    state.first_char = first;
+inline void keep_codes(const Codes& c) {
+    state.code_width = c.width;
+    state.code_mask = c.mask;
+    state.width_limit = c.width < MAX_WIDTH ? c.mask + 1 : NEVER_WIDER;
+    state.next_code = c.next;
+    state.prev_code = c.prev;
+    state.first_char = c.first;
+}
+
+// The decoding loop's add: the entry next_code, prev's string and ch.
+[[gnu::always_inline]] inline void add_fast(Codes& c, std::uint32_t ch) {
+    if (c.next >= LZW_MAX_CODES) return;
+    lzw_strings::add(c.next, c.prev, static_cast<std::uint8_t>(c.first),
+                     static_cast<std::uint8_t>(ch));
+    strings.ch[c.next] = static_cast<std::uint8_t>(ch);
+    strings.parent[c.next] = static_cast<EntryRef>(c.prev);
+    ++c.next;
+    if (c.next > c.mask && c.width < MAX_WIDTH) {
+        ++c.width;
+        c.mask = c.mask * 2 + 1;
+    }
 }
 
 // Any code in the general routine, on the decoder's own state.
@@ -336,93 +342,146 @@ inline void keep_widths(std::uint32_t width, std::uint32_t mask, std::uint32_t l
     return step;
 }
 
-// Many pushed bytes. While eight are left the bits are topped up from an
-// eight-byte load at every code, and the common codes (a literal or a string
-// of the string tables, with room for it in the direct sink's buffer) are
-// decoded on the loop's own copy of the state; every other code goes through
-// the general routine. On a stop, the bytes loaded past the one that
-// completed the last code are given back, so the state is what byte-wise
-// pushes leave.
-std::size_t push_run(const std::uint8_t* bytes, std::size_t count, bool& failed, bool after_clear) {
-    const std::uint8_t* at = bytes;
-    const std::uint8_t* const end = bytes + count;
-    // Bits at and above `held` may already hold the bytes after `at`, in
-    // their places; loading those bytes again changes nothing.
-    std::uint64_t bits = state.bit_buffer;
-    std::uint32_t held = state.bit_count;
-    std::uint32_t width = state.code_width;
-    std::uint32_t mask = state.code_mask;
-    std::uint32_t limit = state.width_limit;
-    std::uint32_t next = state.next_code;
-    std::uint32_t prev = state.prev_code;
-    std::uint32_t first = state.first_char;
-    // Codes only the general routine takes; a copy of the global, which the
-    // loop would otherwise reload after every byte it stores.
-    bool general_only = after_clear || walk_links;
-    Room room;
-    std::uint32_t last_byte = 0;
-    std::int16_t result = 0;
-    bool stopped = false;
-    // Codes left before the next load: one load gives at least 56 bits, four
-    // codes of at most 12. Loading less often keeps the load's latency off
-    // the chain from one code to the next.
-    unsigned loaded_codes = 0;
+// Codes, each a literal or a string of the string tables with room for it in
+// the direct sink's buffer. Stops with true at the first other code, taken
+// out of the bits into `code`, and with false when the input is used up: when
+// a load of eight bytes would start past load_end (the last place one may
+// start), or, for the last bytes of the input (last_bytes), when the bytes up
+// to end complete no further code. Bits at and above `held` may already hold
+// the bytes after `at`, in their places; loading those bytes again changes
+// nothing.
+//
+// Literals go the strings' way unless literals_apart: which of the two comes
+// next is as good as random in binary data, where one path without that
+// branch is much faster; in data of literals nearly all, the branch is taken
+// nearly always, and a literal's own short path is faster.
+template <bool literals_apart, bool last_bytes>
+[[gnu::always_inline]] inline bool
+table_codes(const std::uint8_t*& at, const std::uint8_t* load_end, const std::uint8_t* end,
+            std::uint64_t& bits, std::uint32_t& held, Codes& c, std::uint8_t*& out,
+            std::uint8_t* out_end, std::uint32_t& code) {
+    // One load gives at least 56 bits, four codes of at most 12.
+    unsigned loaded = 0;
     for (;;) {
-        if (loaded_codes != 0) {
-            --loaded_codes;
-        } else if (end - at >= 8) {
+        if constexpr (last_bytes) {
+            while (held < c.width && at != end) {
+                bits |= static_cast<std::uint64_t>(*at++) << held;
+                held += 8;
+            }
+            if (held < c.width) return false;
+        } else if (loaded != 0) {
+            --loaded;
+        } else {
+            if (at > load_end) return false;
             std::uint64_t word;
             std::memcpy(&word, at, sizeof word);
             bits |= word << held;
             at += (63 - held) / 8;
             held |= 56;
-            loaded_codes = 3;
-        } else if (held < width) {
-            if (at == end) break;
-            last_byte = *at++;
-            bits |= static_cast<std::uint64_t>(last_byte) << held;
-            held += 8;
-            if (held < width) continue;
+            loaded = 3;
         }
-        const auto code = static_cast<std::uint32_t>(bits) & mask;
-        bits >>= width;
-        held -= width;
-
-        if (!general_only) {
-            if (code < LITERALS) {
-                if (room.next != room.end || room_for(room, 1)) {
-                    add_fast(next, prev, code, width, mask, limit);
-                    *room.next++ = static_cast<std::uint8_t>(code);
-                    first = code;
-                    prev = code;
-                    continue;
-                }
-            } else if (code >= CODE_FIRST_FREE && code <= next) {
-                // For code = next_code the entry about to be added is the
-                // string, one longer than prev's.
-                const bool repeat = code == next;
-                const unsigned last = repeat ? strings.last[prev] + 1U : strings.last[code];
-                const std::size_t span = (last & ~(TAIL - 1)) + TAIL;
-                if (static_cast<std::size_t>(room.end - room.next) >= span ||
-                    room_for(room, span)) {
-                    add_fast(next, prev, repeat ? first : strings.first[code], width, mask, limit);
-                    lzw_strings::write(room.next, code, last);
-                    room.next += last + 1;
-                    first = strings.first[code];
-                    prev = code;
-                    continue;
-                }
+        code = static_cast<std::uint32_t>(bits) & c.mask;
+        bits >>= c.width;
+        held -= c.width;
+        if constexpr (literals_apart) {
+            if (code < LITERALS && out != out_end) {
+                add_fast(c, code);
+                *out++ = static_cast<std::uint8_t>(code);
+                c.first = code;
+                c.prev = code;
+                continue;
             }
         }
-        keep_widths(width, mask, limit, next, prev, first);
+        if (code - CODE_CLEAR <= CODE_END - CODE_CLEAR || code > c.next) return true;
+        // For code = next_code the entry about to be added is the string, one
+        // longer than prev's.
+        const bool repeat = code == c.next;
+        const unsigned last = repeat ? strings.last[c.prev] + 1U : strings.last[code];
+        if (static_cast<std::size_t>(out_end - out) < (last & ~(TAIL - 1)) + TAIL) return true;
+        const std::uint32_t ch = repeat ? c.first : strings.first[code];
+        add_fast(c, ch);
+        lzw_strings::write(out, code, last);
+        out += last + 1;
+        c.first = ch;
+        c.prev = code;
+    }
+}
+
+// Input bytes per block of table_codes, after which the kind of data is
+// judged again.
+constexpr std::size_t BLOCK = 256;
+// Whether the data lately was of literals nearly all: fewer bytes came out
+// than went in.
+bool literal_data = false;
+
+// Runs of common codes, block by block, each decoded the way that suits the
+// data of the block before. True with the first code they leave, in `code`;
+// false when no code is left to complete.
+bool common_codes(const std::uint8_t*& at, const std::uint8_t* end, std::uint64_t& bits,
+                  std::uint32_t& held, Codes& c, Room& room, std::uint32_t& code) {
+    std::uint8_t* out = room.next;
+    bool have_code = false;
+    while (end - at >= 8) {
+        const std::uint8_t* const block_at = at;
+        std::uint8_t* const block_out = out;
+        const std::uint8_t* const load_end =
+            static_cast<std::size_t>(end - at) >= BLOCK + 8 ? at + BLOCK : end - 8;
+        have_code =
+            literal_data
+                ? table_codes<true, false>(at, load_end, end, bits, held, c, out, room.end, code)
+                : table_codes<false, false>(at, load_end, end, bits, held, c, out, room.end, code);
+        if (have_code) break;
+        literal_data = out - block_out < at - block_at;
+    }
+    // The last few bytes a byte at a time, as far as codes complete.
+    if (!have_code)
+        have_code = table_codes<false, true>(at, end, end, bits, held, c, out, room.end, code);
+    room.next = out;
+    return have_code;
+}
+
+// Many pushed bytes: runs of common codes in table_codes, every other code
+// (and every code once fewer than eight bytes are left) through the general
+// routine. On a stop, the bytes loaded past the one that completed the last
+// code are given back, so the state is what byte-wise pushes leave.
+std::size_t push_run(const std::uint8_t* bytes, std::size_t count, bool& failed, bool after_clear) {
+    const std::uint8_t* at = bytes;
+    const std::uint8_t* const end = bytes + count;
+    std::uint64_t bits = state.bit_buffer;
+    std::uint32_t held = state.bit_count;
+    Codes c = codes_of(state);
+    Room room;
+    std::uint32_t last_byte = 0;
+    std::int16_t result = 0;
+    bool stopped = false;
+    for (;;) {
+        std::uint32_t code = 0;
+        bool have_code = false;
+        if (!after_clear && !walk_links) {
+            ask_room(room);
+            have_code = common_codes(at, end, bits, held, c, room, code);
+        }
+        if (!have_code) {
+            if (end - at >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, at, sizeof word);
+                bits |= word << held;
+                at += (63 - held) / 8;
+                held |= 56;
+            } else if (held < c.width) {
+                if (at == end) break;
+                last_byte = *at++;
+                bits |= static_cast<std::uint64_t>(last_byte) << held;
+                held += 8;
+                if (held < c.width) continue;
+            }
+            code = static_cast<std::uint32_t>(bits) & c.mask;
+            bits >>= c.width;
+            held -= c.width;
+        }
+        keep_codes(c);
         const Next step = take_any(room, code, last_byte, result, after_clear);
-        width = state.code_width;
-        mask = state.code_mask;
-        limit = state.width_limit;
-        next = state.next_code;
-        prev = state.prev_code;
-        first = state.first_char;
-        general_only = after_clear || walk_links;
+        c = codes_of(state);
         if (step == Next::Stop) {
             stopped = true;
             break;
@@ -433,7 +492,7 @@ std::size_t push_run(const std::uint8_t* bytes, std::size_t count, bool& failed,
         held %= 8;
     }
     close_room(room);
-    keep_widths(width, mask, limit, next, prev, first);
+    keep_codes(c);
     state.bit_buffer = static_cast<std::uint32_t>(bits & ((std::uint64_t{1} << held) - 1));
     state.bit_count = held;
     set_routine(after_clear);
@@ -460,7 +519,7 @@ std::uint16_t lzw_begin(ByteSink* hooked) {
     if (lzw_reserve_table() == 0) return 0;
     table[SCRATCH].link = NO_ENTRY;
     for (int code = 0; code < LITERALS; ++code) {
-        linked.ch[code] = static_cast<std::uint8_t>(code);
+        strings.ch[code] = static_cast<std::uint8_t>(code);
         lzw_strings::set_literal(static_cast<EntryRef>(code));
     }
     state.bit_buffer = 0;

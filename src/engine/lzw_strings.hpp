@@ -6,6 +6,7 @@
 // one per character.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -22,6 +23,11 @@ struct Strings {
     EntryRef head[CODES];      // the string before the tail; only when longer than the tail
     std::uint16_t last[CODES]; // the length less one
     std::uint8_t first[CODES];
+    // The linked table, as the code stream defines every entry (entry 4096
+    // is a scratch entry): the string without its last character, and that
+    // character. Kept here so that one base address serves the decoding loop.
+    EntryRef parent[CODES + 1];
+    std::uint8_t ch[CODES + 1];
 };
 
 // Static, as all the decoder's state: decoding a file allocates nothing.
@@ -33,27 +39,28 @@ inline void set_literal(EntryRef code) {
     strings.tail[code][0] = static_cast<std::uint8_t>(code);
 }
 
-// The entry at: the string of prev followed by ch.
-inline void add(unsigned at, unsigned prev, std::uint8_t ch) {
-    if (prev < LITERALS) {
-        // Two characters: no need to read the literal's records.
-        strings.last[at] = 1;
-        strings.first[at] = static_cast<std::uint8_t>(prev);
-        strings.tail[at][0] = static_cast<std::uint8_t>(prev);
-        strings.tail[at][1] = ch;
-        return;
-    }
+// The entry at: the string of prev followed by ch, the first character of
+// prev's string being first. Without a branch: a literal's records read as
+// any string's, and the bytes of a tail past its string's end are never
+// written out. The tail is formed in a register and stored at once, so a
+// load of it soon after (the next code may well be this entry) takes the
+// stored value straight from the store.
+inline void add(unsigned at, unsigned prev, std::uint8_t first, std::uint8_t ch) {
     const unsigned last = strings.last[prev] + 1U;
     const unsigned in_tail = last % TAIL;
     strings.last[at] = static_cast<std::uint16_t>(last);
-    strings.first[at] = strings.first[prev];
-    if (in_tail != 0) {
-        strings.head[at] = strings.head[prev];
-        std::memcpy(strings.tail[at], strings.tail[prev], TAIL);
+    strings.first[at] = first;
+    strings.head[at] = in_tail != 0 ? strings.head[prev] : static_cast<EntryRef>(prev);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint64_t tail;
+        std::memcpy(&tail, strings.tail[prev], TAIL);
+        const unsigned shift = 8 * in_tail;
+        tail = (tail & ((std::uint64_t{1} << shift) - 1)) | std::uint64_t{ch} << shift;
+        std::memcpy(strings.tail[at], &tail, TAIL);
     } else {
-        strings.head[at] = static_cast<EntryRef>(prev);
+        std::memcpy(strings.tail[at], strings.tail[prev], TAIL);
+        strings.tail[at][in_tail] = ch;
     }
-    strings.tail[at][in_tail] = ch;
 }
 
 // Writes the string of code (its length less one is last) to out. Up to
