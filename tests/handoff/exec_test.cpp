@@ -6,11 +6,14 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <sys/time.h>
 
 namespace {
@@ -79,6 +82,34 @@ TEST_F(DosExecPgmTest, ChildsStatusIsInResultCodesNotTheReturnCode) {
     EXPECT_EQ(exec(), NO_ERROR);
     EXPECT_EQ(results.codeTerminate, 0);
     EXPECT_EQ(results.codeResult, 1);
+}
+
+// The program inherits the host's standard descriptors and whatever else
+// the host leaves open across exec, nothing the start opened for it. (The
+// shell keeps its script at 10 or above.)
+TEST_F(DosExecPgmTest, ProgramGetsNoDescriptorOfItsStart) {
+    dir.write("c/TL5/tl5os2.exe", "MZ");
+    // The shell's descriptors as a program of its own sees them, on one line.
+    dir.write("c/TL5/fds.sh", "ls /proc/$$/fd > list\ntr '\\n' ' ' < list\n");
+    cfg.programs["TL5OS2.EXE"] = "sh fds.sh";
+    boot();
+    std::set<int> inherited{0, 1, 2};
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::stoi(e.path().filename().string());
+        const int flags = ::fcntl(fd, F_GETFD);
+        if (flags >= 0 && (flags & FD_CLOEXEC) == 0) inherited.insert(fd);
+    }
+    ASSERT_EQ(exec(), NO_ERROR);
+    std::istringstream shown(screen_row(0));
+    int fd = -1;
+    int listed = 0;
+    while (shown >> fd) {
+        ++listed;
+        if (fd < 10) {
+            EXPECT_TRUE(inherited.count(fd) == 1) << "descriptor " << fd;
+        }
+    }
+    EXPECT_GE(listed, 3) << screen_row(0);
 }
 
 // A front end that records what a person would see while the program runs and
