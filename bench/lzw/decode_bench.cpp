@@ -1,6 +1,8 @@
 // Decoding throughput in memory, rates in bytes of output: the installer's
 // decoder taking the stream in runs and writing strings straight into the
 // output buffer (as it writes into a destination stream's buffer), the same
+// through a buffer of the writer's size in runs cut as the writer cuts them,
+// the same
 // decoder pushed a byte at a time into a sink that takes a byte per call,
 // and giflib's DGifGetLine on a GIF wrapped around the same code stream.
 // The data kinds: generated text, binary-like and incompressible content,
@@ -19,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -80,6 +83,55 @@ void decode_in_runs(const std::vector<std::uint8_t>& stream) {
     lzw_direct_output(nullptr);
 }
 
+// The writing phase's way: strings into a stream buffer of the writer's size,
+// emptied into the output when its last place is put, and the code stream
+// pushed in runs that end at each hundredth of it, where the progress figure
+// grows.
+constexpr std::size_t STREAM_BUFFER = 2048;
+std::uint8_t stream_buffer[STREAM_BUFFER];
+std::size_t stream_used = 0;
+
+void empty_stream() {
+    std::memcpy(out_pos, stream_buffer, stream_used);
+    out_pos += stream_used;
+    stream_used = 0;
+}
+
+std::int16_t to_stream(std::uint16_t byte) {
+    stream_buffer[stream_used++] = static_cast<std::uint8_t>(byte);
+    if (stream_used == STREAM_BUFFER) empty_stream();
+    return static_cast<std::int16_t>(byte);
+}
+
+std::uint8_t* stream_room(std::size_t& size) {
+    size = STREAM_BUFFER - stream_used - 1;
+    return stream_buffer + stream_used;
+}
+
+void stream_commit(std::size_t count) {
+    stream_used += count;
+}
+
+const SinkBuffer stream_sink = {to_stream, stream_room, stream_commit};
+
+void decode_as_installed(const std::vector<std::uint8_t>& stream) {
+    lzw_direct_output(&stream_sink);
+    ByteSink sink = to_stream;
+    lzw_begin(&sink);
+    std::size_t at = 0;
+    bool failed = false;
+    for (std::size_t hundredth = 1; at < stream.size() && lzw_hooked();) {
+        const std::size_t due = (hundredth * stream.size() + 99) / 100;
+        if (at >= due) {
+            ++hundredth;
+            continue;
+        }
+        at += lzw_push_bytes(&stream[at], due - at, failed);
+    }
+    empty_stream();
+    lzw_direct_output(nullptr);
+}
+
 void decode_bytewise(const std::vector<std::uint8_t>& stream) {
     ByteSink sink = to_memory;
     lzw_begin(&sink);
@@ -135,7 +187,8 @@ Fixture checked(Fixture f) {
         }
     }
     // Both decoders must give the data back, or the figures mean nothing.
-    if (!gives_data(decode_in_runs, f) || !gives_data(decode_bytewise, f)) {
+    if (!gives_data(decode_in_runs, f) || !gives_data(decode_as_installed, f) ||
+        !gives_data(decode_bytewise, f)) {
         std::fputs("bench_lzw: the decoder does not give the fixture back\n", stderr);
         std::abort();
     }
@@ -197,11 +250,16 @@ void BM_Giflib(benchmark::State& state, const Fixture& f) {
 }
 
 // Each decoder on a fixture, as "decoder/kind/size".
-void register_three(const std::string& what, const Fixture& (*make)(std::int64_t),
-                    std::int64_t size) {
+void register_each(const std::string& what, const Fixture& (*make)(std::int64_t),
+                   std::int64_t size) {
     benchmark::RegisterBenchmark(
         ("ours/" + what).c_str(),
         [make](benchmark::State& s) { BM_Ours(s, make(s.range(0)), decode_in_runs); })
+        ->Arg(size)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        ("ours-installed/" + what).c_str(),
+        [make](benchmark::State& s) { BM_Ours(s, make(s.range(0)), decode_as_installed); })
         ->Arg(size)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(
@@ -228,9 +286,9 @@ void register_all() {
         {"binary", of_kind<ContentKind::Program>},
         {"incompressible", of_kind<ContentKind::Random>}};
     for (const auto& [name, make] : kinds)
-        for (std::int64_t size : {SMALL, LARGE}) register_three(name, make, size);
+        for (std::int64_t size : {SMALL, LARGE}) register_each(name, make, size);
     // The sample set's packed files, one stream each; the size is their total.
-    register_three(
+    register_each(
         "payload", [](std::int64_t) -> const Fixture& { return payload_fixture(); },
         static_cast<std::int64_t>(payload_fixture().data_bytes));
 }
@@ -255,17 +313,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-26s %12s %12s %12s %9s %9s\n", "MB/s of output", "ours", "bytewise",
-                    "giflib", "ours/gif", "bytew/gif");
+        std::printf("\n%-26s %10s %10s %10s %10s %9s %9s %9s\n", "MB/s of output", "ours",
+                    "installed", "bytewise", "giflib", "ours/gif", "inst/gif", "bytew/gif");
         for (const auto& [what, by] : rates_) {
             const auto mb = [&](const char* who) {
                 const auto it = by.find(who);
                 return it == by.end() ? 0.0 : it->second / 1e6;
             };
             const double gif = mb("giflib");
-            std::printf("%-26s %12.1f %12.1f %12.1f %9.2f %9.2f\n", what.c_str(), mb("ours"),
-                        mb("ours-bytewise"), gif, gif > 0 ? mb("ours") / gif : 0.0,
-                        gif > 0 ? mb("ours-bytewise") / gif : 0.0);
+            const auto to_gif = [&](const char* who) { return gif > 0 ? mb(who) / gif : 0.0; };
+            std::printf("%-26s %10.1f %10.1f %10.1f %10.1f %9.2f %9.2f %9.2f\n", what.c_str(),
+                        mb("ours"), mb("ours-installed"), mb("ours-bytewise"), gif, to_gif("ours"),
+                        to_gif("ours-installed"), to_gif("ours-bytewise"));
         }
     }
 
