@@ -319,11 +319,16 @@ inline void keep_codes(const Codes& c) {
     state.first_char = c.first;
 }
 
-// The decoding loop's add: the entry next_code, prev's string and ch.
+// The decoding loop's add: the entry next_code, prev's string and ch. With
+// pairs_apart, a literal prev takes a short way of its own.
+template <bool pairs_apart = false>
 [[gnu::always_inline]] inline void add_fast(Codes& c, std::uint32_t ch) {
     if (c.next >= LZW_MAX_CODES) return;
-    lzw_strings::add(c.next, c.prev, static_cast<std::uint8_t>(c.first),
-                     static_cast<std::uint8_t>(ch));
+    if (pairs_apart && c.prev < LITERALS)
+        lzw_strings::add_pair(c.next, c.prev, static_cast<std::uint8_t>(ch));
+    else
+        lzw_strings::add(c.next, c.prev, static_cast<std::uint8_t>(c.first),
+                         static_cast<std::uint8_t>(ch));
     strings.ch[c.next] = static_cast<std::uint8_t>(ch);
     strings.parent[c.next] = static_cast<EntryRef>(c.prev);
     ++c.next;
@@ -385,7 +390,7 @@ table_codes(const std::uint8_t*& at, const std::uint8_t* load_end, const std::ui
         held -= c.width;
         if constexpr (literals_apart) {
             if (code < LITERALS && out != out_end) {
-                add_fast(c, code);
+                add_fast<true>(c, code);
                 *out++ = static_cast<std::uint8_t>(code);
                 c.first = code;
                 c.prev = code;

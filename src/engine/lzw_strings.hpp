@@ -63,6 +63,14 @@ inline void add(unsigned at, unsigned prev, std::uint8_t first, std::uint8_t ch)
     }
 }
 
+// The entry at: the literal prev followed by ch, with no record of prev read.
+inline void add_pair(unsigned at, unsigned prev, std::uint8_t ch) {
+    strings.last[at] = 1;
+    strings.first[at] = static_cast<std::uint8_t>(prev);
+    strings.tail[at][0] = static_cast<std::uint8_t>(prev);
+    strings.tail[at][1] = ch;
+}
+
 // Writes the string of code (its length less one is last) to out. Up to
 // seven bytes past the string's end are written too: out needs room for
 // (last rounded down to a multiple of eight) + 8 bytes.
