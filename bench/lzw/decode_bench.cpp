@@ -70,17 +70,25 @@ const SinkBuffer memory_buffer = {to_memory, memory_room, memory_commit};
 
 using Decode = void (*)(const std::vector<std::uint8_t>&);
 
-// Writes at out_pos, which has room for the output and some slack.
-void decode_in_runs(const std::vector<std::uint8_t>& stream) {
-    lzw_direct_output(&memory_buffer);
-    ByteSink sink = to_memory;
+// Decodes into buffer's sink, the stream pushed in runs up to where
+// run_end(at, size) says; the bytes after the end code, if any, go to the
+// sink as they are.
+void decode_through(const SinkBuffer& buffer, const std::vector<std::uint8_t>& stream,
+                    std::size_t (*run_end)(std::size_t at, std::size_t size)) {
+    lzw_direct_output(&buffer);
+    ByteSink sink = buffer.put;
     lzw_begin(&sink);
     std::size_t at = 0;
     bool failed = false;
     while (at < stream.size() && lzw_hooked())
-        at += lzw_push_bytes(&stream[at], stream.size() - at, failed);
+        at += lzw_push_bytes(&stream[at], run_end(at, stream.size()) - at, failed);
     for (; at < stream.size(); ++at) sink(stream[at]);
     lzw_direct_output(nullptr);
+}
+
+// Writes at out_pos, which has room for the output and some slack.
+void decode_in_runs(const std::vector<std::uint8_t>& stream) {
+    decode_through(memory_buffer, stream, [](std::size_t, std::size_t size) { return size; });
 }
 
 // The writing phase's way: strings into a stream buffer of the writer's size,
@@ -115,21 +123,11 @@ void stream_commit(std::size_t count) {
 const SinkBuffer stream_sink = {to_stream, stream_room, stream_commit};
 
 void decode_as_installed(const std::vector<std::uint8_t>& stream) {
-    lzw_direct_output(&stream_sink);
-    ByteSink sink = to_stream;
-    lzw_begin(&sink);
-    std::size_t at = 0;
-    bool failed = false;
-    for (std::size_t hundredth = 1; at < stream.size() && lzw_hooked();) {
-        const std::size_t due = (hundredth * stream.size() + 99) / 100;
-        if (at >= due) {
-            ++hundredth;
-            continue;
-        }
-        at += lzw_push_bytes(&stream[at], due - at, failed);
-    }
+    // The first count past at that is a whole hundredth of the stream, rounded up.
+    decode_through(stream_sink, stream, [](std::size_t at, std::size_t size) {
+        return (((at * 100) / size + 1) * size + 99) / 100;
+    });
     empty_stream();
-    lzw_direct_output(nullptr);
 }
 
 void decode_bytewise(const std::vector<std::uint8_t>& stream) {
