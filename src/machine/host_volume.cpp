@@ -2,6 +2,7 @@
 
 #include "machine/host_dir.hpp"
 #include "machine/host_file.hpp"
+#include "machine/read_to_end.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -305,24 +306,22 @@ FsResult HostVolume::read_whole(const DosParts&, const EntryInfo& at, std::strin
 }
 
 FsResult HostVolume::read_open_whole(std::uint64_t size, std::string& out) {
-    const std::size_t ask = std::max<std::size_t>(static_cast<std::size_t>(size) + 1, 4096);
-    for (;;) {
-        const std::size_t had = out.size();
-        out.resize(had + ask);
-        const ssize_t k = ::pread(whole_fd_, out.data() + had, ask, static_cast<off_t>(had));
-        if (k < 0 && errno == EINTR) {
-            out.resize(had);
-            continue;
-        }
-        if (k < 0) {
-            const int err = errno;
-            out.clear();
-            drop_whole();
-            return FsResult::host(err);
-        }
-        out.resize(had + static_cast<std::size_t>(k));
-        if (static_cast<std::size_t>(k) < ask) return {};
+    const FsResult res =
+        read_to_end(size, out, [&](char* into, std::size_t n, std::size_t at, std::size_t& got) {
+            for (;;) {
+                const ssize_t k = ::pread(whole_fd_, into, n, static_cast<off_t>(at));
+                if (k >= 0) {
+                    got = static_cast<std::size_t>(k);
+                    return FsResult{};
+                }
+                if (errno != EINTR) return FsResult::host(errno);
+            }
+        });
+    if (!res.ok()) {
+        out.clear();
+        drop_whole();
     }
+    return res;
 }
 
 int HostVolume::space(VolumeSpace& out) {

@@ -1,6 +1,6 @@
 #include "machine/volume.hpp"
 
-#include <algorithm>
+#include "machine/read_to_end.hpp"
 
 namespace machine {
 
@@ -10,18 +10,13 @@ FsResult Volume::read_whole(const DosParts& parts, const EntryInfo& at, std::str
     mode.read = true;
     std::unique_ptr<OpenFile> file;
     if (const FsResult res = open(parts, at, mode, file); !res.ok()) return res;
-    // Asked for a byte more than the lookup saw: a read that comes back
-    // short has reached the end, so a file that did not change takes one read.
-    const std::size_t ask = std::max<std::size_t>(static_cast<std::size_t>(at.size) + 1, 4096);
-    for (;;) {
-        const std::size_t had = out.size();
-        out.resize(had + ask);
-        std::size_t got = 0;
-        const FsResult res = file->read(out.data() + had, ask, got);
-        out.resize(had + got);
-        if (!res.ok()) return res;
-        if (got < ask) break;
-    }
+    if (const FsResult res =
+            read_to_end(at.size, out,
+                        [&](char* into, std::size_t n, std::size_t, std::size_t& got) {
+                            return file->read(into, n, got);
+                        });
+        !res.ok())
+        return res;
     return file->close();
 }
 
