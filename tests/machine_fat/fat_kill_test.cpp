@@ -61,12 +61,17 @@ TEST(KilledWriter, LeavesAtWorstLostClusters) {
             writer(img, first, fds[1]);
         }
         ::close(fds[1]);
+        // The kill comes some time after the first close, however slowly
+        // the writer starts on a loaded machine: every round leaves a file.
+        std::string reports;
+        char buf[4096];
+        for (ssize_t n;
+             reports.find('\n') == std::string::npos && (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+            reports.append(buf, static_cast<std::size_t>(n));
         ::usleep(1000 + random() % 60000);
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
-        std::string reports;
-        char buf[4096];
         for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
             reports.append(buf, static_cast<std::size_t>(n));
         ::close(fds[0]);
