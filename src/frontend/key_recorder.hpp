@@ -4,7 +4,7 @@
 // order against the same disk changes.
 #pragma once
 
-#include "machine/activity_log.hpp"
+#include "machine/records/activity_log.hpp"
 
 #include <cstdio>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "host/option_error.hpp"
 #include "host/option_values.hpp"
-#include "machine/host_serial_device.hpp"
+#include "machine/serial/host_serial_device.hpp"
 
 namespace host {
 

@@ -2,8 +2,8 @@
 
 #include "host/option_error.hpp"
 #include "host/option_values.hpp"
-#include "machine/drives.hpp"
-#include "machine/fat_volume.hpp"
+#include "machine/drives/drives.hpp"
+#include "machine/fat/fat_volume.hpp"
 
 #include <algorithm>
 #include <filesystem>

@@ -8,8 +8,8 @@
 #include "host/front_end_choice.hpp"
 #include "host/options.hpp"
 #include "machine/frontend.hpp"
-#include "machine/install_log.hpp"
 #include "machine/machine.hpp"
+#include "machine/records/install_log.hpp"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 #include "host/option_values.hpp"
 
 #include "host/option_error.hpp"
-#include "machine/disk_geometry.hpp"
-#include "machine/drives.hpp"
-#include "machine/letter_case.hpp"
+#include "machine/drives/disk_geometry.hpp"
+#include "machine/drives/drives.hpp"
+#include "machine/drives/letter_case.hpp"
 
 #include <cctype>
 #include <charconv>

@@ -7,7 +7,7 @@
 #include "host/option_error.hpp"
 #include "host/option_values.hpp"
 #include "host/output_file_check.hpp"
-#include "machine/file_digest.hpp"
+#include "machine/records/file_digest.hpp"
 
 #include <cerrno>
 #include <climits>

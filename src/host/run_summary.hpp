@@ -3,7 +3,7 @@
 // folder, and the programs started with their arguments.
 #pragma once
 
-#include "machine/activity_log.hpp"
+#include "machine/records/activity_log.hpp"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "machine/keymap.hpp"
 
-#include "machine/letter_case.hpp"
+#include "machine/drives/letter_case.hpp"
 
 #include <array>
 

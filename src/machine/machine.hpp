@@ -2,17 +2,17 @@
 // can build, drive and inspect. Nothing here knows about the installer.
 #pragma once
 
-#include "machine/activity_log.hpp"
 #include "machine/clock.hpp"
 #include "machine/config.hpp"
 #include "machine/console.hpp"
-#include "machine/drives.hpp"
+#include "machine/drives/drives.hpp"
 #include "machine/frontend.hpp"
 #include "machine/keyboard.hpp"
 #include "machine/memory.hpp"
-#include "machine/programs.hpp"
+#include "machine/programs/programs.hpp"
+#include "machine/records/activity_log.hpp"
 #include "machine/screen.hpp"
-#include "machine/serial.hpp"
+#include "machine/serial/serial.hpp"
 
 namespace machine {
 

@@ -1,7 +1,7 @@
 // DosExecPgm: an installed program on an emulated drive runs as the host
 // command mapped to its file name, in the folder of the current directory.
 #include "machine/machine.hpp"
-#include "machine/program_start.hpp"
+#include "machine/programs/program_start.hpp"
 #include "platform/errors.hpp"
 #include "platform/process.hpp"
 

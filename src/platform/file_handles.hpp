@@ -3,7 +3,7 @@
 // DosClose for the device services.
 #pragma once
 
-#include "machine/drives.hpp"
+#include "machine/drives/drives.hpp"
 #include "platform/os2.hpp"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "shell/batch_file.hpp"
 
-#include "machine/drives.hpp"
-#include "machine/letter_case.hpp"
+#include "machine/drives/drives.hpp"
+#include "machine/drives/letter_case.hpp"
 
 namespace shell {
 

@@ -1,5 +1,5 @@
 // The commands the command processor knows itself.
-#include "machine/letter_case.hpp"
+#include "machine/drives/letter_case.hpp"
 #include "machine/machine.hpp"
 #include "shell/batch_file.hpp"
 #include "shell/command_line.hpp"

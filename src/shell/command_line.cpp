@@ -1,6 +1,6 @@
 #include "shell/command_line.hpp"
 
-#include "machine/letter_case.hpp"
+#include "machine/drives/letter_case.hpp"
 
 namespace shell {
 

@@ -1,6 +1,6 @@
 #include "shell/command_processor.hpp"
 
-#include "machine/letter_case.hpp"
+#include "machine/drives/letter_case.hpp"
 #include "machine/machine.hpp"
 #include "shell/batch_file.hpp"
 #include "shell/command_line.hpp"

@@ -1,8 +1,8 @@
 // Starting programs from a batch line: the host's builtins, then program
 // files in the current directory that have a host command.
-#include "machine/letter_case.hpp"
+#include "machine/drives/letter_case.hpp"
 #include "machine/machine.hpp"
-#include "machine/program_start.hpp"
+#include "machine/programs/program_start.hpp"
 #include "platform/process.hpp"
 #include "shell/command_line.hpp"
 #include "shell/command_processor.hpp"

@@ -2,7 +2,7 @@
 #include "console/screen.hpp"
 #include "driver/settings.hpp"
 #include "engine/catalogue.hpp"
-#include "machine/drives.hpp"
+#include "machine/drives/drives.hpp"
 #include "machine/machine.hpp"
 #include "platform/process.hpp"
 #include "support/dialog_run.hpp"

@@ -3,7 +3,7 @@
 #include "driver/settings.hpp"
 #include "driver/startup.hpp"
 #include "engine/pool.hpp"
-#include "machine/drives.hpp"
+#include "machine/drives/drives.hpp"
 #include "platform/rtl_misc.hpp"
 #include "support/fork_run.hpp"
 #include "support/host_run.hpp"

@@ -1,7 +1,7 @@
 // Disk prompts: what they show, which disk each accepts, and Esc.
 #include "engine/disk_prompt.hpp"
 #include "fixture_disks.hpp"
-#include "machine/drives.hpp"
+#include "machine/drives/drives.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "engine/disk_prompt.hpp"
 #include "engine/writer.hpp"
 #include "fixture_disks.hpp"
-#include "machine/drives.hpp"
+#include "machine/drives/drives.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "engine/disk_prompt.hpp"
 
-#include "machine/drives.hpp"
+#include "machine/drives/drives.hpp"
 
 namespace enginetest {
 

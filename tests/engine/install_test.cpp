@@ -1,7 +1,7 @@
 // Whole installations from the sample disk sets.
 #include "engine/disk_prompt.hpp"
 #include "engine_run.hpp"
-#include "machine/drives.hpp"
+#include "machine/drives/drives.hpp"
 #include "support/sample_machine.hpp"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "frontend/headless.hpp"
-#include "machine/drives.hpp"
+#include "machine/drives/drives.hpp"
 #include "machine/machine.hpp"
 #include "support/screen_shot.hpp"
 #include "support/temp_dir.hpp"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "machine/config.hpp"
-#include "machine/drives.hpp"
+#include "machine/drives/drives.hpp"
 #include "support/temp_dir.hpp"
 
 #include <string>

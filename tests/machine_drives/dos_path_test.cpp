@@ -1,6 +1,6 @@
-#include "machine/disk_geometry.hpp"
-#include "machine/dos_error.hpp"
-#include "machine/dos_path.hpp"
+#include "machine/drives/disk_geometry.hpp"
+#include "machine/drives/dos_error.hpp"
+#include "machine/drives/dos_path.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // DOS dates and times: the text the install log and tl5pack ls show, which
 // stamps name a moment, and the way to and from host time.
-#include "machine/dos_stamp.hpp"
+#include "machine/drives/dos_stamp.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "machine/drives.hpp"
+#include "machine/drives/drives.hpp"
 #include "support/temp_dir.hpp"
 
 #include <filesystem>

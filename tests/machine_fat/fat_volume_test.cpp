@@ -1,7 +1,7 @@
 // The FAT image behind the machine's volume interface: lookups, open files
 // with positions, append and initial sizes, stamps, space and listing.
 #include "fat_fixture.hpp"
-#include "machine/fat_volume.hpp"
+#include "machine/fat/fat_volume.hpp"
 
 namespace {
 

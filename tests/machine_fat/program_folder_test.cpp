@@ -1,8 +1,8 @@
 // A program started in a directory of an image runs in a private host
 // folder: the directory's files go there with their dates, and what the
 // program changed comes back, judged by mtools and fsck.fat.
-#include "machine/drives.hpp"
-#include "machine/program_folder.hpp"
+#include "machine/drives/drives.hpp"
+#include "machine/programs/program_folder.hpp"
 #include "support/fat_tools.hpp"
 #include "support/temp_dir.hpp"
 

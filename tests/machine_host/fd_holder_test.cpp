@@ -1,4 +1,4 @@
-#include "machine/fd_holder.hpp"
+#include "machine/hostfs/fd_holder.hpp"
 #include "support/temp_dir.hpp"
 
 #include <cerrno>

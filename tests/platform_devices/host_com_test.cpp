@@ -1,7 +1,7 @@
 // A COM port backed by a host serial device (one end of a socat pty pair):
 // present, openable and busy as the device is.
 #include "device_fixture.hpp"
-#include "machine/host_serial_device.hpp"
+#include "machine/serial/host_serial_device.hpp"
 #include "platform/bios.hpp"
 #include "platform/comdev.hpp"
 #include "platform/os2.hpp"

@@ -1,7 +1,7 @@
 // What the machine's activity log hears of the files, directories, disks
 // and keys that programs use through the platform.
-#include "machine/activity_log.hpp"
-#include "machine/dos_stamp.hpp"
+#include "machine/drives/dos_stamp.hpp"
+#include "machine/records/activity_log.hpp"
 #include "platform/file_handles.hpp"
 #include "platform/os2.hpp"
 #include "platform_files/files_fixture.hpp"

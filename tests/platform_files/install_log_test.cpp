@@ -1,6 +1,6 @@
 // The install log puts a file's new record in place of its old one when a
 // file made in the run changes again, and appends it to a pipe.
-#include "machine/install_log.hpp"
+#include "machine/records/install_log.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>

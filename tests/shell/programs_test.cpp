@@ -1,4 +1,4 @@
-#include "machine/programs.hpp"
+#include "machine/programs/programs.hpp"
 #include "shell_fixture.hpp"
 
 namespace {

@@ -1,6 +1,6 @@
 // setport on a real line: one end of a socat pty pair, a modem (or none)
 // answering at the other.
-#include "machine/host_serial_device.hpp"
+#include "machine/serial/host_serial_device.hpp"
 #include "setport.hpp"
 #include "settings_summary.hpp"
 #include "support/device_holder.hpp"

@@ -4,7 +4,7 @@
 #include "driver/settings.hpp"
 #include "driver/startup.hpp"
 #include "engine/catalogue.hpp"
-#include "machine/drives.hpp"
+#include "machine/drives/drives.hpp"
 #include "machine/machine.hpp"
 #include "platform/process.hpp"
 #include "support/fork_run.hpp"

@@ -1,6 +1,6 @@
 #include "support/sample_machine.hpp"
 
-#include "machine/drives.hpp"
+#include "machine/drives/drives.hpp"
 
 #include <filesystem>
 #include <stdexcept>

@@ -3,7 +3,7 @@
 // and taking one root directory entry.
 #pragma once
 
-#include "machine/disk_geometry.hpp"
+#include "machine/drives/disk_geometry.hpp"
 
 #include <cstdint>
 #include <span>

@@ -5,7 +5,7 @@
 #include "engine/catalogue.hpp"
 #include "file_io.hpp"
 #include "lzw_encoder.hpp"
-#include "machine/letter_case.hpp"
+#include "machine/drives/letter_case.hpp"
 #include "sample_payload.hpp"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "image_files.hpp"
 
-#include "machine/dos_error.hpp"
-#include "machine/dos_path.hpp"
+#include "machine/drives/dos_error.hpp"
+#include "machine/drives/dos_path.hpp"
 
 namespace tl5pack {
 

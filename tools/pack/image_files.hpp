@@ -1,7 +1,7 @@
 // Files inside a FAT image found by their DOS path: tl5pack's get and verify.
 #pragma once
 
-#include "machine/dos_stamp.hpp"
+#include "machine/drives/dos_stamp.hpp"
 #include "machine/fat/fat_image.hpp"
 
 #include <cstdint>

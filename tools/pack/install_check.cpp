@@ -1,8 +1,8 @@
 #include "install_check.hpp"
 
 #include "image_files.hpp"
-#include "machine/dos_error.hpp"
-#include "machine/file_digest.hpp"
+#include "machine/drives/dos_error.hpp"
+#include "machine/records/file_digest.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #include "setport.hpp"
 
-#include "machine/host_serial_device.hpp"
-#include "machine/tty_speed.hpp"
+#include "machine/serial/host_serial_device.hpp"
+#include "machine/serial/tty_speed.hpp"
 
 #include <cctype>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "machine/fat/dir_entry.hpp"
 
+#include "machine/drives/letter_case.hpp"
 #include "machine/fat/byte_order.hpp"
-#include "machine/letter_case.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 // deleted and long-name entries.
 #pragma once
 
-#include "machine/dos_stamp.hpp"
+#include "machine/drives/dos_stamp.hpp"
 
 #include <array>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // chains leaving the volume and cross-linked files before any access.
 #include "machine/fat/fat_image.hpp"
 
-#include "machine/dos_error.hpp"
+#include "machine/drives/dos_error.hpp"
 #include "machine/fat/partition_table.hpp"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // FatImage directories: reading them, finding names, taking free slots (a
 // subdirectory grows by a cluster), creating and removing entries.
-#include "machine/dos_error.hpp"
+#include "machine/drives/dos_error.hpp"
 #include "machine/fat/fat_image.hpp"
 
 #include <cstring>

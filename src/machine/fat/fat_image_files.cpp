@@ -1,7 +1,7 @@
 // FatImage open files: reading and writing in place, growing and shrinking the
 // cluster chain, and committing a file's chain and entry in an order that
 // a killed process cannot turn into a damaged file.
-#include "machine/dos_error.hpp"
+#include "machine/drives/dos_error.hpp"
 #include "machine/fat/fat_image.hpp"
 
 #include <algorithm>

@@ -1,0 +1,73 @@
+// File and directory services on the drives: what DOS refuses whatever the
+// medium is checked here, the rest is the medium's.
+#include "machine/drives/drives.hpp"
+
+#include "machine/drives/recorded_file.hpp"
+
+namespace machine {
+
+FsResult Drives::open(const Resolved& r, const OpenMode& mode, std::unique_ptr<OpenFile>& out) {
+    Volume* vol = volume(r.volume);
+    if (vol == nullptr) return FsResult::error(dos_error::not_ready);
+    const FsResult opened = vol->open(r.parts, r.found, mode, out);
+    if (opened.ok() && activity_ != nullptr && (mode.write || mode.create || mode.truncate)) {
+        FileTouch touch;
+        touch.created = mode.create;
+        touch.truncated = mode.truncate;
+        out = std::make_unique<RecordedFile>(std::move(out), *this, *activity_, r.dos, where(r),
+                                             r.host.empty(), r.volume, touch);
+    }
+    return opened;
+}
+
+FsResult Drives::read_whole(const Resolved& r, std::string& out) {
+    out.clear();
+    // A host pipe or device is no DOS file (reading one could block).
+    if (!r.found.regular) return FsResult::error(dos_error::access_denied);
+    Volume* vol = volume(r.volume);
+    if (vol == nullptr) return FsResult::error(dos_error::not_ready);
+    return vol->read_whole(r.parts, r.found, out);
+}
+
+FsResult Drives::make_dir(const std::string& dos_path) {
+    const Resolved r = resolve(dos_path);
+    if (r.error != 0) return FsResult::error(r.error);
+    if (r.exists) return FsResult::error(dos_error::access_denied);
+    if (r.readonly) return FsResult::error(dos_error::write_protect);
+    const FsResult made = volume(r.volume)->make_dir(r.parts, r.found);
+    if (made.ok() && activity_ != nullptr) activity_->dir_made(r.dos, where(r), r.host.empty());
+    return made;
+}
+
+FsResult Drives::remove_dir(const std::string& dos_path) {
+    const Resolved r = resolve(dos_path);
+    if (r.error != 0) return FsResult::error(r.error);
+    if (!r.exists || !r.is_dir) return FsResult::error(dos_error::path_not_found);
+    if (r.root) return FsResult::error(dos_error::access_denied);
+    const Drive* d = find(r.volume.letter);
+    if (d != nullptr && d->cwd == r.parts) return FsResult::error(dos_error::current_directory);
+    if (r.readonly) return FsResult::error(dos_error::write_protect);
+    return volume(r.volume)->remove_dir(r.parts, r.found);
+}
+
+FsResult Drives::remove_file(const std::string& dos_path) {
+    const Resolved r = resolve(dos_path);
+    if (r.error != 0) return FsResult::error(r.error);
+    if (!r.exists) return FsResult::error(dos_error::file_not_found);
+    if (r.is_dir) return FsResult::error(dos_error::access_denied);
+    if (r.readonly) return FsResult::error(dos_error::write_protect);
+    const FsResult removed = volume(r.volume)->remove_file(r.parts, r.found);
+    if (removed.ok() && activity_ != nullptr)
+        activity_->file_removed(r.dos, where(r), r.host.empty());
+    return removed;
+}
+
+FsResult Drives::list_dir(const std::string& dos_path, std::vector<DirEntry>& out) const {
+    out.clear();
+    const Resolved r = resolve(dos_path);
+    if (r.error != 0) return FsResult::error(r.error);
+    if (!r.exists || !r.is_dir) return FsResult::error(dos_error::path_not_found);
+    return volume(r.volume)->list(r.parts, r.found, out);
+}
+
+} // namespace machine

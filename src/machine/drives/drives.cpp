@@ -1,0 +1,242 @@
+#include "machine/drives/drives.hpp"
+
+#include "machine/drives/letter_case.hpp"
+#include "machine/fat/fat_volume.hpp"
+#include "machine/hostfs/host_volume.hpp"
+
+#include <stdexcept>
+
+namespace machine {
+
+namespace {
+
+// The host folder or image of a disk.
+std::string disk_file(const DiskConfig& disk) {
+    return disk.image.empty() ? disk.host_dir : disk.image;
+}
+
+bool valid_letter(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+
+std::shared_ptr<Volume> volume_for(const DriveConfig& d, const DiskConfig* disk) {
+    const bool readonly = d.readonly || (disk != nullptr && disk->readonly);
+    const std::string& image = disk != nullptr ? disk->image : d.image;
+    if (!image.empty()) {
+        std::string error;
+        std::shared_ptr<Volume> v = make_image_volume(image, readonly, error);
+        if (v == nullptr) throw MountError(std::string(1, d.letter) + ": " + image + ": " + error);
+        return v;
+    }
+    HostMedium m;
+    m.fixed = disk == nullptr;
+    m.dir = disk != nullptr ? disk->host_dir : d.host_dir;
+    m.format_bytes = disk != nullptr ? disk->format_bytes : 0;
+    m.size = d.size;
+    m.free = d.free;
+    m.readonly = readonly;
+    return HostVolume::make(m);
+}
+
+} // namespace
+
+Drives::Drives(const MachineConfig& cfg) {
+    for (DriveConfig dc : cfg.drives) {
+        dc.letter = upper(dc.letter);
+        if (!valid_letter(dc.letter) || find(dc.letter) != nullptr) continue;
+        if (!dc.removable) dc.disks.clear();
+        if (dc.inserted < 0 || dc.inserted >= static_cast<int>(dc.disks.size())) dc.inserted = -1;
+        Drive d{dc, {}, {}};
+        if (dc.removable)
+            for (const DiskConfig& disk : dc.disks) d.volumes.push_back(volume_for(dc, &disk));
+        else
+            d.volumes.push_back(volume_for(dc, nullptr));
+        drives_.push_back(std::move(d));
+    }
+    const char start = upper(cfg.start_drive);
+    if (find(start) != nullptr) {
+        current_ = start;
+    } else {
+        current_ = 0;
+        for (const Drive& d : drives_)
+            if (d.cfg.removable) {
+                current_ = d.cfg.letter;
+                break;
+            }
+        if (current_ == 0) current_ = drives_.empty() ? 'A' : drives_.front().cfg.letter;
+    }
+}
+
+const Drives::Drive* Drives::find(char letter) const {
+    letter = upper(letter);
+    for (const Drive& d : drives_)
+        if (d.cfg.letter == letter) return &d;
+    return nullptr;
+}
+
+Drives::Drive* Drives::find(char letter) {
+    return const_cast<Drive*>(static_cast<const Drives*>(this)->find(letter));
+}
+
+std::vector<char> Drives::letters() const {
+    std::vector<char> out;
+    for (const Drive& d : drives_) out.push_back(d.cfg.letter);
+    return out;
+}
+
+bool Drives::exists(char letter) const {
+    return find(letter) != nullptr;
+}
+
+bool Drives::is_removable(char letter) const {
+    const Drive* d = find(letter);
+    return d != nullptr && d->cfg.removable;
+}
+
+int Drives::disk_count(char letter) const {
+    const Drive* d = find(letter);
+    return d == nullptr ? 0 : static_cast<int>(d->cfg.disks.size());
+}
+
+int Drives::inserted(char letter) const {
+    const Drive* d = find(letter);
+    return (d == nullptr || !d->cfg.removable) ? -1 : d->cfg.inserted;
+}
+
+void Drives::insert(char letter, int index) {
+    Drive* d = find(letter);
+    if (d == nullptr || !d->cfg.removable) return;
+    if (index < 0 || index >= static_cast<int>(d->cfg.disks.size())) index = -1;
+    d->cfg.inserted = index;
+    // A new disk starts in its root directory; its files may have changed
+    // while it was out.
+    d->cwd.clear();
+    if (index >= 0) {
+        if (Volume* v = volume(VolumeId{d->cfg.letter, index})) v->rescan();
+    }
+    if (activity_ != nullptr) {
+        const DiskConfig* in =
+            index >= 0 ? &d->cfg.disks[static_cast<std::size_t>(index)] : nullptr;
+        activity_->disk_changed(DiskChange{d->cfg.letter, index, in ? disk_file(*in) : "",
+                                           in != nullptr && !in->image.empty()});
+    }
+}
+
+std::string Drives::status_line() const {
+    std::string out;
+    for (const Drive& d : drives_) {
+        if (!d.cfg.removable) continue;
+        if (!out.empty()) out += "   ";
+        out += d.cfg.letter;
+        out += ": ";
+        if (d.cfg.inserted < 0)
+            out += "empty";
+        else
+            out += "disk " + std::to_string(d.cfg.inserted + 1) + " of " +
+                   std::to_string(d.cfg.disks.size());
+    }
+    return out;
+}
+
+bool Drives::select_drive(char letter) {
+    if (find(letter) == nullptr) return false;
+    current_ = upper(letter);
+    return true;
+}
+
+std::string Drives::current_dir(char letter) const {
+    const Drive* d = find(letter);
+    if (d == nullptr) return "";
+    std::string out;
+    for (const DosName& p : d->cwd) out += '\\' + p.upper;
+    return out.empty() ? "\\" : out;
+}
+
+int Drives::change_dir(const std::string& dos_path) {
+    const Resolved r = resolve(dos_path);
+    if (r.error != 0) return r.error;
+    if (!r.exists || !r.is_dir) return dos_error::path_not_found;
+    find(r.volume.letter)->cwd = r.parts;
+    return 0;
+}
+
+bool Drives::present(VolumeId v) const {
+    const Drive* d = find(v.letter);
+    if (d == nullptr) return false;
+    return d->cfg.removable ? d->cfg.inserted == v.disk && v.disk >= 0 : v.disk == -1;
+}
+
+int Drives::readable(VolumeId v) const {
+    if (present(v)) return 0;
+    const Drive* d = find(v.letter);
+    if (d == nullptr) return dos_error::invalid_drive;
+    return d->cfg.inserted < 0 ? dos_error::not_ready : dos_error::wrong_disk;
+}
+
+bool Drives::read_only(VolumeId v) const {
+    const Drive* d = find(v.letter);
+    if (d == nullptr) return false;
+    if (d->cfg.readonly) return true;
+    if (v.disk >= 0 && v.disk < static_cast<int>(d->cfg.disks.size()) &&
+        d->cfg.disks[static_cast<std::size_t>(v.disk)].readonly)
+        return true;
+    const Volume* vol = volume(v);
+    return vol != nullptr && vol->read_only();
+}
+
+std::string Drives::where(const Resolved& r) const {
+    if (!r.host.empty()) return r.host;
+    const Drive* d = find(r.volume.letter);
+    if (d == nullptr) return {};
+    if (!d->cfg.removable) return d->cfg.image;
+    if (r.volume.disk < 0 || r.volume.disk >= static_cast<int>(d->cfg.disks.size())) return {};
+    return d->cfg.disks[static_cast<std::size_t>(r.volume.disk)].image;
+}
+
+Volume* Drives::volume(VolumeId v) const {
+    const Drive* d = find(v.letter);
+    if (d == nullptr) return nullptr;
+    const std::size_t i = d->cfg.removable ? static_cast<std::size_t>(v.disk) : 0;
+    if ((d->cfg.removable && v.disk < 0) || i >= d->volumes.size()) return nullptr;
+    return d->volumes[i].get();
+}
+
+int Drives::medium(const Drive& d, Volume*& vol, VolumeId& v) const {
+    v = VolumeId{d.cfg.letter, -1};
+    if (d.cfg.removable) {
+        if (d.cfg.inserted < 0) return dos_error::not_ready;
+        v.disk = d.cfg.inserted;
+    }
+    vol = volume(v);
+    return vol == nullptr ? dos_error::not_ready : 0;
+}
+
+void Drives::rescan(VolumeId v) {
+    if (Volume* vol = volume(v)) vol->rescan();
+}
+
+DriveConfig fixed_drive(char letter, const std::string& host_dir) {
+    DriveConfig d;
+    d.letter = letter;
+    d.host_dir = host_dir;
+    return d;
+}
+
+DriveConfig removable_drive(char letter, std::vector<DiskConfig> disks, int inserted) {
+    DriveConfig d;
+    d.letter = letter;
+    d.removable = true;
+    d.disks = std::move(disks);
+    d.inserted = inserted;
+    return d;
+}
+
+DiskConfig disk(const std::string& host_dir, std::uint64_t format_bytes, bool readonly) {
+    DiskConfig d;
+    d.host_dir = host_dir;
+    d.format_bytes = format_bytes;
+    d.readonly = readonly;
+    return d;
+}
+
+} // namespace machine

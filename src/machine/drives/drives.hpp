@@ -1,0 +1,135 @@
+// Drives and disks: DOS drive letters mapped to volumes, removable drives
+// holding one disk out of a list, per-drive current directories, and the
+// checks of DOS paths that do not depend on the medium.
+#pragma once
+
+#include "machine/config.hpp"
+#include "machine/drives/dos_error.hpp"
+#include "machine/drives/dos_path.hpp"
+#include "machine/drives/volume.hpp"
+#include "machine/records/activity_log.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace machine {
+
+// The medium a file lives on: a fixed drive (disk -1) or one disk of a
+// removable drive.
+struct VolumeId {
+    char letter = 0;
+    int disk = -1;
+    bool operator==(const VolumeId&) const = default;
+    auto operator<=>(const VolumeId&) const = default;
+};
+
+// A DOS path resolved against the drives. When error is 0 the path's
+// directories exist; `exists` tells whether its last part does.
+struct Resolved {
+    int error = 0; // DOS error number
+    VolumeId volume;
+    std::string dos;  // canonical, e.g. "C:\TL5\INS_$$$"
+    DosParts parts;   // the canonical path below the root
+    std::string host; // the host file (links followed) or where a new one goes; empty on an image
+    bool exists = false;
+    bool is_dir = false;
+    bool root = false;     // the path names the drive's root directory
+    bool readonly = false; // the medium refuses writes
+    EntryInfo found;       // what the volume found there
+};
+
+// Allocation figures as DosQFSInfo reports them.
+struct DriveSpace {
+    std::uint32_t bytes_per_sector = 512;
+    std::uint32_t sectors_per_unit = 1;
+    std::uint32_t units = 0;
+    std::uint32_t free_units = 0;
+};
+
+// An image that cannot be used as a drive: one line that says why.
+struct MountError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class Drives {
+  public:
+    // Throws MountError when an image of the configuration cannot be mounted.
+    explicit Drives(const MachineConfig& cfg);
+    // Where disk changes, directories made and files removed are told; not owned.
+    void set_activity(ActivityLog* log) { activity_ = log; }
+    ActivityLog* activity() const { return activity_; }
+
+    // Disk swapping (front ends, key scripts).
+    std::vector<char> letters() const;
+    bool exists(char letter) const;
+    bool is_removable(char letter) const;
+    int disk_count(char letter) const;
+    int inserted(char letter) const;     // index into the disk list, -1: empty
+    void insert(char letter, int index); // -1 empties the drive
+    std::string status_line() const;     // e.g. "A: disk 2 of 4   B: empty"
+
+    // Current drive of the machine (DosQCurDisk / DosSelectDisk).
+    char current_drive() const { return current_; }
+    bool select_drive(char letter); // false: no such drive
+
+    // Current directory of a drive without its letter, e.g. "\TL5".
+    std::string current_dir(char letter) const;
+    int change_dir(const std::string& dos_path); // DOS error, or 0
+
+    // A DOS path ("A:tl5.mdm", "\install.bat", "C:\TL5\x") against the
+    // drives, confined to the drive's medium.
+    Resolved resolve(const std::string& dos_path) const;
+    // True while the volume is still in its drive.
+    bool present(VolumeId v) const;
+    int readable(VolumeId v) const; // DOS error when the volume is gone, or 0
+    bool read_only(VolumeId v) const;
+
+    // Opens (or creates) the file that resolve() just gave; the caller has
+    // checked the arguments, sharing and a read-only medium. A file opened
+    // to change it tells the activity log when it is closed.
+    FsResult open(const Resolved& r, const OpenMode& mode, std::unique_ptr<OpenFile>& out);
+    // Every byte of the file that resolve() just gave (the command processor's reads).
+    FsResult read_whole(const Resolved& r, std::string& out);
+    // The host file of a resolved path, or the image that holds it.
+    std::string where(const Resolved& r) const;
+    // Space: total and free allocation units of the medium in a drive.
+    int space(char letter, DriveSpace& out) const;
+    // Files on v may have changed behind the machine's back (a host program ran).
+    void rescan(VolumeId v);
+
+    // Directory services for the platform and the command processor.
+    FsResult make_dir(const std::string& dos_path);
+    FsResult remove_dir(const std::string& dos_path);
+    FsResult remove_file(const std::string& dos_path);
+    FsResult list_dir(const std::string& dos_path, std::vector<DirEntry>& out) const;
+
+  private:
+    struct Drive {
+        DriveConfig cfg;
+        std::vector<DosName> cwd;
+        // The fixed drive's medium, or one per disk of a removable drive;
+        // nullptr for a medium that cannot be read.
+        std::vector<std::shared_ptr<Volume>> volumes;
+    };
+
+    const Drive* find(char letter) const;
+    Drive* find(char letter);
+    Volume* volume(VolumeId v) const;
+    // The medium in the drive, or a DOS error.
+    int medium(const Drive& d, Volume*& vol, VolumeId& v) const;
+
+    std::vector<Drive> drives_;
+    char current_ = 'A';
+    ActivityLog* activity_ = nullptr;
+};
+
+// Short forms for building configurations (tests, the host).
+DriveConfig fixed_drive(char letter, const std::string& host_dir);
+DriveConfig removable_drive(char letter, std::vector<DiskConfig> disks, int inserted = 0);
+DiskConfig disk(const std::string& host_dir, std::uint64_t format_bytes, bool readonly = false);
+
+} // namespace machine

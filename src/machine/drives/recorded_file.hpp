@@ -1,0 +1,50 @@
+// A file opened to change it, as the activity log sees it: what was done to
+// it is noted as it happens, and at the close the log hears what the file
+// holds then (read back through its volume, so images count like folders).
+#pragma once
+
+#include "machine/drives/drives.hpp"
+#include "machine/drives/open_file.hpp"
+#include "machine/records/activity_log.hpp"
+
+#include <memory>
+#include <string>
+
+namespace machine {
+
+class RecordedFile : public OpenFile {
+  public:
+    RecordedFile(std::unique_ptr<OpenFile> file, Drives& drives, ActivityLog& log, std::string dos,
+                 std::string where, bool image, VolumeId volume, FileTouch touch);
+    ~RecordedFile() override;
+
+    FileKey key() const override { return file_->key(); }
+    FsResult read(void* data, std::size_t n, std::size_t& got) override {
+        return file_->read(data, n, got);
+    }
+    FsResult write(const void* data, std::size_t n, std::size_t& written) override;
+    FsResult seek(std::int64_t offset, Whence whence, std::uint64_t& position) override {
+        return file_->seek(offset, whence, position);
+    }
+    FsResult size(std::uint64_t& out) override { return file_->size(out); }
+    FsResult info(FileInfo& out) override { return file_->info(out); }
+    FsResult set_stamps(const StampChange& change) override;
+    FsResult close() override;
+    FsResult close_reporting(std::optional<ClosedFigures>& after) override;
+
+  private:
+    // What the closed file holds, read through a new open of its path
+    // (its digest needs the content, which a file opened to write may not give).
+    FileFacts facts_now();
+
+    std::unique_ptr<OpenFile> file_;
+    Drives& drives_;
+    ActivityLog& log_;
+    std::string dos_, where_; // where_: the host file, or the image when image_
+    bool image_ = false;
+    VolumeId volume_;
+    FileTouch touch_;
+    bool closed_ = false;
+};
+
+} // namespace machine

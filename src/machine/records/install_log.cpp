@@ -1,0 +1,140 @@
+#include "machine/records/install_log.hpp"
+
+#include "machine/records/file_digest.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace machine {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+std::string drive_name(char letter) {
+    return std::string(1, letter) + ":";
+}
+
+// The log is read later from anywhere: host paths are absolute.
+std::string absolute(const std::string& host) {
+    std::error_code ec;
+    const auto p = std::filesystem::absolute(host, ec);
+    return ec ? host : p.string();
+}
+
+// A host path names the file itself; an image holds the file at its DOS path.
+const char* place_key(bool image) {
+    return image ? "image" : "host";
+}
+
+std::string line(const json& j) {
+    return j.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+} // namespace
+
+InstallLog::InstallLog(const std::string& path) : file_(std::fopen(path.c_str(), "w")) {
+    if (!file_)
+        throw std::runtime_error("cannot write the install log " + path + ": " +
+                                 std::strerror(errno));
+    struct stat st {};
+    std::error_code ec;
+    if (::fstat(::fileno(file_.get()), &st) == 0 && S_ISREG(st.st_mode))
+        real_path_ = std::filesystem::canonical(path, ec).string();
+}
+
+void InstallLog::disk_changed(const DiskChange& change) {
+    json j = {{"event", "disk"}, {"drive", drive_name(change.drive)}};
+    if (change.disk < 0) {
+        j["disk"] = nullptr;
+    } else {
+        j["disk"] = change.disk + 1;
+        j[place_key(change.image)] = absolute(change.where);
+    }
+    write(line(j));
+}
+
+void InstallLog::file_changed(const FileChange& change) {
+    json j = {{"event", "file"},
+              {"change", change_name(change.kind)},
+              {"dos", change.dos},
+              {place_key(change.image), absolute(change.host)}};
+    if (change.kind != FileChangeKind::removed) {
+        j["bytes"] = change.bytes;
+        if (!change.sha256.empty()) j["sha256"] = change.sha256;
+        j["date"] = dos_date_text(change.dos_date);
+        j["time"] = dos_time_text(change.dos_time);
+    }
+    const auto key = std::make_pair(change.dos, change.host);
+    if (change.supersedes) {
+        const auto at = file_lines_.find(key);
+        if (at != file_lines_.end() && rewrite(at->second, line(j))) return;
+    }
+    file_lines_[key] = lines_.size();
+    write(line(j));
+}
+
+void InstallLog::dir_made(const DirMade& dir) {
+    write(line({{"event", "dir"}, {"dos", dir.dos}, {place_key(dir.image), absolute(dir.host)}}));
+}
+
+void InstallLog::program_started(const ProgramStart& program) {
+    write(line({{"event", "program"},
+                {"dos", program.dos},
+                {"args", program.args},
+                {"dir", program.dir},
+                {"status", program.status}}));
+}
+
+void InstallLog::finished(int status) {
+    write(line({{"event", "end"}, {"status", status}}));
+}
+
+// Flushed at once: a host that dies still leaves what happened before.
+void InstallLog::write(const std::string& line) {
+    std::fputs(line.c_str(), file_.get());
+    std::fputc('\n', file_.get());
+    if ((std::fflush(file_.get()) != 0 || std::ferror(file_.get())) && write_error_ == 0)
+        write_error_ = errno != 0 ? errno : EIO;
+    lines_.push_back(line);
+}
+
+// A log that cannot take a new file (a pipe) gets the record again at its
+// end, and the last record of a file is what counts.
+bool InstallLog::rewrite(std::size_t at, const std::string& line) {
+    if (real_path_.empty()) return false;
+    struct stat st {};
+    if (::fstat(::fileno(file_.get()), &st) != 0) return false;
+    std::string temp = real_path_ + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    std::unique_ptr<std::FILE, Closer> next(::fdopen(fd, "w"));
+    if (!next) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    ::fchmod(fd, st.st_mode & 07777);
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        std::fputs((i == at ? line : lines_[i]).c_str(), next.get());
+        std::fputc('\n', next.get());
+    }
+    // On the disk before it takes the log's name: a host that stops there
+    // leaves a whole log even when the machine goes down with it.
+    if (std::fflush(next.get()) != 0 || std::ferror(next.get()) || ::fsync(fd) != 0 ||
+        ::rename(temp.c_str(), real_path_.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    file_ = std::move(next);
+    lines_[at] = line;
+    return true;
+}
+
+} // namespace machine
