@@ -1,3 +1,4 @@
+#include "comms/port_probe.hpp"
 #include "device_fixture.hpp"
 #include "platform/bios.hpp"
 
@@ -11,32 +12,6 @@
 using devices_test::Bound;
 
 namespace {
-
-// The installer's controller test: interrupt enable register top four bits
-// and modem control register top three bits read as 0.
-bool uart_present(std::uint16_t base) {
-    if ((inp(static_cast<std::uint16_t>(base + 1)) & 0xF0) != 0) return false;
-    return (inp(static_cast<std::uint16_t>(base + 4)) & 0xE0) == 0;
-}
-
-// The installer's Z404 probe, with interrupts off around it.
-bool z404_present() {
-    const bool was_enabled = (cpu_flags() & 0x0200) != 0;
-    cpu_disable_interrupts();
-    outp(0x272, 0x02);
-    outp(0x272, 0x34);
-    outp(0x273, 0x01);
-    outp(0x273, 0x00);
-    outp(0x273, 0x02);
-    const std::uint8_t c = inp(0x273);
-    const auto next = static_cast<std::uint8_t>(c + 1);
-    outp(0x273, 0x02);
-    outp(0x273, next);
-    outp(0x273, 0x02);
-    const std::uint8_t d = inp(0x273);
-    if (was_enabled) cpu_enable_interrupts();
-    return d == next;
-}
 
 const std::vector<std::uint16_t> PROBED = {0x3F8,  0x2F8,  0x3E8,  0x2E8,  0x3220, 0x3228,
                                            0x4220, 0x4228, 0x5220, 0x5228, 0x270,  0x380};
@@ -130,8 +105,8 @@ TEST(Z404, ProbeFindsTheCardOnlyWhenFitted) {
         cfg.z404 = fitted;
         cfg.com_ports = {1, 2, 3, 4};
         Bound b(cfg);
-        EXPECT_EQ(z404_present(), fitted);
-        EXPECT_EQ(z404_present(), fitted) << "the changed register keeps answering";
+        EXPECT_EQ(z404_present(0x270), fitted);
+        EXPECT_EQ(z404_present(0x270), fitted) << "the changed register keeps answering";
         EXPECT_TRUE(b.machine().serial.interrupts_enabled) << "interrupt state restored";
         EXPECT_FALSE(uart_present(0x270));
     }
