@@ -27,8 +27,8 @@ tl5test::RunResult run_on_sample(const std::string& keys, const std::function<in
 
 struct ClosingCase {
     std::int16_t code;
-    std::uint32_t required;
-    std::uint32_t free;
+    std::uint32_t required = 0;
+    std::uint32_t free = 0;
     const char* subject;
     const char* expected;
 };
@@ -50,18 +50,30 @@ TEST_P(ClosingLine, PrintsTheTextOfItsCodeAndEndsWith255) {
 INSTANTIATE_TEST_SUITE_P(
     Codes, ClosingLine,
     ::testing::Values(
-        ClosingCase{0, 0, 0, "disk", "\nThank you for using TelvoraLink/5\n\n"},
-        ClosingCase{7, 0, 0, "disk", "\nThank you for using TelvoraLink/5\n\n"},
-        ClosingCase{8, 0, 0, "disk", "Error 8:disk:TelvoraLink/5 installation aborted\n"},
-        ClosingCase{119, 1500000, 1200000, "x",
-                    "Insufficient disk space.  Approximately 300000 bytes short\n"},
+        ClosingCase{
+            .code = 0, .subject = "disk", .expected = "\nThank you for using TelvoraLink/5\n\n"},
+        ClosingCase{
+            .code = 7, .subject = "disk", .expected = "\nThank you for using TelvoraLink/5\n\n"},
+        ClosingCase{.code = 8,
+                    .subject = "disk",
+                    .expected = "Error 8:disk:TelvoraLink/5 installation aborted\n"},
+        ClosingCase{.code = 119,
+                    .required = 1500000,
+                    .free = 1200000,
+                    .subject = "x",
+                    .expected = "Insufficient disk space.  Approximately 300000 bytes short\n"},
         // The 32-bit difference is printed signed.
-        ClosingCase{119, 3000000000u, 0, "x",
-                    "Insufficient disk space.  Approximately -1294967296 bytes short\n"},
+        ClosingCase{
+            .code = 119,
+            .required = 3000000000u,
+            .subject = "x",
+            .expected = "Insufficient disk space.  Approximately -1294967296 bytes short\n"},
         // A path longer than the field keeps its end, so the file name shows.
-        ClosingCase{106, 0, 0, "C:\\TL5DIREC\\SUBDIREC\\sendpost.rdy",
-                    "Error 106:L5DIREC\\SUBDIREC\\sendpost.rdy:TelvoraLink/5 installation "
-                    "aborted\n"}));
+        ClosingCase{
+            .code = 106,
+            .subject = "C:\\TL5DIREC\\SUBDIREC\\sendpost.rdy",
+            .expected = "Error 106:L5DIREC\\SUBDIREC\\sendpost.rdy:TelvoraLink/5 installation "
+                        "aborted\n"}));
 
 TEST(ClosingScreen, EscAtTheFirstQuestionRestoresScreenAndCursor) {
     auto r = tl5test::run_host({}, "Esc");
@@ -88,8 +100,8 @@ TEST(ClosingScreen, EscAtTheFirstQuestionRestoresScreenAndCursor) {
 
 TEST(ClosingScreen, CursorGetsTheShapeFoundAtStartUp) {
     auto r = run_on_sample("", []() -> int {
-        cursor_shapes.normal = VIOCURSORINFO{6, 7, 1, 0};
-        cursor_shapes.hidden = VIOCURSORINFO{6, 7, 1, 0xFFFF};
+        cursor_shapes.normal = VIOCURSORINFO{.yStart = 6, .cEnd = 7, .cx = 1, .attr = 0};
+        cursor_shapes.hidden = VIOCURSORINFO{.yStart = 6, .cEnd = 7, .cx = 1, .attr = 0xFFFF};
         VioSetCurType(&cursor_shapes.block, 0);
         try {
             abort_install(AbortReason::USER_STOP);

@@ -64,9 +64,9 @@ tl5test::RunResult start_on(const machine::MachineConfig& cfg) {
 
 struct StartCase {
     const char* name;
-    SampleSet set;
-    bool os2;
-    bool mono;
+    SampleSet set = SampleSet::High;
+    bool os2 = false;
+    bool mono = false;
     std::uint32_t free_dos_memory;
     const char* expected; // drive low high protected mono chunks pool-bytes
 };
@@ -95,11 +95,22 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, StartUp,
     ::testing::Values(
         // 500,000 free: seven full chunks, then 31,500 (63,000 passes the limit).
-        StartCase{"HighSetDos", SampleSet::High, false, false, 500000, "A: 0 1 0 0 8 472500"},
-        StartCase{"LowSetDos", SampleSet::Low, false, false, 500000, "A: 1 0 0 0 8 472500"},
-        StartCase{"Os2TenChunks", SampleSet::High, true, false, 100000, "A: 0 1 1 0 10 630000"},
-        StartCase{"Monochrome", SampleSet::High, false, true, 83008, "A: 0 1 0 1 1 63000"},
-        StartCase{"SmallDosBlock", SampleSet::High, false, false, 20032, "A: 0 1 0 0 1 30"}),
+        StartCase{
+            .name = "HighSetDos", .free_dos_memory = 500000, .expected = "A: 0 1 0 0 8 472500"},
+        StartCase{.name = "LowSetDos",
+                  .set = SampleSet::Low,
+                  .free_dos_memory = 500000,
+                  .expected = "A: 1 0 0 0 8 472500"},
+        StartCase{.name = "Os2TenChunks",
+                  .os2 = true,
+                  .free_dos_memory = 100000,
+                  .expected = "A: 0 1 1 0 10 630000"},
+        StartCase{.name = "Monochrome",
+                  .mono = true,
+                  .free_dos_memory = 83008,
+                  .expected = "A: 0 1 0 1 1 63000"},
+        StartCase{
+            .name = "SmallDosBlock", .free_dos_memory = 20032, .expected = "A: 0 1 0 0 1 30"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StartUp, FailingDisplayQueryMeansMonochrome) {
@@ -142,8 +153,8 @@ TEST(StartUp, SplashShowsTheNameAndWaitsFiveSeconds) {
 struct CapacityCase {
     const char* name;
     std::uint64_t size;
-    std::uint64_t free;   // 0: what the files leave
-    const char* expected; // drive low high
+    std::uint64_t free = 0; // 0: what the files leave
+    const char* expected;   // drive low high
 };
 
 class DiskSet : public ::testing::TestWithParam<CapacityCase> {};
@@ -164,10 +175,12 @@ TEST_P(DiskSet, ChosenByTotalCapacity) {
     EXPECT_EQ(r.report.substr(0, 6), c.expected) << r.report;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, DiskSet,
-                         ::testing::Values(CapacityCase{"Exactly400000", 400000, 0, "C: 1 0"},
-                                           CapacityCase{"Over400000", 400001, 0, "C: 0 1"},
-                                           CapacityCase{"Over400000Full", 400001, 1, "C: 0 1"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, DiskSet,
+    ::testing::Values(
+        CapacityCase{.name = "Exactly400000", .size = 400000, .expected = "C: 1 0"},
+        CapacityCase{.name = "Over400000", .size = 400001, .expected = "C: 0 1"},
+        CapacityCase{.name = "Over400000Full", .size = 400001, .free = 1, .expected = "C: 0 1"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
