@@ -48,12 +48,12 @@ RunResult destination(const Setup& in, const std::string& keys, tl5test::TempDir
 struct EntryCase {
     const char* name;
     std::string keys; // typed before Enter
-    bool readonly_c;
-    bool accepted_dos;
-    bool accepted_os2;
-    const char* stored;  // target_path when accepted
-    const char* created; // folder that appears in drive-c, or ""
-    const char* floppy;
+    bool readonly_c = false;
+    bool accepted_dos = false;
+    bool accepted_os2 = false;
+    const char* stored = "";  // target_path when accepted
+    const char* created = ""; // folder that appears in drive-c, or ""
+    const char* floppy = "0";
     unsigned beeps = 0; // characters beyond the field
 };
 
@@ -67,7 +67,8 @@ TEST_P(DestinationEntries, JudgedAndStored) {
     const auto& [c, os2] = GetParam();
     tl5test::TempDir dir;
     dir.mkdir("drive-c/EXISTS");
-    const RunResult r = destination({os2, 'A', c.readonly_c}, c.keys + " Enter" + RETRY, dir);
+    const RunResult r =
+        destination({.os2 = os2, .readonly_c = c.readonly_c}, c.keys + " Enter" + RETRY, dir);
     const bool accepted = os2 ? c.accepted_os2 : c.accepted_dos;
     if (accepted) {
         // The retry keys are left over: the run ends when the script runs out.
@@ -98,29 +99,71 @@ TEST_P(DestinationEntries, JudgedAndStored) {
 INSTANTIATE_TEST_SUITE_P(
     Table, DestinationEntries,
     ::testing::Combine(
-        ::testing::Values(
-            EntryCase{"default", "", false, true, true, "C:\\TL5", "TL5", "0"},
-            EntryCase{"lower_case_stored_upper", "'c:\\tl5'", false, true, true, "C:\\TL5", "tl5",
-                      "0"},
-            EntryCase{"existing_directory", "'C:\\EXISTS'", false, true, true, "C:\\EXISTS",
-                      "EXISTS", "0"},
-            EntryCase{"no_drive", "'TL5'", false, false, false, "", "", "0"},
-            EntryCase{"no_colon", "'C\\TL5'", false, false, false, "", "", "0"},
-            EntryCase{"empty", "'x' Backspace", false, false, false, "", "", "0"},
-            EntryCase{"no_such_drive", "'Q:\\TL5'", false, false, false, "", "", "0"},
-            EntryCase{"missing_parent", "'C:\\NO\\SUB'", false, false, false, "", "", "0"},
-            EntryCase{"escapes_the_drive", "'C:\\..\\OUT'", false, false, false, "", "", "0"},
-            EntryCase{"bare_other_drive", "'d:'", false, true, true, "D:", "", "0"},
-            EntryCase{"source_drive_root", "'a:\\'", false, true, true, "A:", "", "1"},
-            EntryCase{"source_drive_dir", "'a:\\tl5'", false, true, true, "A:\\TL5", "", "1"},
-            EntryCase{"source_drive_up_and_back", "'a:\\x\\..\\tl5'", false, true, true,
-                      "A:\\X\\..\\TL5", "", "1"},
-            EntryCase{"source_drive_escapes", "'a:\\..\\tl5'", false, false, false, "", "", "0"},
-            EntryCase{"longer_than_field", "'C:\\ABCDEFGHIJKLMNOPQRST'", false, true, true,
-                      "C:\\ABCDEFGHIJKLMNOP", "ABCDEFGH", "0", 4},
-            // A write-protected disk shows up only later under DOS.
-            EntryCase{"read_only_disk", "'C:\\RO'", true, true, false, "C:\\RO", "", "0"},
-            EntryCase{"drive_not_ready", "'b:\\tl5'", false, true, false, "B:\\TL5", "", "0"}),
+        ::testing::Values(EntryCase{.name = "default",
+                                    .keys = "",
+                                    .accepted_dos = true,
+                                    .accepted_os2 = true,
+                                    .stored = "C:\\TL5",
+                                    .created = "TL5"},
+                          EntryCase{.name = "lower_case_stored_upper",
+                                    .keys = "'c:\\tl5'",
+                                    .accepted_dos = true,
+                                    .accepted_os2 = true,
+                                    .stored = "C:\\TL5",
+                                    .created = "tl5"},
+                          EntryCase{.name = "existing_directory",
+                                    .keys = "'C:\\EXISTS'",
+                                    .accepted_dos = true,
+                                    .accepted_os2 = true,
+                                    .stored = "C:\\EXISTS",
+                                    .created = "EXISTS"},
+                          EntryCase{.name = "no_drive", .keys = "'TL5'"},
+                          EntryCase{.name = "no_colon", .keys = "'C\\TL5'"},
+                          EntryCase{.name = "empty", .keys = "'x' Backspace"},
+                          EntryCase{.name = "no_such_drive", .keys = "'Q:\\TL5'"},
+                          EntryCase{.name = "missing_parent", .keys = "'C:\\NO\\SUB'"},
+                          EntryCase{.name = "escapes_the_drive", .keys = "'C:\\..\\OUT'"},
+                          EntryCase{.name = "bare_other_drive",
+                                    .keys = "'d:'",
+                                    .accepted_dos = true,
+                                    .accepted_os2 = true,
+                                    .stored = "D:"},
+                          EntryCase{.name = "source_drive_root",
+                                    .keys = "'a:\\'",
+                                    .accepted_dos = true,
+                                    .accepted_os2 = true,
+                                    .stored = "A:",
+                                    .floppy = "1"},
+                          EntryCase{.name = "source_drive_dir",
+                                    .keys = "'a:\\tl5'",
+                                    .accepted_dos = true,
+                                    .accepted_os2 = true,
+                                    .stored = "A:\\TL5",
+                                    .floppy = "1"},
+                          EntryCase{.name = "source_drive_up_and_back",
+                                    .keys = "'a:\\x\\..\\tl5'",
+                                    .accepted_dos = true,
+                                    .accepted_os2 = true,
+                                    .stored = "A:\\X\\..\\TL5",
+                                    .floppy = "1"},
+                          EntryCase{.name = "source_drive_escapes", .keys = "'a:\\..\\tl5'"},
+                          EntryCase{.name = "longer_than_field",
+                                    .keys = "'C:\\ABCDEFGHIJKLMNOPQRST'",
+                                    .accepted_dos = true,
+                                    .accepted_os2 = true,
+                                    .stored = "C:\\ABCDEFGHIJKLMNOP",
+                                    .created = "ABCDEFGH",
+                                    .beeps = 4},
+                          // A write-protected disk shows up only later under DOS.
+                          EntryCase{.name = "read_only_disk",
+                                    .keys = "'C:\\RO'",
+                                    .readonly_c = true,
+                                    .accepted_dos = true,
+                                    .stored = "C:\\RO"},
+                          EntryCase{.name = "drive_not_ready",
+                                    .keys = "'b:\\tl5'",
+                                    .accepted_dos = true,
+                                    .stored = "B:\\TL5"}),
         ::testing::Bool()),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) +
@@ -137,7 +180,7 @@ TEST(Destination, LinkOutOfTheDriveIsRejected) {
         dir.mkdir("drive-c");
         std::filesystem::create_directory_symlink(outside, dir / "drive-c/LINK");
         for (const char* entry : {"'C:\\LINK\\SUB'", "'C:\\LINK'"}) {
-            const RunResult r = destination({os2}, entry + (" Enter" + RETRY), dir);
+            const RunResult r = destination({.os2 = os2}, entry + (" Enter" + RETRY), dir);
             ASSERT_EQ(r.status, 0) << r.describe();
             EXPECT_EQ(tl5test::reported(r).at("target_path"), "D:") << entry << os2;
             EXPECT_TRUE(dir.list("outside").empty()) << os2;
@@ -169,7 +212,7 @@ TEST(Destination, GeneralFailureOfDirectoryCreation) {
 
 TEST(Destination, DefaultNamesTheStartDriveWhenStartedFromC) {
     tl5test::TempDir dir;
-    const RunResult r = destination({false, 'C'}, "Enter", dir);
+    const RunResult r = destination({.start = 'C'}, "Enter", dir);
     const auto s = tl5test::reported(r);
     EXPECT_EQ(s.at("target_path"), "C:\\TL5");
     EXPECT_EQ(s.at("floppy_target"), "1");
@@ -215,7 +258,7 @@ TEST(Destination, EarlierInstallationWarnsAndCounts) {
     for (bool os2 : {false, true}) {
         tl5test::TempDir dir;
         write_installation(dir, "drive-c/TL5");
-        const RunResult r = destination({os2}, "Enter Up Enter", dir);
+        const RunResult r = destination({.os2 = os2}, "Enter Up Enter", dir);
         ASSERT_EQ(r.status, 0) << r.describe();
         const auto s = tl5test::reported(r);
         EXPECT_EQ(s.at("bytes_replaced"), "1157");
@@ -267,7 +310,7 @@ TEST(Destination, EarlierInstallationPathsJoinedOnce) {
         tl5test::TempDir dir;
         dir.mkdir("drive-d");
         write_installation(dir, c.folder);
-        const RunResult r = destination({false, 'A', false, true}, c.keys, dir);
+        const RunResult r = destination({.drive_d = true}, c.keys, dir);
         ASSERT_EQ(r.status, 0) << c.keys << r.describe();
         EXPECT_EQ(tl5test::reported(r).at("bytes_replaced"), "1157") << c.keys;
         EXPECT_TRUE(

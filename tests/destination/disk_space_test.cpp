@@ -47,9 +47,9 @@ RunResult check(const SpaceRun& in, tl5test::TempDir& dir) {
 struct SpaceCase {
     const char* name;
     SpaceRun run;
-    std::uint32_t required;
-    int status;
-    const char* output; // the closing line when the space is short
+    std::uint32_t required = 0;
+    int status = 0;
+    const char* output = ""; // the closing line when the space is short
 };
 
 void PrintTo(const SpaceCase& c, std::ostream* os) {
@@ -78,37 +78,61 @@ TEST_P(DiskSpace, RequiredAgainstFree) {
 INSTANTIATE_TEST_SUITE_P(
     Table, DiskSpace,
     ::testing::Values(
-        SpaceCase{"dos", {DosOnly, false, 51200000}, 793520, 0, ""},
-        SpaceCase{"os2", {Os2Only, false, 51200000}, 759047, 0, ""},
-        SpaceCase{"both", {Both, false, 51200000}, 1276336, 0, ""},
-        SpaceCase{"dos_optional", {DosOnly, true, 51200000}, 1031805, 0, ""},
-        SpaceCase{"os2_optional", {Os2Only, true, 51200000}, 997332, 0, ""},
-        SpaceCase{"both_optional", {Both, true, 51200000}, 1514621, 0, ""},
-        SpaceCase{"equal_passes", {DosOnly, false, 700416, 93104}, 793520, 0, ""},
-        SpaceCase{"replaced_tips_the_balance", {Both, true, 1512448, 2173}, 1514621, 0, ""},
-        SpaceCase{"dos_1000_short", {DosOnly, false, 792064, 456}, 0, 255, "1000"},
-        SpaceCase{"os2_one_short", {Os2Only, false, 758784, 262}, 0, 255, "1"},
-        SpaceCase{"nothing_free", {Both, true, 0}, 0, 255, "1514621"},
-        SpaceCase{"replaced_not_enough", {Both, false, 1000448, 275552}, 0, 255, "336"}),
+        SpaceCase{
+            .name = "dos", .run = {.versions = DosOnly, .free = 51200000}, .required = 793520},
+        SpaceCase{
+            .name = "os2", .run = {.versions = Os2Only, .free = 51200000}, .required = 759047},
+        SpaceCase{.name = "both", .run = {.versions = Both, .free = 51200000}, .required = 1276336},
+        SpaceCase{.name = "dos_optional",
+                  .run = {.versions = DosOnly, .optional = true, .free = 51200000},
+                  .required = 1031805},
+        SpaceCase{.name = "os2_optional",
+                  .run = {.versions = Os2Only, .optional = true, .free = 51200000},
+                  .required = 997332},
+        SpaceCase{.name = "both_optional",
+                  .run = {.versions = Both, .optional = true, .free = 51200000},
+                  .required = 1514621},
+        SpaceCase{.name = "equal_passes",
+                  .run = {.versions = DosOnly, .free = 700416, .replaced = 93104},
+                  .required = 793520},
+        SpaceCase{.name = "replaced_tips_the_balance",
+                  .run = {.versions = Both, .optional = true, .free = 1512448, .replaced = 2173},
+                  .required = 1514621},
+        SpaceCase{.name = "dos_1000_short",
+                  .run = {.versions = DosOnly, .free = 792064, .replaced = 456},
+                  .status = 255,
+                  .output = "1000"},
+        SpaceCase{.name = "os2_one_short",
+                  .run = {.versions = Os2Only, .free = 758784, .replaced = 262},
+                  .status = 255,
+                  .output = "1"},
+        SpaceCase{.name = "nothing_free",
+                  .run = {.versions = Both, .optional = true, .free = 0},
+                  .status = 255,
+                  .output = "1514621"},
+        SpaceCase{.name = "replaced_not_enough",
+                  .run = {.versions = Both, .free = 1000448, .replaced = 275552},
+                  .status = 255,
+                  .output = "336"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The drive's free space as given, not rounded to its units: the figures a
 // user sets with the drive option are the figures the check sees.
 TEST(DiskSpace, GivenFreeSpaceIsExact) {
     tl5test::TempDir pass_dir;
-    const RunResult pass = check({DosOnly, false, 793520}, pass_dir);
+    const RunResult pass = check({.versions = DosOnly, .free = 793520}, pass_dir);
     ASSERT_EQ(pass.status, 0) << pass.describe();
     EXPECT_EQ(tl5test::reported(pass).at("bytes_free"), "793520");
 
     tl5test::TempDir short_dir;
-    const RunResult fail = check({DosOnly, false, 792520}, short_dir);
+    const RunResult fail = check({.versions = DosOnly, .free = 792520}, short_dir);
     EXPECT_EQ(fail.status, 255);
     EXPECT_EQ(fail.out, "Insufficient disk space.  Approximately 1000 bytes short\n");
 }
 
 TEST(DiskSpace, LowerCaseDriveLetter) {
     tl5test::TempDir dir;
-    const RunResult r = check({DosOnly, false, 800256, 0, "c:\\tl5"}, dir);
+    const RunResult r = check({.versions = DosOnly, .free = 800256, .target = "c:\\tl5"}, dir);
     ASSERT_EQ(r.status, 0) << r.describe();
     EXPECT_EQ(tl5test::reported(r).at("bytes_free"), "800256");
 }
@@ -117,7 +141,7 @@ TEST(DiskSpace, UnknownDriveEndsWith118) {
     // "@:" is no drive at all; its number would be that of the current drive.
     for (const char* target : {"Q:", "Q:\\TL5", "@:"}) {
         tl5test::TempDir dir;
-        const RunResult r = check({DosOnly, false, 800000, 0, target}, dir);
+        const RunResult r = check({.versions = DosOnly, .free = 800000, .target = target}, dir);
         EXPECT_EQ(r.status, 255) << target;
         EXPECT_EQ(r.out, "Error 118:disk:TelvoraLink/5 installation aborted\n") << target;
     }
@@ -126,17 +150,17 @@ TEST(DiskSpace, UnknownDriveEndsWith118) {
 TEST(DiskSpace, ShortfallRemovesOnlyAnEmptyTarget) {
     tl5test::TempDir empty;
     empty.mkdir("drive-c/TL5");
-    EXPECT_EQ(check({DosOnly, false, 1000}, empty).status, 255);
+    EXPECT_EQ(check({.versions = DosOnly, .free = 1000}, empty).status, 255);
     EXPECT_FALSE(empty.exists("drive-c/TL5"));
 
     tl5test::TempDir full;
     full.write("drive-c/TL5/OLD.TXT", "kept");
-    EXPECT_EQ(check({DosOnly, false, 1000}, full).status, 255);
+    EXPECT_EQ(check({.versions = DosOnly, .free = 1000}, full).status, 255);
     EXPECT_EQ(full.read("drive-c/TL5/OLD.TXT"), "kept");
 
     tl5test::TempDir enough;
     enough.mkdir("drive-c/TL5");
-    EXPECT_EQ(check({DosOnly, false, 793600}, enough).status, 0);
+    EXPECT_EQ(check({.versions = DosOnly, .free = 793600}, enough).status, 0);
     EXPECT_TRUE(enough.exists("drive-c/TL5"));
 }
 

@@ -18,9 +18,9 @@ namespace {
 
 using tl5test::RunResult;
 
-RunResult both_questions(bool os2, bool mono, const std::string& keys) {
+RunResult both_questions(const tl5test::DialogHardware& hw, const std::string& keys) {
     tl5test::TempDir dir;
-    return tl5test::run_forked(tl5test::dialog_machine(dir, {.os2 = os2, .mono = mono}), keys, [] {
+    return tl5test::run_forked(tl5test::dialog_machine(dir, hw), keys, [] {
         tl5test::start_dialogs();
         ask_versions();
         ask_optional_files();
@@ -46,7 +46,7 @@ class VersionAnswers : public ::testing::TestWithParam<std::tuple<AnswerCase, bo
 
 TEST_P(VersionAnswers, StoreVersionsAndOptional) {
     const auto& [c, os2, mono] = GetParam();
-    const RunResult r = both_questions(os2, mono, c.keys);
+    const RunResult r = both_questions({.os2 = os2, .mono = mono}, c.keys);
     ASSERT_EQ(r.status, 0) << r.describe();
     const auto s = tl5test::reported(r);
     EXPECT_EQ(s.at("versions"), os2 ? c.os2_versions : c.dos_versions);
@@ -55,13 +55,27 @@ TEST_P(VersionAnswers, StoreVersionsAndOptional) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, VersionAnswers,
-    ::testing::Combine(
-        ::testing::Values(AnswerCase{"enter_enter_is_no_no", "Enter Enter", "0", "1", "0"},
-                          AnswerCase{"yes_yes", "Up Enter Up Enter", "2", "2", "1"},
-                          AnswerCase{"letters_move_only", "'y' 'n' 'y' Enter 'n' Enter", "2", "2",
-                                     "0"},
-                          AnswerCase{"no_then_yes", "Down Enter 'Y' Enter", "0", "1", "1"}),
-        ::testing::Bool(), ::testing::Bool()),
+    ::testing::Combine(::testing::Values(AnswerCase{.name = "enter_enter_is_no_no",
+                                                    .keys = "Enter Enter",
+                                                    .dos_versions = "0",
+                                                    .os2_versions = "1",
+                                                    .copy_optional = "0"},
+                                         AnswerCase{.name = "yes_yes",
+                                                    .keys = "Up Enter Up Enter",
+                                                    .dos_versions = "2",
+                                                    .os2_versions = "2",
+                                                    .copy_optional = "1"},
+                                         AnswerCase{.name = "letters_move_only",
+                                                    .keys = "'y' 'n' 'y' Enter 'n' Enter",
+                                                    .dos_versions = "2",
+                                                    .os2_versions = "2",
+                                                    .copy_optional = "0"},
+                                         AnswerCase{.name = "no_then_yes",
+                                                    .keys = "Down Enter 'Y' Enter",
+                                                    .dos_versions = "0",
+                                                    .os2_versions = "1",
+                                                    .copy_optional = "1"}),
+                       ::testing::Bool(), ::testing::Bool()),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) +
                (std::get<1>(info.param) ? "_os2" : "_dos") +
@@ -74,12 +88,16 @@ TEST(Versions, ScreensNameTheSystems) {
         const char* line1;
         const char* line3;
     };
-    for (const Expect& e :
-         {Expect{false, "In a moment, the DOS version of TelvoraLink/5 will be installed",
-                 "Do you want the OS/2 version to be installed, too?"},
-          Expect{true, "In a moment, the OS/2 version of TelvoraLink/5 will be installed",
-                 "Do you want the DOS version to be installed, too?"}}) {
-        const RunResult r = both_questions(e.os2, false, "Enter Enter");
+    const Expect cases[] = {
+        {.os2 = false,
+         .line1 = "In a moment, the DOS version of TelvoraLink/5 will be installed",
+         .line3 = "Do you want the OS/2 version to be installed, too?"},
+        {.os2 = true,
+         .line1 = "In a moment, the OS/2 version of TelvoraLink/5 will be installed",
+         .line3 = "Do you want the DOS version to be installed, too?"},
+    };
+    for (const Expect& e : cases) {
+        const RunResult r = both_questions({.os2 = e.os2}, "Enter Enter");
         const auto& v = r.key_wait(0);
         EXPECT_EQ(v.text(4, 5, std::string(e.line1).size()), e.line1);
         EXPECT_EQ(v.text(5, 5, 30), "onto your hard or floppy disk.");
@@ -103,7 +121,7 @@ TEST(Versions, ScreensNameTheSystems) {
 
 TEST(Versions, EscOnEitherScreenEnds) {
     for (const char* keys : {"Esc", "Up Enter Esc"}) {
-        const RunResult r = both_questions(false, false, keys);
+        const RunResult r = both_questions({}, keys);
         EXPECT_EQ(r.status, 255) << keys;
         EXPECT_NE(r.out.find(tl5test::THANK_YOU), std::string::npos) << r.out;
         EXPECT_TRUE(r.report.empty());
