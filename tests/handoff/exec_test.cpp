@@ -51,7 +51,7 @@ class DosExecPgmTest : public ::testing::Test {
     machine::MachineConfig cfg;
     std::unique_ptr<machine::Machine> m;
     char fail_name[128] = {};
-    RESULTCODES results{0xFFFF, 0xFFFF};
+    RESULTCODES results{.codeTerminate = 0xFFFF, .codeResult = 0xFFFF};
 };
 
 TEST_F(DosExecPgmTest, RunsTheMappedCommandWithTheQuotedArgumentAsOne) {
@@ -192,13 +192,20 @@ TEST_P(DosExecPgmFailure, ReturnsTheErrorAndNamesTheProgram) {
     EXPECT_STREQ(fail_name, "tl5os2.exe");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Starts, DosExecPgmFailure,
-    ::testing::Values(StartFailure{"FileMissing", false, "true", ERROR_FILE_NOT_FOUND},
-                      StartFailure{"NoHostCommand", true, nullptr, 193},
-                      StartFailure{"HostCommandMissing", true, "/nonexistent/tl5prog",
-                                   ERROR_FILE_NOT_FOUND}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Starts, DosExecPgmFailure,
+                         ::testing::Values(StartFailure{.name = "FileMissing",
+                                                        .file_present = false,
+                                                        .command = "true",
+                                                        .expected = ERROR_FILE_NOT_FOUND},
+                                           StartFailure{.name = "NoHostCommand",
+                                                        .file_present = true,
+                                                        .command = nullptr,
+                                                        .expected = 193},
+                                           StartFailure{.name = "HostCommandMissing",
+                                                        .file_present = true,
+                                                        .command = "/nonexistent/tl5prog",
+                                                        .expected = ERROR_FILE_NOT_FOUND}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A file without a #! line runs with /bin/sh, as execvp runs it: the shell's
 // name, the file as the search found it, then the arguments. The search
@@ -219,10 +226,13 @@ class DosExecPgmScript : public DosExecPgmTest, public ::testing::WithParamInter
             s.replace(at, 5, dir.path());
         return s;
     }
-    void write_script(std::string_view rel, bool executable) const {
+    struct ScriptMode {
+        bool executable;
+    };
+    void write_script(std::string_view rel, ScriptMode mode) const {
         const std::string path = dir.write(rel, "echo \"[$0|$1]\"\n");
-        std::filesystem::permissions(path, executable ? std::filesystem::perms(0755)
-                                                      : std::filesystem::perms(0644));
+        std::filesystem::permissions(path, mode.executable ? std::filesystem::perms(0755)
+                                                           : std::filesystem::perms(0644));
     }
 };
 
@@ -249,9 +259,9 @@ class PathFor {
 TEST_P(DosExecPgmScript, RunsWithTheShellWhereExecvpWould) {
     const ScriptStart& c = GetParam();
     dir.write("c/TL5/tl5os2.exe", "MZ");
-    write_script("bin/plain", true);
-    write_script("denied/plain", false);
-    write_script("c/TL5/plain", true);
+    write_script("bin/plain", {.executable = true});
+    write_script("denied/plain", {.executable = false});
+    write_script("c/TL5/plain", {.executable = true});
     cfg.programs["TL5OS2.EXE"] = in_dir(c.command);
     boot();
     std::optional<std::string> path;

@@ -25,15 +25,20 @@ inline const char DIST_BATCH[] = "echo off\r\n"
                                  "echo Disk and then type INSTALL.\r\n"
                                  ":end\r\n";
 
-inline machine::MachineConfig handoff_machine(const tl5test::TempDir& dir, bool os2,
-                                              bool readonly_disk = false) {
+struct HandoffSystem {
+    bool os2 = false;
+    bool readonly_disk = false; // the distribution disk in A:
+};
+
+inline machine::MachineConfig handoff_machine(const tl5test::TempDir& dir,
+                                              const HandoffSystem& sys) {
     dir.write("a/install.bat", DIST_BATCH);
     dir.write("a/tl5.mdm", "modems");
     dir.mkdir("c/TL5");
     machine::MachineConfig cfg;
-    cfg.os2 = os2;
+    cfg.os2 = sys.os2;
     cfg.drives.push_back(
-        machine::removable_drive('A', {machine::disk(dir / "a", 1228800, readonly_disk)}));
+        machine::removable_drive('A', {machine::disk(dir / "a", 1228800, sys.readonly_disk)}));
     cfg.drives.push_back(machine::fixed_drive('C', dir / "c"));
     cfg.start_drive = 'A';
     cfg.programs["TL5OS2.EXE"] = TL5_BUILD_DIR "/tl5prog";

@@ -77,7 +77,7 @@ std::string new_batch(const std::string& setup_line) {
 
 TEST(HandOffDos, WritesSettingsAndBatchFileThenEndsWithZero) {
     tl5test::TempDir dir;
-    const auto r = run(handoff_machine(dir, false), Answers{});
+    const auto r = run(handoff_machine(dir, {.os2 = false}), Answers{});
     ASSERT_EQ(r.status, 0) << r.describe();
     EXPECT_EQ(dir.read("c/TL5/ins_$$$"), SETTINGS_A);
     const std::string batch = dir.read("a/install.bat");
@@ -108,7 +108,7 @@ TEST(HandOffDos, NoticeGoesToTargetAndMonoSchemeIsWritten) {
     a.port_number = 3;
     a.dial = 'P';
     a.baud = 19200;
-    const auto r = run(handoff_machine(dir, false), a);
+    const auto r = run(handoff_machine(dir, {.os2 = false}), a);
     ASSERT_EQ(r.status, 0) << r.describe();
     EXPECT_EQ(dir.read("c/TL5/ins_$$$"),
               "2F8H,3\r\n3\r\nHayes Smartmodem 2400\r\n19200\r\nP\r\nF\r\nmono\r\n");
@@ -125,7 +125,7 @@ TEST(HandOffDos, RootTargetKeepsTheDrivesCurrentDirectory) {
     Answers a;
     a.target = "C:\\";
     a.start_dir = "C:\\KEEP";
-    const auto r = run(handoff_machine(dir, false), a);
+    const auto r = run(handoff_machine(dir, {.os2 = false}), a);
     ASSERT_EQ(r.status, 0) << r.describe();
     EXPECT_EQ(dir.read("c/ins_$$$"), SETTINGS_A);
     EXPECT_EQ(r.report, "C:\\KEEP");
@@ -136,7 +136,7 @@ TEST(HandOffOs2, StartsTheInstalledProgramInTheTarget) {
     dir.write("c/TL5/tl5os2.exe", "MZ");
     Answers a;
     a.notice = true;
-    const auto r = run(handoff_machine(dir, true), a);
+    const auto r = run(handoff_machine(dir, {.os2 = true}), a);
     ASSERT_EQ(r.status, 0) << r.describe();
     EXPECT_NE(r.out.find("Set up            2400 baud, tone dialing"), std::string::npos) << r.out;
     EXPECT_EQ(dir.read("c/TL5/ins_$$$"), SETTINGS_A);
@@ -152,7 +152,7 @@ TEST(HandOffOs2, StartsTheInstalledProgramInTheTarget) {
 TEST(HandOffOs2, ProgramsOwnFailureIsNotTheInstallersStatus) {
     tl5test::TempDir dir;
     dir.write("c/TL5/tl5os2.exe", "MZ");
-    auto cfg = handoff_machine(dir, true);
+    auto cfg = handoff_machine(dir, {.os2 = true});
     cfg.programs["TL5OS2.EXE"] = "false";
     const auto r = run(cfg, Answers{});
     EXPECT_EQ(r.status, 0);
@@ -163,18 +163,18 @@ TEST(HandOffOs2, ProgramsOwnFailureIsNotTheInstallersStatus) {
 
 TEST(HandOffOs2, MissingProgramGivesFileNotFoundAsStatus) {
     tl5test::TempDir dir;
-    const auto r = run(handoff_machine(dir, true), Answers{});
+    const auto r = run(handoff_machine(dir, {.os2 = true}), Answers{});
     EXPECT_EQ(r.status, 2) << r.describe();
     EXPECT_EQ(dir.read("c/TL5/ins_$$$"), SETTINGS_A);
 }
 
 struct Failure {
     const char* name;
-    bool os2;
-    bool readonly_disk;
-    const char* target;
-    bool notice;
-    const char* failing_call;
+    bool os2 = false;
+    bool readonly_disk = false;
+    const char* target = "C:\\TL5";
+    bool notice = false;
+    const char* failing_call = nullptr;
     const char* closing_line;
     bool settings_written;
     bool full_target = false;
@@ -186,7 +186,7 @@ class HandOffFailure : public ::testing::TestWithParam<Failure> {};
 TEST_P(HandOffFailure, EndsThroughAbortWithCodeAndSubject) {
     const Failure& f = GetParam();
     tl5test::TempDir dir;
-    auto cfg = handoff_machine(dir, f.os2, f.readonly_disk);
+    auto cfg = handoff_machine(dir, {.os2 = f.os2, .readonly_disk = f.readonly_disk});
     if (f.failing_call != nullptr) cfg.failing_calls.insert(f.failing_call);
     if (f.full_target) cfg.drives.at(1).free = 0;
     Answers a;
@@ -202,24 +202,47 @@ TEST_P(HandOffFailure, EndsThroughAbortWithCodeAndSubject) {
     EXPECT_EQ(dir.read("a/install.bat"), DIST_BATCH) << "the batch file stays as it was";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, HandOffFailure,
-    ::testing::Values(Failure{"SettingsFile", false, false, "C:\\NOPE", false, nullptr,
-                              "Error 112:C:\\NOPE\\ins_$$$", false},
-                      Failure{"SelectDisk", false, false, "C:\\TL5", false, "DosSelectDisk",
-                              "Error 113:disk", true},
-                      Failure{"ChDir", true, false, "C:\\TL5", false, "DosChDir", "Error 114:\\TL5",
-                              true},
-                      Failure{"NoticeOnProtectedDisk", true, true, "C:\\TL5", true, nullptr,
-                              "Error 115:A:\\tl5mdm.msg", true},
-                      Failure{"BatchOnProtectedDisk", false, true, "C:\\TL5", false, nullptr,
-                              "Error 116:A:\\install.bat", true},
-                      Failure{"SettingsOnFullDisk", false, false, "C:\\TL5", false, nullptr,
-                              "Error 112:C:\\TL5\\ins_$$$", true, true},
-                      Failure{"SelectDiskAfterNotice", false, false, "C:\\TL5", true,
-                              "DosSelectDisk", "Error 113:disk", true, false, true},
-                      Failure{"ChDirAfterNotice", true, false, "C:\\TL5", true, "DosChDir",
-                              "Error 114:\\TL5", true, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Codes, HandOffFailure,
+                         ::testing::Values(Failure{.name = "SettingsFile",
+                                                   .target = "C:\\NOPE",
+                                                   .closing_line = "Error 112:C:\\NOPE\\ins_$$$",
+                                                   .settings_written = false},
+                                           Failure{.name = "SelectDisk",
+                                                   .failing_call = "DosSelectDisk",
+                                                   .closing_line = "Error 113:disk",
+                                                   .settings_written = true},
+                                           Failure{.name = "ChDir",
+                                                   .os2 = true,
+                                                   .failing_call = "DosChDir",
+                                                   .closing_line = "Error 114:\\TL5",
+                                                   .settings_written = true},
+                                           Failure{.name = "NoticeOnProtectedDisk",
+                                                   .os2 = true,
+                                                   .readonly_disk = true,
+                                                   .notice = true,
+                                                   .closing_line = "Error 115:A:\\tl5mdm.msg",
+                                                   .settings_written = true},
+                                           Failure{.name = "BatchOnProtectedDisk",
+                                                   .readonly_disk = true,
+                                                   .closing_line = "Error 116:A:\\install.bat",
+                                                   .settings_written = true},
+                                           Failure{.name = "SettingsOnFullDisk",
+                                                   .closing_line = "Error 112:C:\\TL5\\ins_$$$",
+                                                   .settings_written = true,
+                                                   .full_target = true},
+                                           Failure{.name = "SelectDiskAfterNotice",
+                                                   .notice = true,
+                                                   .failing_call = "DosSelectDisk",
+                                                   .closing_line = "Error 113:disk",
+                                                   .settings_written = true,
+                                                   .notice_written = true},
+                                           Failure{.name = "ChDirAfterNotice",
+                                                   .os2 = true,
+                                                   .notice = true,
+                                                   .failing_call = "DosChDir",
+                                                   .closing_line = "Error 114:\\TL5",
+                                                   .settings_written = true,
+                                                   .notice_written = true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
