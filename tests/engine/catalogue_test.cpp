@@ -9,9 +9,11 @@
 
 namespace {
 
-void use_low_set(bool low) {
-    settings.low_capacity_disks = low ? 1 : 0;
-    settings.high_capacity_disks = low ? 0 : 1;
+enum class DiskSet { Low, High };
+
+void use_set(DiskSet set) {
+    settings.low_capacity_disks = set == DiskSet::Low ? 1 : 0;
+    settings.high_capacity_disks = set == DiskSet::High ? 1 : 0;
 }
 
 int selected_count() {
@@ -45,9 +47,18 @@ TEST_F(Catalogue, SelectedCountForEverySettingCombination) {
         int expected;
     };
     const Case cases[] = {
-        {DosOnly, 0, 0, 24}, {DosOnly, 0, 1, 25}, {DosOnly, 1, 0, 42}, {DosOnly, 1, 1, 43},
-        {Os2Only, 0, 0, 25}, {Os2Only, 0, 1, 26}, {Os2Only, 1, 0, 45}, {Os2Only, 1, 1, 46},
-        {Both, 0, 0, 28},    {Both, 0, 1, 29},    {Both, 1, 0, 48},    {Both, 1, 1, 49},
+        {.versions = DosOnly, .copy_optional = 0, .floppy_target = 0, .expected = 24},
+        {.versions = DosOnly, .copy_optional = 0, .floppy_target = 1, .expected = 25},
+        {.versions = DosOnly, .copy_optional = 1, .floppy_target = 0, .expected = 42},
+        {.versions = DosOnly, .copy_optional = 1, .floppy_target = 1, .expected = 43},
+        {.versions = Os2Only, .copy_optional = 0, .floppy_target = 0, .expected = 25},
+        {.versions = Os2Only, .copy_optional = 0, .floppy_target = 1, .expected = 26},
+        {.versions = Os2Only, .copy_optional = 1, .floppy_target = 0, .expected = 45},
+        {.versions = Os2Only, .copy_optional = 1, .floppy_target = 1, .expected = 46},
+        {.versions = Both, .copy_optional = 0, .floppy_target = 0, .expected = 28},
+        {.versions = Both, .copy_optional = 0, .floppy_target = 1, .expected = 29},
+        {.versions = Both, .copy_optional = 1, .floppy_target = 0, .expected = 48},
+        {.versions = Both, .copy_optional = 1, .floppy_target = 1, .expected = 49},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "versions " << c.versions << " optional "
@@ -117,14 +128,17 @@ TEST_F(Catalogue, ProgramVersionsPickTheirOwnFiles) {
 
 TEST_F(Catalogue, SortGroupsEachSetByDisk) {
     struct Case {
-        bool low;
+        DiskSet set;
         int disks[5]; // entries per disk 1 to 4
     };
     const Case cases[] = {
-        {true, {0, 23, 2, 3, 21}}, {false, {0, 25, 24, 0, 0}}, {true, {0, 23, 2, 3, 21}}};
+        {.set = DiskSet::Low, .disks = {0, 23, 2, 3, 21}},
+        {.set = DiskSet::High, .disks = {0, 25, 24, 0, 0}},
+        {.set = DiskSet::Low, .disks = {0, 23, 2, 3, 21}},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.low ? "low set" : "high set");
-        use_low_set(c.low);
+        SCOPED_TRACE(c.set == DiskSet::Low ? "low set" : "high set");
+        use_set(c.set);
         std::multiset<std::string> before;
         for (int i = 0; i < catalogue_count; ++i) before.insert(catalogue[i].source_name);
         sort_catalogue();
@@ -140,7 +154,7 @@ TEST_F(Catalogue, SortGroupsEachSetByDisk) {
         EXPECT_EQ(before, after);
         for (int d = 1; d <= 4; ++d) EXPECT_EQ(per_disk[d], c.disks[d]) << "disk " << d;
     }
-    use_low_set(true);
+    use_set(DiskSet::Low);
     sort_catalogue();
     std::set<std::string> first;
     for (int i = 0; i < 23; ++i) {
@@ -154,9 +168,9 @@ TEST_F(Catalogue, SortGroupsEachSetByDisk) {
 }
 
 TEST_F(Catalogue, SortTakesOnlyTheParticipatingEntries) {
-    use_low_set(false);
+    use_set(DiskSet::High);
     sort_catalogue();
-    use_low_set(true);
+    use_set(DiskSet::Low);
     catalogue_count = 30;
     const CatalogueEntry last = catalogue[48];
     sort_catalogue();

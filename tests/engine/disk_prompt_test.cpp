@@ -145,7 +145,8 @@ TEST(DiskPrompt, LaterDestinationPromptsRefuseTheFirstDistributionDisk) {
         bool os2;
         const char* other_batch; // the batch file of the other system
     };
-    for (const Case& c : {Case{true, "install.bat"}, Case{false, "install.cmd"}}) {
+    for (const Case& c : {Case{.os2 = true, .other_batch = "install.bat"},
+                          Case{.os2 = false, .other_batch = "install.cmd"}}) {
         SCOPED_TRACE(c.other_batch);
         tl5test::TempDir dir;
         // Two cycles of 123 bytes: the first finishes no file, yet the second
@@ -206,14 +207,27 @@ TEST(DiskPrompt, FirstDestinationDiskRefusedOnlyForMarkersOneToThreeOrNoDirector
         };
     };
     const Case cases[] = {
-        {"disk 2's marker", "A:\\TL5", on_disk2("TL5DOS.BIN"), false},
-        {"disk 3's marker", "A:\\TL5", on_disk2("TL5OS2.BIN"), false},
-        {"disk 4's marker is not looked for", "A:\\TL5", on_disk2("MACROS.DOC"), true},
-        {"the directory is there already", "A:\\TL5",
-         [](const tl5test::TempDir& dir) { dir.mkdir("disks/disk2/TL5"); }, true},
+        {.what = "disk 2's marker",
+         .target = "A:\\TL5",
+         .prepare = on_disk2("TL5DOS.BIN"),
+         .accepted = false},
+        {.what = "disk 3's marker",
+         .target = "A:\\TL5",
+         .prepare = on_disk2("TL5OS2.BIN"),
+         .accepted = false},
+        {.what = "disk 4's marker is not looked for",
+         .target = "A:\\TL5",
+         .prepare = on_disk2("MACROS.DOC"),
+         .accepted = true},
+        {.what = "the directory is there already",
+         .target = "A:\\TL5",
+         .prepare = [](const tl5test::TempDir& dir) { dir.mkdir("disks/disk2/TL5"); },
+         .accepted = true},
         // Only disk 3 has the folder the directory goes into.
-        {"the directory cannot be made", "A:\\SUB\\TL5",
-         [](const tl5test::TempDir& dir) { dir.mkdir("disks/disk3/SUB"); }, false},
+        {.what = "the directory cannot be made",
+         .target = "A:\\SUB\\TL5",
+         .prepare = [](const tl5test::TempDir& dir) { dir.mkdir("disks/disk3/SUB"); },
+         .accepted = false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

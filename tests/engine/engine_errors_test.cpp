@@ -131,9 +131,9 @@ TEST(EngineErrors, FileChangedBetweenCyclesIsReadToItsHeadersLength) {
         const char* closing;    // none: the install completes
     };
     const Case cases[] = {
-        {"shorter", 200, "Error 105:A:A.DAT:"},
-        {"gone", 0, "Error 103:A:A.DAT:"},
-        {"longer", 1500, nullptr},
+        {.what = "shorter", .later_size = 200, .closing = "Error 105:A:A.DAT:"},
+        {.what = "gone", .later_size = 0, .closing = "Error 103:A:A.DAT:"},
+        {.what = "longer", .later_size = 1500, .closing = nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 using namespace enginetest;
+using tl5test::SampleSet;
 
 namespace {
 
@@ -33,8 +34,7 @@ const std::vector<std::string> OPTIONAL_FILES = {
 
 // The payload of every file the setup asks for, by its place below the
 // destination root; a destination floppy also gets the batch file in its root.
-std::map<std::string, Bytes> expected_files(const EngineSetup& s, const std::string& dir_below,
-                                            bool protected_mode = false) {
+std::map<std::string, Bytes> expected_files(const EngineSetup& s, const std::string& dir_below) {
     std::vector<std::string> names = CORE_FILES;
     const bool dos = s.versions == DosOnly || s.versions == Both;
     const bool os2 = s.versions == Os2Only || s.versions == Both;
@@ -52,7 +52,7 @@ std::map<std::string, Bytes> expected_files(const EngineSetup& s, const std::str
         files[dir_below.empty() ? name : dir_below + "/" + name] = read_bytes(host);
     }
     if (s.floppy_target) {
-        const std::string batch = protected_mode ? "install.CMD" : "install.BAT";
+        const std::string batch = s.config.os2 ? "install.CMD" : "install.BAT";
         const std::string host = find_host(payload_dir(s.low_set), batch);
         EXPECT_FALSE(host.empty()) << "no payload for " << batch;
         files[batch] = read_bytes(host);
@@ -61,11 +61,10 @@ std::map<std::string, Bytes> expected_files(const EngineSetup& s, const std::str
 }
 
 // A copy of a sample set on A:, C: empty; tl5.mdm on disk 1 gets an old date.
-EngineSetup sample_setup(const tl5test::TempDir& dir, bool low) {
+EngineSetup sample_setup(const tl5test::TempDir& dir, SampleSet set) {
     EngineSetup s;
-    s.low_set = low;
-    s.config =
-        tl5test::sample_machine(dir, low ? tl5test::SampleSet::Low : tl5test::SampleSet::High);
+    s.low_set = set == SampleSet::Low;
+    s.config = tl5test::sample_machine(dir, set);
     dir.mkdir("drive-c/TL5"); // made by the destination dialog
     const std::string mdm = find_host(dir / "disks/disk1", "tl5.mdm");
     put_file(mdm, read_bytes(mdm));
@@ -99,7 +98,7 @@ void expect_turns(const std::string& report) {
 
 TEST(Install, LowSetToHardDiskAskingForEachDisk) {
     tl5test::TempDir dir;
-    EngineSetup s = sample_setup(dir, true);
+    EngineSetup s = sample_setup(dir, SampleSet::Low);
     s.keys = "disk A:2 Enter disk A:3 Enter disk A:4 Enter";
     const auto r = run_engine(s);
     ASSERT_EQ(r.status, 0) << r.describe();
@@ -117,14 +116,20 @@ TEST(Install, HighSetToHardDiskInSeveralPools) {
         int copy_optional;
     };
     const Case cases[] = {
-        {"ten chunks", 630000, Both, 1},
-        {"one chunk of 7,875 bytes", 7875, Os2Only, 0},
-        {"three chunks and a last one of 984", 3 * 63000 + 984, DosOnly, 1},
+        {.what = "ten chunks", .pool_limit = 630000, .versions = Both, .copy_optional = 1},
+        {.what = "one chunk of 7,875 bytes",
+         .pool_limit = 7875,
+         .versions = Os2Only,
+         .copy_optional = 0},
+        {.what = "three chunks and a last one of 984",
+         .pool_limit = 3 * 63000 + 984,
+         .versions = DosOnly,
+         .copy_optional = 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         tl5test::TempDir dir;
-        EngineSetup s = sample_setup(dir, false);
+        EngineSetup s = sample_setup(dir, SampleSet::High);
         s.pool_limit = c.pool_limit;
         s.versions = c.versions;
         s.copy_optional = c.copy_optional;
@@ -138,7 +143,7 @@ TEST(Install, HighSetToHardDiskInSeveralPools) {
 
 TEST(Install, TargetEndingInBackslashGetsNoSecondOne) {
     tl5test::TempDir dir;
-    EngineSetup s = sample_setup(dir, false);
+    EngineSetup s = sample_setup(dir, SampleSet::High);
     s.versions = DosOnly;
     s.copy_optional = 0;
     s.target = "C:\\";
@@ -150,19 +155,27 @@ TEST(Install, TargetEndingInBackslashGetsNoSecondOne) {
 TEST(Install, DestinationFloppyTakesTurnsWithTheDistributionDisks) {
     struct Case {
         const char* what;
-        bool low;
+        SampleSet set;
         bool os2;
         std::uint32_t pool_limit;
         VersionChoice versions;
     };
     const Case cases[] = {
-        {"low set, DOS, pool of 7,875", true, false, 7875, DosOnly},
-        {"high set, OS/2, pool of 63,000 and 31,500", false, true, 63000 + 31500, Os2Only},
+        {.what = "low set, DOS, pool of 7,875",
+         .set = SampleSet::Low,
+         .os2 = false,
+         .pool_limit = 7875,
+         .versions = DosOnly},
+        {.what = "high set, OS/2, pool of 63,000 and 31,500",
+         .set = SampleSet::High,
+         .os2 = true,
+         .pool_limit = 63000 + 31500,
+         .versions = Os2Only},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         tl5test::TempDir dir;
-        EngineSetup s = sample_setup(dir, c.low);
+        EngineSetup s = sample_setup(dir, c.set);
         s.config.os2 = c.os2;
         auto& disks = s.config.drives[0].disks;
         const int dest = static_cast<int>(disks.size());
@@ -175,7 +188,7 @@ TEST(Install, DestinationFloppyTakesTurnsWithTheDistributionDisks) {
         s.disks = same_disks(dest);
         const auto r = run_engine(s);
         ASSERT_EQ(r.status, 0) << r.describe();
-        expect_tree(dir / "dest", expected_files(s, "TL5", c.os2), stamp_of(dir));
+        expect_tree(dir / "dest", expected_files(s, "TL5"), stamp_of(dir));
         expect_turns(r.report);
     }
 }

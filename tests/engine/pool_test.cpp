@@ -32,20 +32,28 @@ std::string pool_after(std::uint64_t machine_memory, std::uint32_t memory_limit)
 TEST(AllocatePool, SizesForLimitsAndMemory) {
     struct Case {
         const char* what;
-        std::uint64_t machine_memory; // 0: unlimited
+        std::uint64_t machine_memory = 0; // 0: unlimited
         std::uint32_t memory_limit;
         const char* expected;
     };
     const Case cases[] = {
-        {"protected mode, plenty of memory", 0, 630000,
-         "63000 63000 63000 63000 63000 63000 63000 63000 63000 63000 / 63000"},
-        {"real mode, 500,000 bytes free", 0, 480000,
-         "63000 63000 63000 63000 63000 63000 63000 31500 / 31500"},
-        {"the fourth 63,000 fails", 3 * 63000 + 20000, 630000, "63000 63000 63000 15750 / 15750"},
-        {"a limit of whole chunks", 0, 126000, "63000 63000 / 30"},
-        {"the smallest chunk", 0, 30, "30 / 30"},
-        {"just below a halving", 0, 61 + 63000, "63000 61 / 61"},
-        {"nothing can be had", 29, 630000, "/ 30"},
+        {.what = "protected mode, plenty of memory",
+         .memory_limit = 630000,
+         .expected = "63000 63000 63000 63000 63000 63000 63000 63000 63000 63000 / 63000"},
+        {.what = "real mode, 500,000 bytes free",
+         .memory_limit = 480000,
+         .expected = "63000 63000 63000 63000 63000 63000 63000 31500 / 31500"},
+        {.what = "the fourth 63,000 fails",
+         .machine_memory = 3 * 63000 + 20000,
+         .memory_limit = 630000,
+         .expected = "63000 63000 63000 15750 / 15750"},
+        {.what = "a limit of whole chunks", .memory_limit = 126000, .expected = "63000 63000 / 30"},
+        {.what = "the smallest chunk", .memory_limit = 30, .expected = "30 / 30"},
+        {.what = "just below a halving", .memory_limit = 61 + 63000, .expected = "63000 61 / 61"},
+        {.what = "nothing can be had",
+         .machine_memory = 29,
+         .memory_limit = 630000,
+         .expected = "/ 30"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
