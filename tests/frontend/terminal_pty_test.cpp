@@ -16,7 +16,6 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <thread>
-#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -26,21 +25,12 @@ using namespace std::chrono_literals;
 struct PtyOptions {
     int rows = 25, cols = 80;
     std::string term = "xterm-256color";
-    std::vector<std::pair<std::string, std::string>> env;
-    std::string stdout_file; // standard output goes there, not to the terminal
+    std::vector<std::pair<std::string, std::string>> env{};
+    std::string stdout_file{}; // standard output goes there, not to the terminal
 };
-
-PtyOptions sized(int rows, int cols) {
-    PtyOptions o;
-    o.rows = rows;
-    o.cols = cols;
-    return o;
-}
 
 class PtyRun {
   public:
-    PtyRun(const tl5test::TempDir& dir, std::vector<std::string> args, int rows, int cols)
-        : PtyRun(dir, std::move(args), sized(rows, cols)) {}
     PtyRun(const tl5test::TempDir& dir, std::vector<std::string> args, const PtyOptions& o) {
         winsize ws{};
         ws.ws_row = static_cast<unsigned short>(o.rows);
@@ -157,7 +147,7 @@ bool has_colour(const std::set<int>& sgr) {
 
 TEST(TerminalPty, EscEndsWithTheClosingLineLeftOnTheTerminal) {
     tl5test::TempDir dir;
-    PtyRun run(dir, {}, 30, 100);
+    PtyRun run(dir, {}, {.rows = 30, .cols = 100});
     ASSERT_TRUE(run.read_until("ENTER")) << run.output;
     run.send("\x1b");
     EXPECT_EQ(run.wait(), 255);
@@ -172,7 +162,7 @@ TEST(TerminalPty, EscEndsWithTheClosingLineLeftOnTheTerminal) {
 TEST(TerminalPty, SignalsEndTheRunThroughTheNormalWayOut) {
     for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
         tl5test::TempDir dir;
-        PtyRun run(dir, {}, 25, 80);
+        PtyRun run(dir, {}, {.rows = 25, .cols = 80});
         ASSERT_TRUE(run.read_until("ENTER")) << run.output;
         run.signal(sig);
         EXPECT_EQ(run.wait(), 128 + sig) << sig;
@@ -185,7 +175,7 @@ TEST(TerminalPty, SignalsEndTheRunThroughTheNormalWayOut) {
 
 TEST(TerminalPty, CtrlCIsAKeyOnceBreakIsIgnored) {
     tl5test::TempDir dir;
-    PtyRun run(dir, {}, 25, 80);
+    PtyRun run(dir, {}, {.rows = 25, .cols = 80});
     ASSERT_TRUE(run.read_until("ENTER")) << run.output;
     run.send("\x03");
     std::this_thread::sleep_for(300ms);
@@ -198,7 +188,7 @@ TEST(TerminalPty, CtrlCIsAKeyOnceBreakIsIgnored) {
 
 TEST(TerminalPty, ASmallTerminalWaitsForAResize) {
     tl5test::TempDir dir;
-    PtyRun run(dir, {}, 20, 70);
+    PtyRun run(dir, {}, {.rows = 20, .cols = 70});
     ASSERT_TRUE(run.read_until("needs 80 x 25")) << run.output;
     run.resize(30, 90);
     ASSERT_TRUE(run.read_until("ENTER")) << run.output;
@@ -209,7 +199,7 @@ TEST(TerminalPty, ASmallTerminalWaitsForAResize) {
 // At once, and nothing of the screen is printed into the small terminal.
 TEST(TerminalPty, EscAtTheSmallTerminalNoticeQuits) {
     tl5test::TempDir dir;
-    PtyRun run(dir, {}, 24, 80);
+    PtyRun run(dir, {}, {.rows = 24, .cols = 80});
     ASSERT_TRUE(run.read_until("needs 80 x 25")) << run.output;
     EXPECT_TRUE(run.read_until("25 lines high")) << "how big it must be";
     const auto sent = std::chrono::steady_clock::now();
@@ -223,7 +213,7 @@ TEST(TerminalPty, EscAtTheSmallTerminalNoticeQuits) {
 // the sequence 150 ms later.
 TEST(TerminalPty, SplitSequencesAreOneKey) {
     tl5test::TempDir dir;
-    PtyRun run(dir, {}, 25, 80);
+    PtyRun run(dir, {}, {.rows = 25, .cols = 80});
     ASSERT_TRUE(run.read_until("ENTER")) << run.output;
     for (const auto& [head, tail] : {std::pair{"\x1b", "[A"}, {"\x1bO", "B"}, {"\x1b[", "A"}}) {
         run.send(head);
@@ -257,7 +247,7 @@ TEST(TerminalPty, EscdelayFromTheEnvironment) {
 // for a moment and in the window title.
 TEST(TerminalPty, ADiskChangeShowsAtEightyByTwentyFive) {
     tl5test::TempDir dir;
-    PtyRun run(dir, {}, 25, 80);
+    PtyRun run(dir, {}, {.rows = 25, .cols = 80});
     ASSERT_TRUE(run.read_until("ENTER")) << run.output;
     EXPECT_TRUE(run.read_until("\x1b]2;TelvoraLink/5 Installation - A: disk 1 of 2\a"))
         << run.output;
@@ -297,7 +287,7 @@ TEST(TerminalPty, AStatusLineTitleIsClearedAtTheEnd) {
 // The line editor's overtype cursor is a block, its insert cursor a line.
 TEST(TerminalPty, OvertypeAndInsertCursorsDiffer) {
     tl5test::TempDir dir;
-    PtyRun run(dir, {"--keys", "Up Enter Enter"}, 25, 80);
+    PtyRun run(dir, {"--keys", "Up Enter Enter"}, {.rows = 25, .cols = 80});
     ASSERT_TRUE(run.read_until("Type the drive and directory")) << run.output;
     ASSERT_TRUE(run.read_until("\x1b[3 q")) << "insert: a blinking underline";
     run.output.clear();
@@ -359,8 +349,14 @@ TEST(TerminalPty, SigtermWhileTheInstalledProgramWaitsEndsTheHost) {
 
 // Bright colours through the terminal's bright colours, bold only with 8.
 TEST(TerminalPty, BrightColoursWhereTheTerminalHasThem) {
+    struct Case {
+        const char* term;
+        bool bright; // SGR 90-97
+        bool bold;
+    };
     for (const auto& [term, bright, bold] :
-         {std::tuple{"xterm-256color", true, false}, {"xterm", false, true}}) {
+         {Case{.term = "xterm-256color", .bright = true, .bold = false},
+          Case{.term = "xterm", .bright = false, .bold = true}}) {
         tl5test::TempDir dir;
         PtyOptions o;
         o.term = term;
@@ -411,7 +407,7 @@ TEST(TerminalPty, TerminalsThatCannotDrawTheScreenAreRefused) {
 // A: after the installer has ended.
 TEST(TerminalPty, CtrlF4CyclesTheDisksThroughAnEmptyDrive) {
     tl5test::TempDir dir;
-    PtyRun run(dir, {}, 25, 80);
+    PtyRun run(dir, {}, {.rows = 25, .cols = 80});
     ASSERT_TRUE(run.read_until("ENTER")) << run.output;
     run.send("\x1b[1;5S"); // disk 2
     run.send("\x1b[1;5S"); // empty
@@ -425,7 +421,7 @@ TEST(TerminalPty, CtrlF4CyclesTheDisksThroughAnEmptyDrive) {
 
 TEST(TerminalPty, F12ChangesTheDiskToo) {
     tl5test::TempDir dir;
-    PtyRun run(dir, {}, 25, 80);
+    PtyRun run(dir, {}, {.rows = 25, .cols = 80});
     ASSERT_TRUE(run.read_until("ENTER")) << run.output;
     run.send("\x1b[24~"); // disk 2, which has no install.bat
     run.send("\x1b");
@@ -435,7 +431,7 @@ TEST(TerminalPty, F12ChangesTheDiskToo) {
 
 TEST(TerminalPty, ScriptKeysComeFirst) {
     tl5test::TempDir dir;
-    PtyRun run(dir, {"--keys", "Esc"}, 25, 80);
+    PtyRun run(dir, {"--keys", "Esc"}, {.rows = 25, .cols = 80});
     EXPECT_EQ(run.wait(), 255);
     EXPECT_NE(run.after_restore().find("Thank you"), std::string::npos) << run.output;
 }

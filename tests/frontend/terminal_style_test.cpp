@@ -14,7 +14,7 @@ TEST(TerminalStyle, RedAndBlueSwapBetweenBiosAndCurses) {
 }
 
 TEST(TerminalStyle, SixteenColoursGiveEveryAttributeItsOwnPair) {
-    const TerminalCaps caps{true, true};
+    const TerminalCaps caps{.colour = true, .sixteen = true};
     std::set<short> pairs;
     for (int a = 0; a < 128; ++a) {
         const CellStyle s = style_for(static_cast<std::uint8_t>(a), caps);
@@ -29,7 +29,7 @@ TEST(TerminalStyle, SixteenColoursGiveEveryAttributeItsOwnPair) {
 }
 
 TEST(TerminalStyle, EightColoursShowBrightAsBold) {
-    const TerminalCaps caps{true, false};
+    const TerminalCaps caps{.colour = true, .sixteen = false};
     const CellStyle yellow = style_for(0x0E, caps);
     const CellStyle brown = style_for(0x06, caps);
     EXPECT_TRUE(yellow.bold);
@@ -39,7 +39,7 @@ TEST(TerminalStyle, EightColoursShowBrightAsBold) {
 }
 
 TEST(TerminalStyle, MonochromeAsAMonochromeAdapter) {
-    const TerminalCaps mono{false, false, true};
+    const TerminalCaps mono{.mono_display = true};
     EXPECT_TRUE(style_for(0x00, mono).hidden);
     EXPECT_TRUE(style_for(0x0F, mono).bold);
     EXPECT_FALSE(style_for(0x0F, mono).hidden);
@@ -47,7 +47,8 @@ TEST(TerminalStyle, MonochromeAsAMonochromeAdapter) {
     EXPECT_TRUE(style_for(0x01, mono).underline);
     EXPECT_EQ(style_for(0x07, mono), CellStyle{});
     EXPECT_EQ(style_for(0x0B, mono).pair, 0);
-    EXPECT_EQ(style_for(0x0B, TerminalCaps{true, true, true}).pair, 0) << "even in colour";
+    const TerminalCaps mono_in_colour{.colour = true, .sixteen = true, .mono_display = true};
+    EXPECT_EQ(style_for(0x0B, mono_in_colour).pair, 0) << "even in colour";
 }
 
 // NO_COLOR, or a terminal without colours, on a colour display.
