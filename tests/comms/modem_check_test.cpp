@@ -18,7 +18,13 @@ namespace comms_test {
 namespace {
 
 ModemRecord record(std::uint16_t device_class, const char* port_text) {
-    ModemRecord r{"Fixture Modem 42", 2400, 9600, 1, device_class, Tone, ""};
+    ModemRecord r{.name = "Fixture Modem 42",
+                  .dos_baud = 2400,
+                  .os2_baud = 9600,
+                  .notice = 1,
+                  .device_class = device_class,
+                  .dial_rule = Tone,
+                  .port_text = ""};
     std::snprintf(r.port_text, sizeof r.port_text, "%s", port_text);
     return r;
 }
@@ -28,9 +34,8 @@ struct Check {
     std::string result; // "true", "false", or empty when the program ended
 };
 
-Check check(const ModemRecord& r, bool os2, VersionChoice versions, const std::string& keys) {
-    tl5test::DialogHardware hw;
-    hw.os2 = os2;
+Check check(const ModemRecord& r, const tl5test::DialogHardware& hw, VersionChoice versions,
+            const std::string& keys) {
     Check c;
     c.outcome = tl5test::run_dialog(
         hw, keys,
@@ -54,33 +59,106 @@ TEST(CheckModem, NoticesAndVersions) {
         const char* port_text;
         bool os2;
         VersionChoice versions;
-        const char* keys;
-        const char* notice; // the notice shown, or nullptr
-        const char* result; // "" when the program ends
+        const char* keys = "";
+        const char* notice = nullptr; // the notice shown, or nullptr
+        const char* result;           // "" when the program ends
         const char* versions_after;
     } cases[] = {
-        {"any version", AnyVersion, "RP", true, Both, "", nullptr, "true", "2"},
-        {"any version at 380H asks nothing", AnyVersion, "380H", false, Both, "", nullptr, "true",
-         "2"},
-        {"DOS system only, under OS/2", DosSystemOnly, "RP", true, Both, "Enter", NOTICE_1, "", ""},
-        {"DOS system only, under DOS", DosSystemOnly, "RP", false, Both, "'y'", NOTICE_2, "true",
-         "0"},
-        {"DOS version only, both chosen", DosVersionOnly, "RP", true, Both, "Enter", NOTICE_2,
-         "true", "0"},
-        {"DOS version only, Esc at the notice", DosVersionOnly, "RP", true, Both, "Esc", NOTICE_2,
-         "", ""},
-        {"DOS version only, OS/2 version chosen", DosVersionOnly, "RP", true, Os2Only, "", nullptr,
-         "true", "1"},
-        {"unknown class acts as DOS version only", 9, "RP", false, Both, "Enter", NOTICE_2, "true",
-         "0"},
-        {"380H absent under DOS", DosVersionOnly, "380H", false, DosOnly, "Enter", NOTICE_3,
-         "false", "0"},
-        {"380H absent, Esc", DosVersionOnly, "380H", false, DosOnly, "Esc", NOTICE_3, "", ""},
-        {"380H under OS/2 is taken unprobed", DosVersionOnly, "380H", true, Os2Only, "", nullptr,
-         "true", "1"},
+        {.what = "any version",
+         .device_class = AnyVersion,
+         .port_text = "RP",
+         .os2 = true,
+         .versions = Both,
+         .result = "true",
+         .versions_after = "2"},
+        {.what = "any version at 380H asks nothing",
+         .device_class = AnyVersion,
+         .port_text = "380H",
+         .os2 = false,
+         .versions = Both,
+         .result = "true",
+         .versions_after = "2"},
+        {.what = "DOS system only, under OS/2",
+         .device_class = DosSystemOnly,
+         .port_text = "RP",
+         .os2 = true,
+         .versions = Both,
+         .keys = "Enter",
+         .notice = NOTICE_1,
+         .result = "",
+         .versions_after = ""},
+        {.what = "DOS system only, under DOS",
+         .device_class = DosSystemOnly,
+         .port_text = "RP",
+         .os2 = false,
+         .versions = Both,
+         .keys = "'y'",
+         .notice = NOTICE_2,
+         .result = "true",
+         .versions_after = "0"},
+        {.what = "DOS version only, both chosen",
+         .device_class = DosVersionOnly,
+         .port_text = "RP",
+         .os2 = true,
+         .versions = Both,
+         .keys = "Enter",
+         .notice = NOTICE_2,
+         .result = "true",
+         .versions_after = "0"},
+        {.what = "DOS version only, Esc at the notice",
+         .device_class = DosVersionOnly,
+         .port_text = "RP",
+         .os2 = true,
+         .versions = Both,
+         .keys = "Esc",
+         .notice = NOTICE_2,
+         .result = "",
+         .versions_after = ""},
+        {.what = "DOS version only, OS/2 version chosen",
+         .device_class = DosVersionOnly,
+         .port_text = "RP",
+         .os2 = true,
+         .versions = Os2Only,
+         .result = "true",
+         .versions_after = "1"},
+        {.what = "unknown class acts as DOS version only",
+         .device_class = 9,
+         .port_text = "RP",
+         .os2 = false,
+         .versions = Both,
+         .keys = "Enter",
+         .notice = NOTICE_2,
+         .result = "true",
+         .versions_after = "0"},
+        {.what = "380H absent under DOS",
+         .device_class = DosVersionOnly,
+         .port_text = "380H",
+         .os2 = false,
+         .versions = DosOnly,
+         .keys = "Enter",
+         .notice = NOTICE_3,
+         .result = "false",
+         .versions_after = "0"},
+        {.what = "380H absent, Esc",
+         .device_class = DosVersionOnly,
+         .port_text = "380H",
+         .os2 = false,
+         .versions = DosOnly,
+         .keys = "Esc",
+         .notice = NOTICE_3,
+         .result = "",
+         .versions_after = ""},
+        {.what = "380H under OS/2 is taken unprobed",
+         .device_class = DosVersionOnly,
+         .port_text = "380H",
+         .os2 = true,
+         .versions = Os2Only,
+         .result = "true",
+         .versions_after = "1"},
     };
     for (const auto& c : cases) {
-        const Check r = check(record(c.device_class, c.port_text), c.os2, c.versions, c.keys);
+        const Check r =
+            check(record(c.device_class, c.port_text), {.os2 = c.os2}, c.versions, c.keys);
         const auto& run = r.outcome.run;
         EXPECT_EQ(r.result, c.result) << c.what << "\n" << run.describe();
         if (c.result[0] == '\0') {
@@ -107,20 +185,20 @@ TEST(CheckModem, NoticesAndVersions) {
 }
 
 TEST(CheckModem, NoticeTexts) {
-    const auto one = check(record(DosSystemOnly, "RP"), true, Both, "Enter");
+    const auto one = check(record(DosSystemOnly, "RP"), {.os2 = true}, Both, "Enter");
     const auto& s1 = one.outcome.run.key_wait(0);
     EXPECT_EQ(s1.trimmed(6).substr(7), "Fixture Modem 42 as a device name.  To use");
     EXPECT_EQ(s1.trimmed(8).substr(7), "under DOS and run the install program again.");
     EXPECT_EQ(s1.trimmed(17).substr(26), "Press any key to continue.");
     EXPECT_EQ(s1.attr(17, 26), 0x0F);
 
-    const auto two = check(record(DosVersionOnly, "RP"), false, Both, "Enter");
+    const auto two = check(record(DosVersionOnly, "RP"), {.os2 = false}, Both, "Enter");
     const auto& s2 = two.outcome.run.key_wait(0);
     EXPECT_EQ(s2.trimmed(6).substr(7), "the Fixture Modem 42 as a device name.");
     EXPECT_EQ(s2.trimmed(8).substr(7),
               "device.  Only the DOS version will be installed at this time.");
 
-    const auto three = check(record(DosVersionOnly, "380H"), false, DosOnly, "Enter");
+    const auto three = check(record(DosVersionOnly, "380H"), {.os2 = false}, DosOnly, "Enter");
     const auto& s3 = three.outcome.run.key_wait(0);
     EXPECT_EQ(s3.trimmed(7).substr(7), "or press ESC to quit the installation process.");
     EXPECT_EQ(s3.trimmed(8), s3.trimmed(9)); // only three lines

@@ -18,8 +18,14 @@ namespace {
 constexpr char MARKER[] = "\u25BA";
 
 // The list shown from record top with the marker on row marker_row.
-void expect_page(const tl5test::ScreenShot& s, int top, int marker_row, const char* more,
-                 const std::string& where) {
+struct Page {
+    int top;
+    int marker_row;
+    const char* more; // the scroll hint below the list
+};
+
+void expect_page(const tl5test::ScreenShot& s, const Page& page, const std::string& where) {
+    const auto [top, marker_row, more] = page;
     for (int i = 0; i < MODEM_PAGE; ++i) {
         std::string name = modem_catalogue[top + i].name;
         name.resize(35, ' ');
@@ -58,7 +64,7 @@ TEST(ModemList, FirstScreen) {
     EXPECT_EQ(s.cursor_row, 22);
     EXPECT_EQ(s.cursor_col, 58);
     EXPECT_FALSE(s.cursor_visible);
-    expect_page(s, 0, 5, "more: ↓  ", "first screen");
+    expect_page(s, {.top = 0, .marker_row = 5, .more = "more: ↓  "}, "first screen");
     EXPECT_EQ(s.attr(5, 23), 0x0F);
     EXPECT_EQ(s.attr(5, 22), 0x0E);
     EXPECT_EQ(s.attr(20, 60), 0x0E);
@@ -69,33 +75,38 @@ TEST(ModemList, FirstScreen) {
 
 TEST(ModemList, FifteenthDownScrolls) {
     const auto o = tl5test::run_dialog({}, keys_times("Down", 15) + "Esc", choose_modem);
-    expect_page(o.run.key_wait(14), 0, 19, "more: ↓  ", "after 14 Down");
-    expect_page(o.run.key_wait(15), 1, 19, "more: ↓ ↑", "after 15 Down");
+    expect_page(o.run.key_wait(14), {.top = 0, .marker_row = 19, .more = "more: ↓  "},
+                "after 14 Down");
+    expect_page(o.run.key_wait(15), {.top = 1, .marker_row = 19, .more = "more: ↓ ↑"},
+                "after 15 Down");
     EXPECT_EQ(o.run.beeps, 0u);
 }
 
 TEST(ModemList, UpFromTheFirstRowOfAPageScrollsBack) {
     const auto o = tl5test::run_dialog({}, keys_times("Down", 15) + keys_times("Up", 15) + "Esc",
                                        choose_modem);
-    expect_page(o.run.key_wait(29), 1, 5, "more: ↓ ↑", "after 14 Up");
-    expect_page(o.run.key_wait(30), 0, 5, "more: ↓  ", "after 15 Up");
+    expect_page(o.run.key_wait(29), {.top = 1, .marker_row = 5, .more = "more: ↓ ↑"},
+                "after 14 Up");
+    expect_page(o.run.key_wait(30), {.top = 0, .marker_row = 5, .more = "more: ↓  "},
+                "after 15 Up");
     EXPECT_EQ(o.run.beeps, 0u);
 }
 
 TEST(ModemList, PageDownFourTimesThenPageUpFourTimes) {
     const auto o = tl5test::run_dialog({}, keys_times("PgDn", 4) + keys_times("PgUp", 4) + "Esc",
                                        choose_modem);
-    const struct {
-        int top;
-        int marker_row;
-        const char* more;
-    } pages[] = {
-        {15, 5, "more: ↓ ↑"},  {30, 5, "more: ↓ ↑"},  {45, 5, "more: ↓ ↑"}, {47, 19, "more: ↑  "},
-        {32, 19, "more: ↓ ↑"}, {17, 19, "more: ↓ ↑"}, {2, 19, "more: ↓ ↑"}, {0, 5, "more: ↓  "},
+    const Page pages[] = {
+        {.top = 15, .marker_row = 5, .more = "more: ↓ ↑"},
+        {.top = 30, .marker_row = 5, .more = "more: ↓ ↑"},
+        {.top = 45, .marker_row = 5, .more = "more: ↓ ↑"},
+        {.top = 47, .marker_row = 19, .more = "more: ↑  "},
+        {.top = 32, .marker_row = 19, .more = "more: ↓ ↑"},
+        {.top = 17, .marker_row = 19, .more = "more: ↓ ↑"},
+        {.top = 2, .marker_row = 19, .more = "more: ↓ ↑"},
+        {.top = 0, .marker_row = 5, .more = "more: ↓  "},
     };
     for (int k = 0; k < 8; ++k)
-        expect_page(o.run.key_wait(k + 1), pages[k].top, pages[k].marker_row, pages[k].more,
-                    "after key " + std::to_string(k + 1));
+        expect_page(o.run.key_wait(k + 1), pages[k], "after key " + std::to_string(k + 1));
     EXPECT_EQ(o.run.beeps, 0u);
 }
 
@@ -104,11 +115,11 @@ TEST(ModemList, HomeAndEndStayOnThePage) {
     // on row 6; Home: 15 on row 5; Home again: nothing, no beep.
     const auto o =
         tl5test::run_dialog({}, "Down Down Down End Home PgDn Down Home Home Enter", choose_modem);
-    expect_page(o.run.key_wait(4), 0, 19, "more: ↓  ", "End");
-    expect_page(o.run.key_wait(5), 0, 5, "more: ↓  ", "Home");
-    expect_page(o.run.key_wait(7), 15, 6, "more: ↓ ↑", "PgDn Down");
-    expect_page(o.run.key_wait(8), 15, 5, "more: ↓ ↑", "Home");
-    expect_page(o.run.key_wait(9), 15, 5, "more: ↓ ↑", "Home again");
+    expect_page(o.run.key_wait(4), {.top = 0, .marker_row = 19, .more = "more: ↓  "}, "End");
+    expect_page(o.run.key_wait(5), {.top = 0, .marker_row = 5, .more = "more: ↓  "}, "Home");
+    expect_page(o.run.key_wait(7), {.top = 15, .marker_row = 6, .more = "more: ↓ ↑"}, "PgDn Down");
+    expect_page(o.run.key_wait(8), {.top = 15, .marker_row = 5, .more = "more: ↓ ↑"}, "Home");
+    expect_page(o.run.key_wait(9), {.top = 15, .marker_row = 5, .more = "more: ↓ ↑"}, "Home again");
     EXPECT_EQ(o.run.key_wait(9).beeps, 0u);
     // Enter takes record 15: its dialing method question follows.
     EXPECT_TRUE(o.run.key_wait(10).contains("Select the dialing method you want to use:"));
@@ -121,24 +132,27 @@ TEST(ModemList, BeepsAtBothEndsAndForOtherKeys) {
         int top;
         int marker_row;
     } cases[] = {
-        {"Up", 1, 0, 5},
-        {"Home", 1, 0, 5},
-        {"PgUp", 1, 0, 5},
-        {"Tab", 1, 0, 5},
-        {"'x'", 1, 0, 5},
-        {"Left Right", 2, 0, 5},
-        {"PgDn PgDn PgDn PgDn Down", 1, 47, 19},
-        {"PgDn PgDn PgDn PgDn End", 1, 47, 19},
-        {"PgDn PgDn PgDn PgDn PgDn", 1, 47, 19},
-        {"End End Down", 0, 1, 19},
-        {"PgDn PgDn PgDn PgDn Up Up Up Up Up Up Up Up Up Up Up Up Up Up Up", 0, 46, 5},
+        {.keys = "Up", .beeps = 1, .top = 0, .marker_row = 5},
+        {.keys = "Home", .beeps = 1, .top = 0, .marker_row = 5},
+        {.keys = "PgUp", .beeps = 1, .top = 0, .marker_row = 5},
+        {.keys = "Tab", .beeps = 1, .top = 0, .marker_row = 5},
+        {.keys = "'x'", .beeps = 1, .top = 0, .marker_row = 5},
+        {.keys = "Left Right", .beeps = 2, .top = 0, .marker_row = 5},
+        {.keys = "PgDn PgDn PgDn PgDn Down", .beeps = 1, .top = 47, .marker_row = 19},
+        {.keys = "PgDn PgDn PgDn PgDn End", .beeps = 1, .top = 47, .marker_row = 19},
+        {.keys = "PgDn PgDn PgDn PgDn PgDn", .beeps = 1, .top = 47, .marker_row = 19},
+        {.keys = "End End Down", .beeps = 0, .top = 1, .marker_row = 19},
+        {.keys = "PgDn PgDn PgDn PgDn Up Up Up Up Up Up Up Up Up Up Up Up Up Up Up",
+         .beeps = 0,
+         .top = 46,
+         .marker_row = 5},
     };
     for (const auto& c : cases) {
         const auto o = tl5test::run_dialog({}, std::string(c.keys) + " Esc", choose_modem);
         const auto& s = o.run.last_key_wait();
         EXPECT_EQ(s.beeps, c.beeps) << c.keys;
         const char* more = c.top == 47 ? "more: ↑  " : c.top == 0 ? "more: ↓  " : "more: ↓ ↑";
-        expect_page(s, c.top, c.marker_row, more, c.keys);
+        expect_page(s, {.top = c.top, .marker_row = c.marker_row, .more = more}, c.keys);
     }
 }
 

@@ -146,9 +146,14 @@ TEST(InvalidPort, Choices) {
         bool new_name;    // back at the entry screen (then Esc)
         unsigned beeps;   // beeps after the invalid-port screen's own
     } cases[] = {
-        {"Enter", false, 0},         {"Down Enter", true, 0}, {"'e' Enter", true, 0},
-        {"'E' 'q' Enter", false, 0}, {"Up Enter", false, 1},  {"Down Down Enter", true, 1},
-        {"Tab Enter", false, 1},     {"Esc", false, 0},
+        {.keys = "Enter", .new_name = false, .beeps = 0},
+        {.keys = "Down Enter", .new_name = true, .beeps = 0},
+        {.keys = "'e' Enter", .new_name = true, .beeps = 0},
+        {.keys = "'E' 'q' Enter", .new_name = false, .beeps = 0},
+        {.keys = "Up Enter", .new_name = false, .beeps = 1},
+        {.keys = "Down Down Enter", .new_name = true, .beeps = 1},
+        {.keys = "Tab Enter", .new_name = false, .beeps = 1},
+        {.keys = "Esc", .new_name = false, .beeps = 0},
     };
     for (const auto& c : cases) {
         const auto o = enter({}, std::string("'modem' Enter ") + c.keys + " Esc");

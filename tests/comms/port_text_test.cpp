@@ -27,31 +27,47 @@ TEST(HexPortValue, ConvertsAndUpperCases) {
 TEST(ReadPortText, PlainAndAddressForms) {
     struct Case {
         const char* text;
-        bool usable;
-        std::uint16_t number;
-        bool address_form;
-        std::int16_t comma_number;
+        bool usable = false;
+        std::uint16_t number = 0;
+        bool address_form = false;
+        std::int16_t comma_number = 0;
     } cases[] = {
-        {"COM1", true, 1, false, 0},
-        {"COM2", true, 2, false, 0},
-        {"COM12", true, 12, false, 0},
-        {"COM1X", true, 1, false, 0},
-        {"1", true, 1, false, 0},
-        {"COM1:", true, 1, false, 0},
-        {"COM65535", true, 0xFFFF, false, 0},
-        {"COM65536", false, 0, false, 0}, // does not fit: never wraps to a real port
-        {"MODEM", false, 0, false, 0},
-        {"", false, 0, false, 0},
-        {"2F8H,3", true, 0x2F8, true, 3},
-        {"XYZH,2", true, 1, true, 2},
-        {"H,4", true, 1, true, 4},
-        {"2F8H,", true, 0x2F8, true, 0},
-        {"2F8H,3X", true, 0x2F8, true, 3},
-        {"12345H,1", true, 0x2345, true, 1},
-        {"123456H,1", false, 0, true, 0}, // more than five address characters
-        {"2F8,3", false, 0, true, 0},     // no H
-        {"3H,99999", false, 0, true, 0},  // comma number beyond the field
-        {"3H,32767", true, 3, true, 32767},
+        {.text = "COM1", .usable = true, .number = 1},
+        {.text = "COM2", .usable = true, .number = 2},
+        {.text = "COM12", .usable = true, .number = 12},
+        {.text = "COM1X", .usable = true, .number = 1},
+        {.text = "1", .usable = true, .number = 1},
+        {.text = "COM1:", .usable = true, .number = 1},
+        {.text = "COM65535", .usable = true, .number = 0xFFFF},
+        {.text = "COM65536"}, // does not fit: never wraps to a real port
+        {.text = "MODEM"},
+        {.text = ""},
+        {.text = "2F8H,3",
+         .usable = true,
+         .number = 0x2F8,
+         .address_form = true,
+         .comma_number = 3},
+        {.text = "XYZH,2", .usable = true, .number = 1, .address_form = true, .comma_number = 2},
+        {.text = "H,4", .usable = true, .number = 1, .address_form = true, .comma_number = 4},
+        {.text = "2F8H,", .usable = true, .number = 0x2F8, .address_form = true, .comma_number = 0},
+        {.text = "2F8H,3X",
+         .usable = true,
+         .number = 0x2F8,
+         .address_form = true,
+         .comma_number = 3},
+        {.text = "12345H,1",
+         .usable = true,
+         .number = 0x2345,
+         .address_form = true,
+         .comma_number = 1},
+        {.text = "123456H,1", .address_form = true}, // more than five address characters
+        {.text = "2F8,3", .address_form = true},     // no H
+        {.text = "3H,99999", .address_form = true},  // comma number beyond the field
+        {.text = "3H,32767",
+         .usable = true,
+         .number = 3,
+         .address_form = true,
+         .comma_number = 32767},
     };
     for (const auto& c : cases) {
         const PortRequest r = read_port_text(c.text);
