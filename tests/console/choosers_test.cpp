@@ -25,11 +25,16 @@ std::string pad(std::string s, std::size_t cells) {
     return s + std::string(cells > n ? cells - n : 0, ' ');
 }
 
-RunResult yes_no(YesNoMode mode, bool os2, const std::string& keys, bool start_on_no = true) {
+struct YesNoRun {
+    bool os2 = false;
+    bool start_on_no = true;
+};
+
+RunResult yes_no(YesNoMode mode, const std::string& keys, const YesNoRun& run = {}) {
     tl5test::TempDir dir;
-    return tl5test::run_forked(tl5test::dialog_machine(dir, {.os2 = os2}), keys, [&] {
+    return tl5test::run_forked(tl5test::dialog_machine(dir, {.os2 = run.os2}), keys, [&] {
         tl5test::start_dialogs();
-        ask_yes_no(10, 37, mode, start_on_no);
+        ask_yes_no(10, 37, mode, run.start_on_no);
         tl5test::report_settings();
         tl5test::report("returned=1\n");
         return 0;
@@ -39,11 +44,11 @@ RunResult yes_no(YesNoMode mode, bool os2, const std::string& keys, bool start_o
 struct YesNoCase {
     const char* name;
     YesNoMode mode;
-    bool os2;
+    bool os2 = false;
     std::string keys;
     const char* field; // the setting the answer lands in
     const char* value;
-    unsigned beeps;
+    unsigned beeps = 0;
 };
 void PrintTo(const YesNoCase& c, std::ostream* os) {
     *os << c.name;
@@ -53,57 +58,113 @@ class YesNoAnswers : public ::testing::TestWithParam<YesNoCase> {};
 
 TEST_P(YesNoAnswers, StoreTheAnswer) {
     const YesNoCase& c = GetParam();
-    const RunResult r = yes_no(c.mode, c.os2, c.keys);
+    const RunResult r = yes_no(c.mode, c.keys, {.os2 = c.os2});
     ASSERT_EQ(r.status, 0) << r.describe();
     const auto s = tl5test::reported(r);
     EXPECT_EQ(s.at(c.field), c.value);
     EXPECT_EQ(r.beeps, c.beeps);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, YesNoAnswers,
-    ::testing::Values(
-        YesNoCase{"optional_enter_is_no", StoreOptional, false, "Enter", "copy_optional", "0", 0},
-        YesNoCase{"optional_up_is_yes", StoreOptional, false, "Up Enter", "copy_optional", "1", 0},
-        YesNoCase{"optional_up_twice_beeps", StoreOptional, false, "Up Up Enter", "copy_optional",
-                  "1", 1},
-        YesNoCase{"optional_y_moves_up", StoreOptional, true, "'y' Enter", "copy_optional", "1", 0},
-        YesNoCase{"optional_capital_y", StoreOptional, false, "'Y' Enter", "copy_optional", "1", 0},
-        YesNoCase{"optional_y_then_n", StoreOptional, false, "'y' 'n' Enter", "copy_optional", "0",
-                  0},
-        YesNoCase{"optional_n_on_no_beeps", StoreOptional, false, "'n' Down Enter", "copy_optional",
-                  "0", 2},
-        YesNoCase{"optional_y_on_yes_beeps", StoreOptional, false, "Up 'y' Enter", "copy_optional",
-                  "1", 1},
-        YesNoCase{"other_keys_beep", StoreOptional, false, "'x' Left Tab Enter", "copy_optional",
-                  "0", 3},
-        YesNoCase{"versions_no_dos", StoreVersions, false, "Enter", "versions", "0", 0},
-        YesNoCase{"versions_no_os2", StoreVersions, true, "Enter", "versions", "1", 0},
-        YesNoCase{"versions_yes_dos", StoreVersions, false, "Up Enter", "versions", "2", 0},
-        YesNoCase{"versions_yes_os2", StoreVersions, true, "'y' KpEnter", "versions", "2", 0},
-        YesNoCase{"confirm_yes_returns", ConfirmOrQuit, false, "Up Enter", "returned", "1", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, YesNoAnswers,
+                         ::testing::Values(YesNoCase{.name = "optional_enter_is_no",
+                                                     .mode = StoreOptional,
+                                                     .keys = "Enter",
+                                                     .field = "copy_optional",
+                                                     .value = "0"},
+                                           YesNoCase{.name = "optional_up_is_yes",
+                                                     .mode = StoreOptional,
+                                                     .keys = "Up Enter",
+                                                     .field = "copy_optional",
+                                                     .value = "1"},
+                                           YesNoCase{.name = "optional_up_twice_beeps",
+                                                     .mode = StoreOptional,
+                                                     .keys = "Up Up Enter",
+                                                     .field = "copy_optional",
+                                                     .value = "1",
+                                                     .beeps = 1},
+                                           YesNoCase{.name = "optional_y_moves_up",
+                                                     .mode = StoreOptional,
+                                                     .os2 = true,
+                                                     .keys = "'y' Enter",
+                                                     .field = "copy_optional",
+                                                     .value = "1"},
+                                           YesNoCase{.name = "optional_capital_y",
+                                                     .mode = StoreOptional,
+                                                     .keys = "'Y' Enter",
+                                                     .field = "copy_optional",
+                                                     .value = "1"},
+                                           YesNoCase{.name = "optional_y_then_n",
+                                                     .mode = StoreOptional,
+                                                     .keys = "'y' 'n' Enter",
+                                                     .field = "copy_optional",
+                                                     .value = "0"},
+                                           YesNoCase{.name = "optional_n_on_no_beeps",
+                                                     .mode = StoreOptional,
+                                                     .keys = "'n' Down Enter",
+                                                     .field = "copy_optional",
+                                                     .value = "0",
+                                                     .beeps = 2},
+                                           YesNoCase{.name = "optional_y_on_yes_beeps",
+                                                     .mode = StoreOptional,
+                                                     .keys = "Up 'y' Enter",
+                                                     .field = "copy_optional",
+                                                     .value = "1",
+                                                     .beeps = 1},
+                                           YesNoCase{.name = "other_keys_beep",
+                                                     .mode = StoreOptional,
+                                                     .keys = "'x' Left Tab Enter",
+                                                     .field = "copy_optional",
+                                                     .value = "0",
+                                                     .beeps = 3},
+                                           YesNoCase{.name = "versions_no_dos",
+                                                     .mode = StoreVersions,
+                                                     .keys = "Enter",
+                                                     .field = "versions",
+                                                     .value = "0"},
+                                           YesNoCase{.name = "versions_no_os2",
+                                                     .mode = StoreVersions,
+                                                     .os2 = true,
+                                                     .keys = "Enter",
+                                                     .field = "versions",
+                                                     .value = "1"},
+                                           YesNoCase{.name = "versions_yes_dos",
+                                                     .mode = StoreVersions,
+                                                     .keys = "Up Enter",
+                                                     .field = "versions",
+                                                     .value = "2"},
+                                           YesNoCase{.name = "versions_yes_os2",
+                                                     .mode = StoreVersions,
+                                                     .os2 = true,
+                                                     .keys = "'y' KpEnter",
+                                                     .field = "versions",
+                                                     .value = "2"},
+                                           YesNoCase{.name = "confirm_yes_returns",
+                                                     .mode = ConfirmOrQuit,
+                                                     .keys = "Up Enter",
+                                                     .field = "returned",
+                                                     .value = "1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(YesNo, NoOrEscEndsWithThankYou) {
     for (const char* keys : {"Enter", "Up Down Enter", "Esc"}) {
-        const RunResult r = yes_no(ConfirmOrQuit, false, keys);
+        const RunResult r = yes_no(ConfirmOrQuit, keys);
         EXPECT_EQ(r.status, 255) << keys;
         EXPECT_NE(r.out.find(tl5test::THANK_YOU), std::string::npos) << keys << r.out;
         EXPECT_TRUE(r.report.empty()) << keys;
     }
-    const RunResult r = yes_no(StoreOptional, true, "Up Esc");
+    const RunResult r = yes_no(StoreOptional, "Up Esc", {.os2 = true});
     EXPECT_EQ(r.status, 255);
     EXPECT_TRUE(r.report.empty());
 }
 
 TEST(YesNo, StartsOnYesWhenAsked) {
-    const RunResult r = yes_no(StoreOptional, false, "Up Enter", false);
+    const RunResult r = yes_no(StoreOptional, "Up Enter", {.start_on_no = false});
     EXPECT_EQ(tl5test::reported(r).at("copy_optional"), "1");
     EXPECT_EQ(r.beeps, 1u);
 }
 
 TEST(YesNo, Screen) {
-    const RunResult r = yes_no(StoreOptional, false, "'x' Up Enter");
+    const RunResult r = yes_no(StoreOptional, "'x' Up Enter");
     const auto& s = r.key_wait(0);
     EXPECT_EQ(s.text(10, 25, 30), pad("            ┌────┐", 30));
     EXPECT_EQ(s.text(11, 25, 30), pad("   Select:  │ Yes│", 30));
@@ -163,7 +224,14 @@ TEST(TwoRowChooser, PortScreenInstance) {
         tl5test::dialog_machine(dir, {.os2 = false}), "'e' 'q' 'e' 'e' Enter", [] {
             tl5test::start_dialogs();
             VioSetCurPos(0, 0, 0);
-            const TwoRowChooser c{17, 18, 31, Key::Q, Key::E, false, 21, 51};
+            const TwoRowChooser c{.top_row = 17,
+                                  .bottom_row = 18,
+                                  .marker_column = 31,
+                                  .up_letter = Key::Q,
+                                  .down_letter = Key::E,
+                                  .start_on_bottom = false,
+                                  .park_row = 21,
+                                  .park_column = 51};
             tl5test::report(std::to_string(run_two_row_chooser(c)));
             return 0;
         });

@@ -26,20 +26,25 @@ constexpr std::uint16_t INSERT_ON = 0x0080;
 constexpr std::uint16_t NUM_LOCK_ON = 0x0020;
 const std::string FULL = "ABCDEFGHIJKLMNOPQRS"; // fills a destination-sized field
 
+struct EditRun {
+    std::uint16_t shift = 0; // the keyboard's shift state at the start
+    std::uint16_t width = 20;
+    int fields = 1; // edited one after the other, each from proposal
+};
+
 // Edits proposal in a field of width at (11, 26) and reports the text, the
 // cursor column relative to the field and whether the cursor was a block.
-RunResult edit(const std::string& proposal, std::uint16_t shift, const std::string& keys,
-               std::uint16_t width = 20, int fields = 1) {
+RunResult edit(const std::string& proposal, const std::string& keys, const EditRun& run = {}) {
     tl5test::TempDir dir;
     return tl5test::run_forked(tl5test::dialog_machine(dir, {.os2 = false}), keys, [&] {
         tl5test::start_dialogs();
-        platform::current_machine().keyboard.shift_state = shift;
+        platform::current_machine().keyboard.shift_state = run.shift;
         char buffer[40] = {};
         std::string out;
-        for (int n = 0; n < fields; ++n) {
+        for (int n = 0; n < run.fields; ++n) {
             std::strcpy(buffer, proposal.c_str());
             VioSetCurPos(11, 26, 0);
-            edit_line(buffer, width);
+            edit_line(buffer, run.width);
             USHORT row = 0, col = 0;
             VioGetCurPos(&row, &col, 0);
             VIOCURSORINFO shape{};
@@ -55,11 +60,11 @@ RunResult edit(const std::string& proposal, std::uint16_t shift, const std::stri
 struct EditCase {
     const char* name;
     std::string proposal;
-    std::uint16_t shift;
+    std::uint16_t shift = 0;
     std::string keys;
     std::string text;
     int column;
-    unsigned beeps;
+    unsigned beeps = 0;
 };
 void PrintTo(const EditCase& c, std::ostream* os) {
     *os << c.name;
@@ -69,7 +74,7 @@ class LineEditorKeys : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(LineEditorKeys, TextCursorAndBeeps) {
     const EditCase& c = GetParam();
-    const RunResult r = edit(c.proposal, c.shift, c.keys + " Enter");
+    const RunResult r = edit(c.proposal, c.keys + " Enter", {.shift = c.shift});
     ASSERT_EQ(r.status, 0) << r.describe();
     const std::string expected = c.text + "|" + std::to_string(c.column) + "|";
     EXPECT_EQ(r.report.substr(0, r.report.rfind('|') + 1), expected);
@@ -79,37 +84,145 @@ TEST_P(LineEditorKeys, TextCursorAndBeeps) {
 INSTANTIATE_TEST_SUITE_P(
     Table, LineEditorKeys,
     ::testing::Values(
-        EditCase{"enter_keeps_proposal", "C:\\TL5", 0, "", "C:\\TL5", 0, 0},
-        EditCase{"enter_on_empty", "", 0, "", "", 0, 0},
-        EditCase{"typing_first_replaces", "C:\\TL5", 0, "'D'", "D", 1, 0},
-        EditCase{"end_backspace_type", "C:\\TL5", 0, "End Backspace Backspace 'X'", "C:\\TX", 5, 0},
-        EditCase{"insert_in_middle", "C:\\TL5", 0, "Right Right Right 'X'", "C:\\XTL5", 4, 0},
-        EditCase{"overtype_in_middle", "C:\\TL5", INSERT_ON, "Right Right Right 'X'", "C:\\XL5", 4,
-                 0},
-        EditCase{"lock_key_keeps_insert", "C:\\TL5", INSERT_ON | NUM_LOCK_ON, "Right 'X'",
-                 "CX:\\TL5", 2, 0},
-        EditCase{"ins_flips_to_overtype", "C:\\TL5", 0, "Right Ins 'X'", "CX\\TL5", 2, 0},
-        EditCase{"ins_flips_to_insert", "C:\\TL5", INSERT_ON, "Right Ins 'X'", "CX:\\TL5", 2, 0},
-        EditCase{"del_under_cursor", "C:\\TL5", 0, "Right Del", "C\\TL5", 1, 0},
-        EditCase{"del_on_dot_beeps", "C:\\TL5", 0, "End Del", "C:\\TL5", 6, 1},
-        EditCase{"right_past_text_beeps", "C:\\TL5", 0, "End Right", "C:\\TL5", 6, 1},
-        EditCase{"keys_at_start_beep", "C:\\TL5", 0, "Home Left Backspace Tab PgUp Home", "C:\\TL5",
-                 0, 4},
-        EditCase{"home_then_type_empties", "C:\\TL5", 0, "End Home 'Z'", "Z", 1, 0},
-        EditCase{"percent_literal", "", 0, "'100%s %d'", "100%s %d", 8, 0},
-        EditCase{"typing_fills_field", "", 0, "'ABCDEFGHIJKLMNOPQRS'", FULL, 19, 0},
-        EditCase{"no_room_insert_beeps", "", 0, "'ABCDEFGHIJKLMNOPQRST'", FULL, 19, 1},
-        EditCase{"after_end_overtype_beeps", "", INSERT_ON, "'ABCDEFGHIJKLMNOPQRST'", FULL, 19, 1},
-        EditCase{"full_left_backspace", FULL, 0, "End Left Backspace", "ABCDEFGHIJKLMNOPQS", 17, 0},
-        EditCase{"full_end_twice_beeps", FULL, 0, "End End", FULL, 19, 1},
-        EditCase{"full_del_after_end_beeps", FULL, 0, "End Del", FULL, 19, 1},
-        EditCase{"full_del_last_character", FULL, 0, "End Left Del", "ABCDEFGHIJKLMNOPQR", 18, 0},
-        EditCase{"full_right_to_after_end", FULL, 0, "End Left Right", FULL, 19, 0},
-        EditCase{"full_insert_beeps", FULL, 0, "Right 'Z'", FULL, 1, 1},
-        EditCase{"full_overtype_replaces", FULL, INSERT_ON, "End Left 'Z'", "ABCDEFGHIJKLMNOPQRZ",
-                 19, 0},
-        EditCase{"backspace_mid_closes_gap", "C:\\TL5", 0, "Right Right Backspace", "C\\TL5", 1,
-                 0}),
+        EditCase{.name = "enter_keeps_proposal",
+                 .proposal = "C:\\TL5",
+                 .keys = "",
+                 .text = "C:\\TL5",
+                 .column = 0},
+        EditCase{.name = "enter_on_empty", .proposal = "", .keys = "", .text = "", .column = 0},
+        EditCase{.name = "typing_first_replaces",
+                 .proposal = "C:\\TL5",
+                 .keys = "'D'",
+                 .text = "D",
+                 .column = 1},
+        EditCase{.name = "end_backspace_type",
+                 .proposal = "C:\\TL5",
+                 .keys = "End Backspace Backspace 'X'",
+                 .text = "C:\\TX",
+                 .column = 5},
+        EditCase{.name = "insert_in_middle",
+                 .proposal = "C:\\TL5",
+                 .keys = "Right Right Right 'X'",
+                 .text = "C:\\XTL5",
+                 .column = 4},
+        EditCase{.name = "overtype_in_middle",
+                 .proposal = "C:\\TL5",
+                 .shift = INSERT_ON,
+                 .keys = "Right Right Right 'X'",
+                 .text = "C:\\XL5",
+                 .column = 4},
+        EditCase{.name = "lock_key_keeps_insert",
+                 .proposal = "C:\\TL5",
+                 .shift = INSERT_ON | NUM_LOCK_ON,
+                 .keys = "Right 'X'",
+                 .text = "CX:\\TL5",
+                 .column = 2},
+        EditCase{.name = "ins_flips_to_overtype",
+                 .proposal = "C:\\TL5",
+                 .keys = "Right Ins 'X'",
+                 .text = "CX\\TL5",
+                 .column = 2},
+        EditCase{.name = "ins_flips_to_insert",
+                 .proposal = "C:\\TL5",
+                 .shift = INSERT_ON,
+                 .keys = "Right Ins 'X'",
+                 .text = "CX:\\TL5",
+                 .column = 2},
+        EditCase{.name = "del_under_cursor",
+                 .proposal = "C:\\TL5",
+                 .keys = "Right Del",
+                 .text = "C\\TL5",
+                 .column = 1},
+        EditCase{.name = "del_on_dot_beeps",
+                 .proposal = "C:\\TL5",
+                 .keys = "End Del",
+                 .text = "C:\\TL5",
+                 .column = 6,
+                 .beeps = 1},
+        EditCase{.name = "right_past_text_beeps",
+                 .proposal = "C:\\TL5",
+                 .keys = "End Right",
+                 .text = "C:\\TL5",
+                 .column = 6,
+                 .beeps = 1},
+        EditCase{.name = "keys_at_start_beep",
+                 .proposal = "C:\\TL5",
+                 .keys = "Home Left Backspace Tab PgUp Home",
+                 .text = "C:\\TL5",
+                 .column = 0,
+                 .beeps = 4},
+        EditCase{.name = "home_then_type_empties",
+                 .proposal = "C:\\TL5",
+                 .keys = "End Home 'Z'",
+                 .text = "Z",
+                 .column = 1},
+        EditCase{.name = "percent_literal",
+                 .proposal = "",
+                 .keys = "'100%s %d'",
+                 .text = "100%s %d",
+                 .column = 8},
+        EditCase{.name = "typing_fills_field",
+                 .proposal = "",
+                 .keys = "'ABCDEFGHIJKLMNOPQRS'",
+                 .text = FULL,
+                 .column = 19},
+        EditCase{.name = "no_room_insert_beeps",
+                 .proposal = "",
+                 .keys = "'ABCDEFGHIJKLMNOPQRST'",
+                 .text = FULL,
+                 .column = 19,
+                 .beeps = 1},
+        EditCase{.name = "after_end_overtype_beeps",
+                 .proposal = "",
+                 .shift = INSERT_ON,
+                 .keys = "'ABCDEFGHIJKLMNOPQRST'",
+                 .text = FULL,
+                 .column = 19,
+                 .beeps = 1},
+        EditCase{.name = "full_left_backspace",
+                 .proposal = FULL,
+                 .keys = "End Left Backspace",
+                 .text = "ABCDEFGHIJKLMNOPQS",
+                 .column = 17},
+        EditCase{.name = "full_end_twice_beeps",
+                 .proposal = FULL,
+                 .keys = "End End",
+                 .text = FULL,
+                 .column = 19,
+                 .beeps = 1},
+        EditCase{.name = "full_del_after_end_beeps",
+                 .proposal = FULL,
+                 .keys = "End Del",
+                 .text = FULL,
+                 .column = 19,
+                 .beeps = 1},
+        EditCase{.name = "full_del_last_character",
+                 .proposal = FULL,
+                 .keys = "End Left Del",
+                 .text = "ABCDEFGHIJKLMNOPQR",
+                 .column = 18},
+        EditCase{.name = "full_right_to_after_end",
+                 .proposal = FULL,
+                 .keys = "End Left Right",
+                 .text = FULL,
+                 .column = 19},
+        EditCase{.name = "full_insert_beeps",
+                 .proposal = FULL,
+                 .keys = "Right 'Z'",
+                 .text = FULL,
+                 .column = 1,
+                 .beeps = 1},
+        EditCase{.name = "full_overtype_replaces",
+                 .proposal = FULL,
+                 .shift = INSERT_ON,
+                 .keys = "End Left 'Z'",
+                 .text = "ABCDEFGHIJKLMNOPQRZ",
+                 .column = 19},
+        EditCase{.name = "backspace_mid_closes_gap",
+                 .proposal = "C:\\TL5",
+                 .keys = "Right Right Backspace",
+                 .text = "C\\TL5",
+                 .column = 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Edits a 20-byte field holding proposal with keys the script cannot type
@@ -132,21 +245,22 @@ RunResult edit_with_keys(const char* proposal, std::vector<machine::KeyStroke> k
 }
 
 TEST(LineEditor, CursorShapeFollowsMode) {
-    EXPECT_EQ(edit("AB", 0, "Enter").report, "AB|0|normal\n");
-    EXPECT_EQ(edit("AB", INSERT_ON, "Enter").report, "AB|0|block\n");
-    EXPECT_EQ(edit("AB", 0, "Ins Enter").report, "AB|0|block\n");
+    EXPECT_EQ(edit("AB", "Enter").report, "AB|0|normal\n");
+    EXPECT_EQ(edit("AB", "Enter", {.shift = INSERT_ON}).report, "AB|0|block\n");
+    EXPECT_EQ(edit("AB", "Ins Enter").report, "AB|0|block\n");
 }
 
 TEST(LineEditor, InsertToggleCarriesToNextField) {
     // Ins in the first field leaves overtype for the second, unless a lock key is on.
-    EXPECT_EQ(edit("C:\\TL5", 0, "Ins Enter Right 'X' Enter", 20, 2).report,
+    EXPECT_EQ(edit("C:\\TL5", "Ins Enter Right 'X' Enter", {.fields = 2}).report,
               "C:\\TL5|0|block\nCX\\TL5|2|block\n");
-    EXPECT_EQ(edit("C:\\TL5", NUM_LOCK_ON, "Ins Enter Right 'X' Enter", 20, 2).report,
-              "C:\\TL5|0|block\nCX:\\TL5|2|normal\n");
+    EXPECT_EQ(
+        edit("C:\\TL5", "Ins Enter Right 'X' Enter", {.shift = NUM_LOCK_ON, .fields = 2}).report,
+        "C:\\TL5|0|block\nCX:\\TL5|2|normal\n");
 }
 
 TEST(LineEditor, PortSizedFieldHoldsNineCharacters) {
-    const RunResult r = edit("COM1", 0, "'2F8H,3ABCD' Enter", 10);
+    const RunResult r = edit("COM1", "'2F8H,3ABCD' Enter", {.width = 10});
     EXPECT_EQ(r.report, "2F8H,3ABC|9|normal\n");
     EXPECT_EQ(r.beeps, 1u);
 }
@@ -169,14 +283,14 @@ TEST(LineEditor, GreyKeysActLikeKeypadKeys) {
 }
 
 TEST(LineEditor, EscEndsTheInstallation) {
-    const RunResult r = edit("C:\\TL5", 0, "Right 'X' Esc");
+    const RunResult r = edit("C:\\TL5", "Right 'X' Esc");
     EXPECT_EQ(r.status, 255);
     EXPECT_NE(r.out.find(tl5test::THANK_YOU), std::string::npos) << r.out;
     EXPECT_TRUE(r.report.empty());
 }
 
 TEST(LineEditor, DotsAppearWithTheFirstKey) {
-    const RunResult r = edit("C:\\TL5", 0, "End '%s' Enter");
+    const RunResult r = edit("C:\\TL5", "End '%s' Enter");
     // Before the first key only the proposal is written; the rest is what was there.
     const auto& first = r.key_wait(0);
     EXPECT_EQ(first.text(11, 26, 20), "C:\\TL5              ");
