@@ -25,7 +25,9 @@ TEST(Int10, FunctionOneSetsTheOneCursor) {
         std::uint16_t start, end;
         bool visible;
     };
-    const Case cases[] = {{0x0607, 6, 7, true}, {0x0D0E, 13, 14, true}, {0x2000, 0, 0, false}};
+    const Case cases[] = {{.cx = 0x0607, .start = 6, .end = 7, .visible = true},
+                          {.cx = 0x0D0E, .start = 13, .end = 14, .visible = true},
+                          {.cx = 0x2000, .start = 0, .end = 0, .visible = false}};
     Bound b;
     for (const Case& c : cases) {
         Regs r;
@@ -66,7 +68,10 @@ TEST(Int21, AllocationProbeReportsTheLargestFreeBlock) {
         std::uint32_t free_bytes;
         std::uint16_t paragraphs;
     };
-    const Case cases[] = {{560000, 35000}, {0, 0}, {15, 0}, {2000000, 0xFFFF}};
+    const Case cases[] = {{.free_bytes = 560000, .paragraphs = 35000},
+                          {.free_bytes = 0, .paragraphs = 0},
+                          {.free_bytes = 15, .paragraphs = 0},
+                          {.free_bytes = 2000000, .paragraphs = 0xFFFF}};
     for (const Case& c : cases) {
         machine::MachineConfig cfg;
         cfg.free_dos_memory = c.free_bytes;
@@ -131,7 +136,10 @@ TEST(Interrupts, UnservedCallsSetCarryAndKeepRegisters) {
         int intno;
         std::uint16_t ax;
     };
-    const Case cases[] = {{0x10, 0x0E41}, {0x21, 0x4C00}, {0x15, 0x8600}, {0x13, 0x0000}};
+    const Case cases[] = {{.intno = 0x10, .ax = 0x0E41},
+                          {.intno = 0x21, .ax = 0x4C00},
+                          {.intno = 0x15, .ax = 0x8600},
+                          {.intno = 0x13, .ax = 0x0000}};
     Bound b;
     for (const Case& c : cases) {
         Regs r;

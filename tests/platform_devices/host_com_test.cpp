@@ -40,9 +40,13 @@ bool others_can_take(const std::string& path) {
     return true;
 }
 
-machine::MachineConfig backed_com2(const tl5test::PtyPair& pair, bool os2) {
+struct System {
+    bool os2 = false;
+};
+
+machine::MachineConfig backed_com2(const tl5test::PtyPair& pair, const System& sys) {
     machine::MachineConfig cfg;
-    cfg.os2 = os2;
+    cfg.os2 = sys.os2;
     cfg.com_ports = {1};
     cfg.com_devices = {{2, pair.device()}};
     return cfg;
@@ -50,7 +54,7 @@ machine::MachineConfig backed_com2(const tl5test::PtyPair& pair, bool os2) {
 
 TEST(HostComPort, UartAnswersWhileTheDeviceCanBeHad) {
     tl5test::PtyPair pair;
-    Bound b(backed_com2(pair, false));
+    Bound b(backed_com2(pair, {.os2 = false}));
     EXPECT_TRUE(uart_answers(0x2F8)) << "free device";
     {
         tl5test::DeviceHolder holder(pair.device());
@@ -67,7 +71,7 @@ TEST(HostComPort, UartAnswersWhileTheDeviceCanBeHad) {
 TEST(HostComPort, Os2OpenTakesTheDeviceAndReportsItsRate) {
     tl5test::PtyPair pair;
     ASSERT_TRUE(tl5test::stty_set(pair.device(), "2400"));
-    Bound b(backed_com2(pair, true));
+    Bound b(backed_com2(pair, {.os2 = true}));
     HFILE h = 0;
     ASSERT_EQ(open_port("COM2", h), NO_ERROR);
     EXPECT_FALSE(others_can_take(pair.device())) << "exclusive while open";
@@ -81,7 +85,7 @@ TEST(HostComPort, Os2OpenTakesTheDeviceAndReportsItsRate) {
 
 TEST(HostComPort, SharedOpensHoldTheDeviceUntilTheLastCloses) {
     tl5test::PtyPair pair;
-    Bound b(backed_com2(pair, true));
+    Bound b(backed_com2(pair, {.os2 = true}));
     HFILE first = 0, second = 0;
     ASSERT_EQ(open_port("COM2", first, DENY_NONE), NO_ERROR);
     ASSERT_EQ(open_port("COM2", second, DENY_NONE), NO_ERROR);
@@ -93,7 +97,7 @@ TEST(HostComPort, SharedOpensHoldTheDeviceUntilTheLastCloses) {
 
 TEST(HostComPort, Os2OpenFailsWhenTheDeviceIsHeldOrGone) {
     tl5test::PtyPair pair;
-    Bound b(backed_com2(pair, true));
+    Bound b(backed_com2(pair, {.os2 = true}));
     HFILE h = 0;
     {
         tl5test::DeviceHolder holder(pair.device());
@@ -107,7 +111,7 @@ TEST(HostComPort, Os2OpenFailsWhenTheDeviceIsHeldOrGone) {
 
 TEST(HostComPort, ProgramEndLetsGoOfTheDevice) {
     tl5test::PtyPair pair;
-    Bound b(backed_com2(pair, true));
+    Bound b(backed_com2(pair, {.os2 = true}));
     HFILE h = 0;
     ASSERT_EQ(open_port("COM2", h), NO_ERROR);
     platform::close_all_devices();

@@ -19,8 +19,8 @@ const std::vector<std::uint16_t> PROBED = {0x3F8,  0x2F8,  0x3E8,  0x2E8,  0x322
 struct PresenceCase {
     const char* name;
     std::set<int> com_ports;
-    std::set<int> busy;
-    bool micro_channel;
+    std::set<int> busy{};
+    bool micro_channel = false;
     std::set<std::uint16_t> present;
 };
 
@@ -29,18 +29,20 @@ std::ostream& operator<<(std::ostream& os, const PresenceCase& c) {
 }
 
 const PresenceCase PRESENCE_CASES[] = {
-    {"plain_default", {1, 2}, {}, false, {0x3F8, 0x2F8}},
-    {"plain_four", {1, 2, 3, 4}, {}, false, {0x3F8, 0x2F8, 0x3E8, 0x2E8}},
-    {"plain_com3_only", {3}, {}, false, {0x3E8}},
-    {"plain_beyond_four_has_no_address", {1, 5, 8}, {}, false, {0x3F8}},
-    {"busy_port_is_still_there", {1}, {2}, false, {0x3F8, 0x2F8}},
-    {"mca_eight",
-     {1, 2, 3, 4, 5, 6, 7, 8},
-     {},
-     true,
-     {0x3F8, 0x2F8, 0x3220, 0x3228, 0x4220, 0x4228, 0x5220, 0x5228}},
-    {"mca_com3_is_not_at_3e8", {3}, {}, true, {0x3220}},
-    {"none", {}, {}, false, {}},
+    {.name = "plain_default", .com_ports = {1, 2}, .present = {0x3F8, 0x2F8}},
+    {.name = "plain_four", .com_ports = {1, 2, 3, 4}, .present = {0x3F8, 0x2F8, 0x3E8, 0x2E8}},
+    {.name = "plain_com3_only", .com_ports = {3}, .present = {0x3E8}},
+    {.name = "plain_beyond_four_has_no_address", .com_ports = {1, 5, 8}, .present = {0x3F8}},
+    {.name = "busy_port_is_still_there", .com_ports = {1}, .busy = {2}, .present = {0x3F8, 0x2F8}},
+    {.name = "mca_eight",
+     .com_ports = {1, 2, 3, 4, 5, 6, 7, 8},
+     .micro_channel = true,
+     .present = {0x3F8, 0x2F8, 0x3220, 0x3228, 0x4220, 0x4228, 0x5220, 0x5228}},
+    {.name = "mca_com3_is_not_at_3e8",
+     .com_ports = {3},
+     .micro_channel = true,
+     .present = {0x3220}},
+    {.name = "none", .com_ports = {}, .present = {}},
 };
 
 class UartPresence : public ::testing::TestWithParam<PresenceCase> {};

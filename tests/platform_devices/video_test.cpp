@@ -34,12 +34,32 @@ std::ostream& operator<<(std::ostream& os, const WriteCase& c) {
 }
 
 const WriteCase WRITE_CASES[] = {
-    {"inside_a_row", 3, 10, 5, 3 * 80 + 10, 5},
-    {"runs_into_next_row", 0, 78, 4, 78, 4},
-    {"whole_screen", 0, 0, 2000, 0, 2000},
-    {"stops_at_screen_end", 24, 77, 10, 24 * 80 + 77, 3},
-    {"last_cell_only", 24, 79, 65535, 1999, 1},
-    {"nothing", 5, 5, 0, 405, 0},
+    {.name = "inside_a_row",
+     .row = 3,
+     .col = 10,
+     .count = 5,
+     .first_index = 3 * 80 + 10,
+     .written = 5},
+    {.name = "runs_into_next_row",
+     .row = 0,
+     .col = 78,
+     .count = 4,
+     .first_index = 78,
+     .written = 4},
+    {.name = "whole_screen", .row = 0, .col = 0, .count = 2000, .first_index = 0, .written = 2000},
+    {.name = "stops_at_screen_end",
+     .row = 24,
+     .col = 77,
+     .count = 10,
+     .first_index = 24 * 80 + 77,
+     .written = 3},
+    {.name = "last_cell_only",
+     .row = 24,
+     .col = 79,
+     .count = 65535,
+     .first_index = 1999,
+     .written = 1},
+    {.name = "nothing", .row = 5, .col = 5, .count = 0, .first_index = 405, .written = 0},
 };
 
 class VioWrite : public ::testing::TestWithParam<WriteCase> {};
@@ -89,7 +109,10 @@ TEST(VioWriteErrors, BadStartOrHandleChangesNothing) {
     struct Bad {
         USHORT row, col, hvio, rc;
     };
-    const Bad cases[] = {{25, 0, 0, 358}, {0, 80, 0, 359}, {65535, 65535, 0, 358}, {0, 0, 1, 436}};
+    const Bad cases[] = {{.row = 25, .col = 0, .hvio = 0, .rc = 358},
+                         {.row = 0, .col = 80, .hvio = 0, .rc = 359},
+                         {.row = 65535, .col = 65535, .hvio = 0, .rc = 358},
+                         {.row = 0, .col = 0, .hvio = 1, .rc = 436}};
     for (const Bad& c : cases) {
         Bound b;
         const auto before = cells(b.screen());
@@ -133,7 +156,7 @@ TEST(VioCursor, TypeRoundTripHidesAndTellsTheBios) {
     int86x(0x10, r);
     EXPECT_EQ(r.cx & 0x2000, 0x2000) << "BIOS shape must show the cursor as off";
 
-    const VIOCURSORINFO block{0, 13, 0, 0};
+    const VIOCURSORINFO block{.yStart = 0, .cEnd = 13, .cx = 0, .attr = 0};
     ASSERT_EQ(VioSetCurType(&block, 0), NO_ERROR);
     VIOCURSORINFO got{};
     VioGetCurType(&got, 0);
