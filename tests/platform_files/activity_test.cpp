@@ -30,12 +30,16 @@ struct Heard : machine::ActivityListener {
     void dir_made(const machine::DirMade& d) override { events.push_back("dir " + d.dos); }
 };
 
+struct Listening {
+    bool digests = true; // changed files come with their SHA-256
+};
+
 class ActivityTest : public FilesTest {
   protected:
-    machine::Machine& start(bool digests = true) {
+    machine::Machine& start(const Listening& listening = {}) {
         machine::Machine& mm = boot();
         mm.activity.add_listener(&heard);
-        mm.activity.set_digests(digests);
+        mm.activity.set_digests(listening.digests);
         return mm;
     }
     Heard heard;
@@ -147,7 +151,7 @@ TEST_F(ActivityTest, AFileMadeInTheRunKeepsOneRecordWithWhatItHoldsAtTheEnd) {
 // written through every handle, the stamp set last or the host's time of
 // the last write, and none for a file whose disk was taken out.
 TEST_F(ActivityTest, FiguresWithoutDigestsAreWhatTheClosedFileHolds) {
-    machine::Machine& mm = start(false);
+    machine::Machine& mm = start({.digests = false});
     const auto open = [](const char* path, USHORT flags) {
         HFILE hf = 0;
         USHORT action = 0;

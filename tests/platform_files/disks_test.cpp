@@ -49,9 +49,11 @@ TEST_F(FilesTest, AllocationRecordsOfTheFormats) {
         USHORT rc;
     };
     const Case cases[] = {
-        {1, 1, 18, ERROR_NOT_READY},       {2, 1, 18, ERROR_INVALID_DRIVE},
-        {27, 1, 18, ERROR_INVALID_DRIVE},  {3, 2, 18, ERROR_INVALID_LEVEL},
-        {3, 1, 17, ERROR_BUFFER_OVERFLOW},
+        {.drive = 1, .level = 1, .size = 18, .rc = ERROR_NOT_READY},
+        {.drive = 2, .level = 1, .size = 18, .rc = ERROR_INVALID_DRIVE},
+        {.drive = 27, .level = 1, .size = 18, .rc = ERROR_INVALID_DRIVE},
+        {.drive = 3, .level = 2, .size = 18, .rc = ERROR_INVALID_LEVEL},
+        {.drive = 3, .level = 1, .size = 17, .rc = ERROR_BUFFER_OVERFLOW},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DosQFSInfo(c.drive, c.level, raw, c.size), c.rc) << c.drive << "/" << c.level;

@@ -16,7 +16,12 @@
 
 namespace {
 
-machine::FileChange made(const std::string& dos, std::uint64_t bytes, bool supersedes = false) {
+struct Made {
+    bool supersedes = false; // takes the place of the file's earlier record
+};
+
+machine::FileChange made(const std::string& dos, std::uint64_t bytes, const Made& how = {}) {
+    const bool supersedes = how.supersedes;
     machine::FileChange c;
     c.dos = dos;
     c.host = "/dest/" + dos.substr(3);
@@ -45,7 +50,7 @@ void tell(machine::InstallLog& log) {
     log.file_changed(made("C:\\BIG.EXE", 1234567));
     log.dir_made({"C:\\TL5", "/dest/TL5"});
     log.file_changed(made("C:\\NEXT.EXE", 10));
-    log.file_changed(made("C:\\BIG.EXE", 7, true)); // shorter: the rest moves up
+    log.file_changed(made("C:\\BIG.EXE", 7, {.supersedes = true})); // shorter: the rest moves up
     log.finished(0);
 }
 
