@@ -60,11 +60,12 @@ TEST(DiskSpace, FormattedDiskCountsWholeClusters) {
         std::uint32_t free_after;
     };
     const Step steps[] = {
-        {"one.txt", 1, 353},         // one byte takes a cluster
-        {"two.txt", 1024, 352},      // exactly one cluster
-        {"three.txt", 1025, 350},    // a byte over takes a second
-        {"empty.txt", 0, 350},       // an empty file takes none
-        {"sub/inner.txt", 100, 348}, // a subdirectory takes a cluster of its own
+        {.file = "one.txt", .size = 1, .free_after = 353},      // one byte takes a cluster
+        {.file = "two.txt", .size = 1024, .free_after = 352},   // exactly one cluster
+        {.file = "three.txt", .size = 1025, .free_after = 350}, // a byte over takes a second
+        {.file = "empty.txt", .size = 0, .free_after = 350},    // an empty file takes none
+        // a subdirectory takes a cluster of its own
+        {.file = "sub/inner.txt", .size = 100, .free_after = 348},
     };
     for (const Step& st : steps) {
         SCOPED_TRACE(st.file);

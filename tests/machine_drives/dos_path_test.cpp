@@ -84,10 +84,10 @@ TEST(DiskGeometry, FormatsGiveTheirFatDataArea) {
         std::uint64_t capacity;
     };
     const Case cases[] = {
-        {"360K", 2, 354, 362496},
-        {"720K", 2, 713, 730112},
-        {"1.2M", 1, 2371, 1213952},
-        {"1.44m", 1, 2847, 1457664},
+        {.format = "360K", .per_cluster = 2, .clusters = 354, .capacity = 362496},
+        {.format = "720K", .per_cluster = 2, .clusters = 713, .capacity = 730112},
+        {.format = "1.2M", .per_cluster = 1, .clusters = 2371, .capacity = 1213952},
+        {.format = "1.44m", .per_cluster = 1, .clusters = 2847, .capacity = 1457664},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);

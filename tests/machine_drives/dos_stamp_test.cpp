@@ -28,15 +28,15 @@ TEST(DosStamp, OnlyRealMomentsAreValid) {
         machine::DosStamp s;
         bool valid;
     } cases[] = {
-        {{date(1992, 2, 29), 0}, true},
-        {{date(1991, 2, 29), 0}, false},
-        {{date(2000, 2, 29), 0}, true},
-        {{date(2100, 2, 29), 0}, false},
-        {{date(1991, 13, 1), 0}, false},
-        {{date(1991, 4, 31), 0}, false},
-        {{date(1991, 4, 30), time_of(24, 0, 0)}, false},
-        {{date(1991, 4, 30), time_of(12, 60, 0)}, false},
-        {{date(1991, 4, 30), time_of(23, 59, 58)}, true},
+        {.s = {date(1992, 2, 29), 0}, .valid = true},
+        {.s = {date(1991, 2, 29), 0}, .valid = false},
+        {.s = {date(2000, 2, 29), 0}, .valid = true},
+        {.s = {date(2100, 2, 29), 0}, .valid = false},
+        {.s = {date(1991, 13, 1), 0}, .valid = false},
+        {.s = {date(1991, 4, 31), 0}, .valid = false},
+        {.s = {date(1991, 4, 30), time_of(24, 0, 0)}, .valid = false},
+        {.s = {date(1991, 4, 30), time_of(12, 60, 0)}, .valid = false},
+        {.s = {date(1991, 4, 30), time_of(23, 59, 58)}, .valid = true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(machine::valid_dos_stamp(c.s), c.valid) << machine::dos_stamp_text(c.s);

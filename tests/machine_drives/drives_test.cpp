@@ -44,28 +44,28 @@ TEST_F(DrivesTest, ResolvesConfinedToTheDrive) {
     Drives drives(cfg);
     struct Case {
         const char* path;
-        int error;
-        bool exists;
-        const char* host; // below the temporary root; nullptr: not checked
+        int error = 0;
+        bool exists = false;
+        const char* host = nullptr; // below the temporary root; nullptr: not checked
     };
     const Case cases[] = {
-        {"A:tl5.mdm", 0, true, "a1/tl5.mdm"},
-        {"a:/TL5.MDM", 0, true, "a1/tl5.mdm"},
-        {"tl5.mdm", 0, true, "a1/tl5.mdm"},
-        {"A:\\sub\\..\\install.bat", 0, true, "a1/Install.BAT"},
-        {"A:\\LONGFILE.TXT", 0, true, "a1/longfilename.txt"},
-        {"A:\\sub\\X.TXT", 0, true, "a1/sub/x.txt"},
-        {"A:\\link_in\\x.txt", 0, true, "a1/sub/x.txt"},
-        {"A:\\New.Txt", 0, false, "a1/New.Txt"},
-        {"A:\\..", dos_error::path_not_found, false, nullptr},
-        {"A:sub\\..\\..\\outside\\secret.txt", dos_error::path_not_found, false, nullptr},
-        {"A:\\nodir\\x", dos_error::path_not_found, false, nullptr},
-        {"A:\\tl5.mdm\\x", dos_error::path_not_found, false, nullptr},
-        {"A:\\link_out\\secret.txt", dos_error::path_not_found, false, nullptr},
-        {"A:\\fileout", dos_error::path_not_found, false, nullptr},
-        {"A:\\dangling", dos_error::path_not_found, false, nullptr},
-        {"Q:\\x", dos_error::invalid_drive, false, nullptr},
-        {"", dos_error::path_not_found, false, nullptr},
+        {.path = "A:tl5.mdm", .exists = true, .host = "a1/tl5.mdm"},
+        {.path = "a:/TL5.MDM", .exists = true, .host = "a1/tl5.mdm"},
+        {.path = "tl5.mdm", .exists = true, .host = "a1/tl5.mdm"},
+        {.path = "A:\\sub\\..\\install.bat", .exists = true, .host = "a1/Install.BAT"},
+        {.path = "A:\\LONGFILE.TXT", .exists = true, .host = "a1/longfilename.txt"},
+        {.path = "A:\\sub\\X.TXT", .exists = true, .host = "a1/sub/x.txt"},
+        {.path = "A:\\link_in\\x.txt", .exists = true, .host = "a1/sub/x.txt"},
+        {.path = "A:\\New.Txt", .host = "a1/New.Txt"},
+        {.path = "A:\\..", .error = dos_error::path_not_found},
+        {.path = "A:sub\\..\\..\\outside\\secret.txt", .error = dos_error::path_not_found},
+        {.path = "A:\\nodir\\x", .error = dos_error::path_not_found},
+        {.path = "A:\\tl5.mdm\\x", .error = dos_error::path_not_found},
+        {.path = "A:\\link_out\\secret.txt", .error = dos_error::path_not_found},
+        {.path = "A:\\fileout", .error = dos_error::path_not_found},
+        {.path = "A:\\dangling", .error = dos_error::path_not_found},
+        {.path = "Q:\\x", .error = dos_error::invalid_drive},
+        {.path = "", .error = dos_error::path_not_found},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
