@@ -31,9 +31,13 @@ inline FatPath parts(const std::string& dos) {
     return out;
 }
 
-inline std::unique_ptr<FatImage> mount(const std::string& image, bool readonly = false) {
+struct MountAs {
+    bool readonly = false;
+};
+
+inline std::unique_ptr<FatImage> mount(const std::string& image, const MountAs& as = {}) {
     std::string error;
-    auto v = FatImage::mount(image, readonly, error);
+    auto v = FatImage::mount(image, as.readonly, error);
     EXPECT_NE(v, nullptr) << image << ": " << error;
     return v;
 }

@@ -180,7 +180,7 @@ TEST(KilledWriter, EveryWriteOfAGrowingFileIsASafePlaceToStop) {
         std::string name;
         std::size_t bytes = 0;
         while (lines >> name >> bytes) closed[name] = bytes;
-        auto v = mount(img, true);
+        auto v = mount(img, {.readonly = true});
         ASSERT_NE(v, nullptr);
         if (closed.count("GROWN.BIN") != 0) {
             const std::string got = read_all(*v, "GROWN.BIN");

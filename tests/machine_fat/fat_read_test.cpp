@@ -43,7 +43,7 @@ class FilledImage : public testing::Test {
 };
 
 TEST_F(FilledImage, NamesMatchWithoutRegardToCaseInEveryDirectory) {
-    auto v = mount(img, true);
+    auto v = mount(img, {.readonly = true});
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(read_all(*v, "tl5.mdm"), pattern(30000, 7));
     EXPECT_EQ(read_all(*v, "Tl5\\sub\\DEEP.TXT"), "deep\r\n");
@@ -61,7 +61,7 @@ TEST_F(FilledImage, NamesMatchWithoutRegardToCaseInEveryDirectory) {
 }
 
 TEST_F(FilledImage, EntriesGiveStampSizeAndReadOnlyAttribute) {
-    auto v = mount(img, true);
+    auto v = mount(img, {.readonly = true});
     ASSERT_NE(v, nullptr);
     machine::fat::FatNode n;
     ASSERT_EQ(v->lookup(parts("TL5.MDM"), n), 0);
@@ -76,7 +76,7 @@ TEST_F(FilledImage, EntriesGiveStampSizeAndReadOnlyAttribute) {
 }
 
 TEST_F(FilledImage, ReadsAtAnyOffsetStopAtTheEnd) {
-    auto v = mount(img, true);
+    auto v = mount(img, {.readonly = true});
     ASSERT_NE(v, nullptr);
     int file = 0;
     bool created = false;
@@ -93,7 +93,7 @@ TEST_F(FilledImage, ReadsAtAnyOffsetStopAtTheEnd) {
 }
 
 TEST_F(FilledImage, ReadOnlyMountRefusesEveryChange) {
-    auto v = mount(img, true);
+    auto v = mount(img, {.readonly = true});
     ASSERT_NE(v, nullptr);
     const std::string before = file_bytes(img);
     EXPECT_EQ(write_all(*v, "NEW.TXT", "x"), machine::dos_error::write_protect);

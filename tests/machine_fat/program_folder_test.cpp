@@ -198,21 +198,24 @@ TEST_F(ProgramFolderTest, ALinkOrFolderInPlaceOfAFileLeavesTheFile) {
 // Folders of killed hosts go at the next start; a folder in use is locked.
 TEST_F(ProgramFolderTest, FoldersLeftByAKilledHostGo) {
     const std::string temp = dir / "tmp";
-    auto make = [&](const std::string& name, bool old) {
+    struct Age {
+        bool old; // last changed an hour ago
+    };
+    auto make = [&](const std::string& name, const Age& age) {
         const std::string path = temp + "/" + name;
         fs::create_directories(path);
         std::ofstream(path + "/file.txt") << "left";
-        if (old) {
+        if (age.old) {
             const std::time_t when = std::time(nullptr) - 3600;
             const utimbuf times{when, when};
             ::utime(path.c_str(), &times);
         }
         return path;
     };
-    const std::string stale = make("tl5-program-aaaaaa", true);
-    const std::string held = make("tl5-program-bbbbbb", true);
-    const std::string fresh = make("tl5-program-cccccc", false);
-    const std::string other = make("other-dddddd", true);
+    const std::string stale = make("tl5-program-aaaaaa", {.old = true});
+    const std::string held = make("tl5-program-bbbbbb", {.old = true});
+    const std::string fresh = make("tl5-program-cccccc", {.old = false});
+    const std::string other = make("other-dddddd", {.old = true});
     const int lock = ::open(held.c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(lock, 0);
     ASSERT_EQ(::flock(lock, LOCK_EX), 0);
