@@ -66,11 +66,20 @@ TEST_P(CapacityOfAnImage, DecidesTheDiskSet) {
     EXPECT_EQ(fsck_check(image).status, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Volumes, CapacityOfAnImage,
-    testing::Values(Floppy{"Low", 400, {}, true, "Program Disk #2 into drive A:"},
-                    Floppy{"High", 420, {"-s", "1"}, false, "Error 102:A:tl5dos.bin"}),
-    [](const testing::TestParamInfo<Floppy>& i) { return std::string(i.param.what); });
+INSTANTIATE_TEST_SUITE_P(Volumes, CapacityOfAnImage,
+                         testing::Values(Floppy{.what = "Low",
+                                                .kilobytes = 400,
+                                                .options = {},
+                                                .low = true,
+                                                .shows = "Program Disk #2 into drive A:"},
+                                         Floppy{.what = "High",
+                                                .kilobytes = 420,
+                                                .options = {"-s", "1"},
+                                                .low = false,
+                                                .shows = "Error 102:A:tl5dos.bin"}),
+                         [](const testing::TestParamInfo<Floppy>& i) {
+                             return std::string(i.param.what);
+                         });
 
 // A FAT16 hard disk of 2 KB clusters, nearly full: the destination is short
 // by exactly what its free clusters, as mdir counts them, lack.

@@ -36,9 +36,13 @@ class Tmux {
     std::string run(const std::string& args) const {
         return run_command("tmux -S '" + socket_ + "' " + args + " 2>&1");
     }
-    void start(const std::string& command, int cols, int rows) const {
-        run("new-session -d -s " + session_ + " -x " + std::to_string(cols) + " -y " +
-            std::to_string(rows) + " \"" + command + "\"");
+    struct Size {
+        int cols;
+        int rows;
+    };
+    void start(const std::string& command, Size size) const {
+        run("new-session -d -s " + session_ + " -x " + std::to_string(size.cols) + " -y " +
+            std::to_string(size.rows) + " \"" + command + "\"");
     }
     void keys(const std::string& keys) const { run("send-keys -t " + session_ + " " + keys); }
     std::string pane() const { return run("capture-pane -p -t " + session_); }
@@ -99,7 +103,8 @@ TEST(Terminal, DefaultRunGoesFromTheSplashToTheInstalledProgram) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     tl5test::TempDir dir;
     Tmux tmux(dir);
-    tmux.start(host_command(dir, "--clock virtual", "echo HOST-STATUS=\\$?;"), 80, 26);
+    tmux.start(host_command(dir, "--clock virtual", "echo HOST-STATUS=\\$?;"),
+               {.cols = 80, .rows = 26});
 
     ASSERT_TRUE(tmux.wait_for("Do you want the OS/2 version")) << tmux.pane();
     const std::string first = tmux.pane();
@@ -149,7 +154,7 @@ TEST(Terminal, SplashShowsOnTheRealClockBeforeTheFrame) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     tl5test::TempDir dir;
     Tmux tmux(dir);
-    tmux.start(host_command(dir, ""), 80, 25);
+    tmux.start(host_command(dir, ""), {.cols = 80, .rows = 25});
     ASSERT_TRUE(tmux.wait_for("one moment please...")) << tmux.pane();
     const std::string splash = tmux.pane();
     EXPECT_NE(splash.find("TelvoraLink/5 Installation"), std::string::npos);
@@ -161,7 +166,7 @@ TEST(Terminal, TooSmallTerminalSaysSo) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     tl5test::TempDir dir;
     Tmux tmux(dir);
-    tmux.start(host_command(dir, ""), 60, 20);
+    tmux.start(host_command(dir, ""), {.cols = 60, .rows = 20});
     ASSERT_TRUE(tmux.wait_for("This terminal is 60 x 20; the installer needs 80 x 25."))
         << tmux.pane();
     EXPECT_EQ(tmux.pane().find("Do you want"), std::string::npos);
@@ -177,7 +182,7 @@ TEST(Terminal, EightyByTwentyFiveSlowKeysAndDiskChanges) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     tl5test::TempDir dir;
     Tmux tmux(dir);
-    tmux.start(host_command(dir, "", "echo HOST-STATUS=\\$?;"), 80, 25);
+    tmux.start(host_command(dir, "", "echo HOST-STATUS=\\$?;"), {.cols = 80, .rows = 25});
     ASSERT_TRUE(tmux.wait_for("Do you want the OS/2 version")) << tmux.pane();
     tmux.keys("Escape");
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
@@ -201,7 +206,8 @@ TEST(Terminal, TheTitleDoesNotOutliveTheRunWithoutATitleStack) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     tl5test::TempDir dir;
     Tmux tmux(dir);
-    tmux.start(host_command(dir, "", "echo HOST-STATUS=\\$?;", "tmux-256color"), 80, 25);
+    tmux.start(host_command(dir, "", "echo HOST-STATUS=\\$?;", "tmux-256color"),
+               {.cols = 80, .rows = 25});
     ASSERT_TRUE(tmux.wait_for("Do you want the OS/2 version")) << tmux.pane();
     EXPECT_NE(tmux.run("display -p -t tl5 '#{pane_title}'").find("A: disk 1 of 2"),
               std::string::npos);
@@ -214,7 +220,7 @@ TEST(Terminal, ALargerTerminalCentresTheScreenOverTheStatusLine) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     tl5test::TempDir dir;
     Tmux tmux(dir);
-    tmux.start(host_command(dir, "--clock virtual"), 100, 30);
+    tmux.start(host_command(dir, "--clock virtual"), {.cols = 100, .rows = 30});
     ASSERT_TRUE(tmux.wait_for("Do you want the OS/2 version")) << tmux.pane();
     std::vector<std::string> lines;
     std::istringstream pane(tmux.pane());
@@ -230,7 +236,7 @@ TEST(Terminal, RedirectedStdoutStillShowsTheScreen) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     tl5test::TempDir dir;
     Tmux tmux(dir);
-    tmux.start(host_command(dir, "--clock virtual > out.txt"), 80, 25);
+    tmux.start(host_command(dir, "--clock virtual > out.txt"), {.cols = 80, .rows = 25});
     EXPECT_TRUE(tmux.wait_for("TelvoraLink/5 Installation")) << tmux.pane();
     EXPECT_TRUE(tmux.wait_for("Do you want the OS/2 version")) << tmux.pane();
 }
@@ -244,7 +250,7 @@ TEST(Terminal, RecordedSessionReplaysHeadlessToTheSameEnd) {
     Tmux tmux(dir);
     tmux.start(host_command(dir, "--record-keys keys.txt --screen-log screens.jsonl",
                             "echo HOST-STATUS=\\$?;"),
-               80, 26);
+               {.cols = 80, .rows = 26});
     ASSERT_TRUE(tmux.wait_for("Do you want the OS/2 version")) << tmux.pane();
     tmux.keys("Up Enter");
     ASSERT_TRUE(tmux.wait_for("non-essential files to be copied")) << tmux.pane();
