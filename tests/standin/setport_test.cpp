@@ -76,7 +76,7 @@ TEST(Setport, SetsTheLineAndHearsTheModem) {
 
 TEST(Setport, ASilentModemIsReportedAfterTwoSeconds) {
     tl5test::PtyPair pair;
-    tl5test::ModemPeer modem(pair.peer(), false);
+    tl5test::ModemPeer modem(pair.peer(), {.answers = false});
     const auto start = std::chrono::steady_clock::now();
     const standin::SetportResult r =
         standin::set_up_port(pair.device(), settings("Other Hayes-compatible modem", 19200));
@@ -111,10 +111,16 @@ TEST(Setport, UnusableDevicesAreReported) {
         bool held;
         const char* says;
     } cases[] = {
-        {dir.write("plain", "x"), 2400, false, "not a terminal device"},
-        {dir / "missing", 2400, false, "cannot open: No such file or directory"},
-        {pair.device(), 2400, true, "in use by another program"},
-        {pair.device(), 2000, false, "2000 baud cannot be set"},
+        {.device = dir.write("plain", "x"),
+         .rate = 2400,
+         .held = false,
+         .says = "not a terminal device"},
+        {.device = dir / "missing",
+         .rate = 2400,
+         .held = false,
+         .says = "cannot open: No such file or directory"},
+        {.device = pair.device(), .rate = 2400, .held = true, .says = "in use by another program"},
+        {.device = pair.device(), .rate = 2000, .held = false, .says = "2000 baud cannot be set"},
     };
     for (const auto& c : cases) {
         std::unique_ptr<tl5test::DeviceHolder> holder;

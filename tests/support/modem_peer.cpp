@@ -12,7 +12,8 @@ constexpr char COMMAND[] = "AT\r";
 constexpr char ANSWER[] = "\r\nOK\r\n";
 } // namespace
 
-ModemPeer::ModemPeer(const std::string& path, bool answers) : answers_(answers) {
+ModemPeer::ModemPeer(const std::string& path, const ModemManner& manner)
+    : answers_(manner.answers) {
     fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (fd_ < 0) throw std::runtime_error("cannot open " + path);
     thread_ = std::thread([this] { run(); });

@@ -9,9 +9,14 @@
 
 namespace tl5test {
 
+struct ModemManner {
+    bool answers = true; // "OK" to each "AT" CR
+};
+
 class ModemPeer {
   public:
-    explicit ModemPeer(const std::string& path, bool answers = true); // throws when it cannot open
+    // Throws when it cannot open path.
+    explicit ModemPeer(const std::string& path, const ModemManner& manner = {});
     ~ModemPeer();
     ModemPeer(const ModemPeer&) = delete;
     ModemPeer& operator=(const ModemPeer&) = delete;
