@@ -65,12 +65,12 @@ std::vector<Case> cases() {
 }
 
 const Plan plans[] = {
-    {{1}, {1 << 20}},       // one byte per run
-    {{7}, {4104}},          // runs shorter than a load
-    {{8, 9, 1}, {8, 0, 1}}, // room that seldom fits
-    {{64}, {0}},            // no room: every byte through put
-    {{1 << 30}, {5, 17, 300}},
-    {{1 << 30}, {1 << 20}}, // the whole stream at once
+    {.runs = {1}, .rooms = {1 << 20}},       // one byte per run
+    {.runs = {7}, .rooms = {4104}},          // runs shorter than a load
+    {.runs = {8, 9, 1}, .rooms = {8, 0, 1}}, // room that seldom fits
+    {.runs = {64}, .rooms = {0}},            // no room: every byte through put
+    {.runs = {1 << 30}, .rooms = {5, 17, 300}},
+    {.runs = {1 << 30}, .rooms = {1 << 20}}, // the whole stream at once
 };
 
 TEST(LzwRuns, LeaveWhatOnePushPerByteLeaves) {
@@ -89,7 +89,8 @@ TEST(LzwRuns, FailingPutStopsTheRunWhereTheBytewisePushFails) {
     for (long failing : {0L, 1L, 2L, 50L, 2999L, 3001L}) {
         const auto expected = bytewise(streams, failing);
         ASSERT_EQ(expected.failed_pushes.size(), 1U) << failing;
-        for (const Plan& plan : {Plan{{1 << 30}, {0}}, Plan{{3}, {0}}})
+        for (const Plan& plan :
+             {Plan{.runs = {1 << 30}, .rooms = {0}}, Plan{.runs = {3}, .rooms = {0}}})
             EXPECT_EQ(in_runs(streams, plan, failing), expected) << failing;
     }
 }

@@ -47,7 +47,9 @@ struct SetCase {
     int marker_offset; // disk n carries marker n + offset
 };
 
-const SetCase SETS[] = {{"low", 4, 354 * 1024, 1024, 0}, {"high", 2, 2371 * 512, 512, 1}};
+const SetCase SETS[] = {
+    {.name = "low", .disks = 4, .capacity = 354 * 1024, .cluster = 1024, .marker_offset = 0},
+    {.name = "high", .disks = 2, .capacity = 2371 * 512, .cluster = 512, .marker_offset = 1}};
 
 class MkDist : public testing::Test {
   protected:
