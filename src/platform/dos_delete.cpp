@@ -5,7 +5,7 @@
 #include "platform/process.hpp"
 
 USHORT DosDelete(const char* pszFname, ULONG ulReserved) {
-    if (platform::injected_failure("DosDelete")) return machine::dos_error::gen_failure;
+    if (platform::injected_failure("DosDelete")) return ERROR_GEN_FAILURE;
     if (pszFname == nullptr || ulReserved != 0) return ERROR_INVALID_PARAMETER;
     return platform::dos_error(platform::current_machine().drives.remove_file(pszFname));
 }

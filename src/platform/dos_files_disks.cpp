@@ -16,7 +16,7 @@ bool drive_letter(USHORT number, char& letter) {
 } // namespace
 
 USHORT DosQCurDisk(USHORT* pusDriveNumber, ULONG* pulLogicalDrives) {
-    if (platform::injected_failure("DosQCurDisk")) return machine::dos_error::gen_failure;
+    if (platform::injected_failure("DosQCurDisk")) return ERROR_GEN_FAILURE;
     if (pusDriveNumber == nullptr || pulLogicalDrives == nullptr) return ERROR_INVALID_PARAMETER;
     const machine::Drives& drives = platform::current_machine().drives;
     ULONG map = 0;
@@ -27,7 +27,7 @@ USHORT DosQCurDisk(USHORT* pusDriveNumber, ULONG* pulLogicalDrives) {
 }
 
 USHORT DosSelectDisk(USHORT usDriveNumber) {
-    if (platform::injected_failure("DosSelectDisk")) return machine::dos_error::gen_failure;
+    if (platform::injected_failure("DosSelectDisk")) return ERROR_GEN_FAILURE;
     char letter = 0;
     if (!drive_letter(usDriveNumber, letter) ||
         !platform::current_machine().drives.select_drive(letter))
@@ -36,7 +36,7 @@ USHORT DosSelectDisk(USHORT usDriveNumber) {
 }
 
 USHORT DosQFSInfo(USHORT usDriveNumber, USHORT usFSInfoLevel, BYTE* pbInfo, USHORT cbInfo) {
-    if (platform::injected_failure("DosQFSInfo")) return machine::dos_error::gen_failure;
+    if (platform::injected_failure("DosQFSInfo")) return ERROR_GEN_FAILURE;
     machine::Drives& drives = platform::current_machine().drives;
     char letter = drives.current_drive();
     if (usDriveNumber != 0 && !drive_letter(usDriveNumber, letter)) return ERROR_INVALID_DRIVE;

@@ -33,7 +33,7 @@ bool valid(const std::optional<machine::DosStamp>& s) {
 } // namespace
 
 USHORT DosQFileInfo(HFILE hf, USHORT usInfoLevel, FILESTATUS* pInfo, USHORT cbInfoBuf) {
-    if (platform::injected_failure("DosQFileInfo")) return machine::dos_error::gen_failure;
+    if (platform::injected_failure("DosQFileInfo")) return ERROR_GEN_FAILURE;
     if (usInfoLevel != 1) return ERROR_INVALID_LEVEL;
     if (pInfo == nullptr) return ERROR_INVALID_PARAMETER;
     if (cbInfoBuf < sizeof(FILESTATUS)) return ERROR_BUFFER_OVERFLOW;
@@ -58,7 +58,7 @@ USHORT DosQFileInfo(HFILE hf, USHORT usInfoLevel, FILESTATUS* pInfo, USHORT cbIn
 }
 
 USHORT DosSetFileInfo(HFILE hf, USHORT usInfoLevel, const BYTE* pInfoBuf, USHORT cbInfoBuf) {
-    if (platform::injected_failure("DosSetFileInfo")) return machine::dos_error::gen_failure;
+    if (platform::injected_failure("DosSetFileInfo")) return ERROR_GEN_FAILURE;
     if (usInfoLevel != 1) return ERROR_INVALID_LEVEL;
     if (pInfoBuf == nullptr) return ERROR_INVALID_PARAMETER;
     if (cbInfoBuf < sizeof(FILESTATUS)) return ERROR_INSUFFICIENT_BUFFER;
@@ -66,9 +66,9 @@ USHORT DosSetFileInfo(HFILE hf, USHORT usInfoLevel, const BYTE* pInfoBuf, USHORT
     if (h == nullptr) return ERROR_INVALID_HANDLE;
     machine::Drives& drives = platform::current_machine().drives;
     if (const int err = drives.readable(h->volume); err != 0) return static_cast<USHORT>(err);
-    if (drives.read_only(h->volume)) return machine::dos_error::write_protect;
+    if (drives.read_only(h->volume)) return ERROR_WRITE_PROTECT;
     // Changing a file's information takes a handle that may write to it.
-    if (!h->can_write()) return machine::dos_error::access_denied;
+    if (!h->can_write()) return ERROR_ACCESS_DENIED;
     FILESTATUS in{};
     std::memcpy(&in, pInfoBuf, sizeof in);
     // The creation time has no place of its own; sizes and attributes are not set here.

@@ -9,33 +9,32 @@ USHORT last_doserrno = 0;
 }
 
 USHORT dos_error_from_errno(int err) {
-    using namespace machine::dos_error;
     switch (err) {
     case 0: return NO_ERROR;
-    case ENOENT: return file_not_found;
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
     case ENOTDIR:
-    case ELOOP: return path_not_found;
+    case ELOOP: return ERROR_PATH_NOT_FOUND;
     case EACCES:
     case EPERM:
     case EISDIR:
-    case ENOTEMPTY: return access_denied;
+    case ENOTEMPTY: return ERROR_ACCESS_DENIED;
     case EEXIST: return ERROR_FILE_EXISTS;
     case EMFILE:
-    case ENFILE: return too_many_open_files;
-    case EBADF: return invalid_handle;
+    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
+    case EBADF: return ERROR_INVALID_HANDLE;
     case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    case EROFS: return write_protect;
+    case EROFS: return ERROR_WRITE_PROTECT;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return disk_full;
+    case EFBIG: return ERROR_DISK_FULL;
     case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
     case EINVAL: return ERROR_INVALID_PARAMETER;
     case EBUSY:
     case ETXTBSY: return ERROR_SHARING_VIOLATION;
     case ENXIO:
     case ENODEV:
-    case ENOMEDIUM: return not_ready;
-    default: return gen_failure;
+    case ENOMEDIUM: return ERROR_NOT_READY;
+    default: return ERROR_GEN_FAILURE;
     }
 }
 

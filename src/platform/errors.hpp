@@ -2,7 +2,7 @@
 // becomes a DOS error, and the run-time library's last DOS error.
 #pragma once
 
-#include "machine/drives/dos_error.hpp"
+#include "machine/drives/fs_result.hpp"
 #include "platform/os2.hpp"
 
 namespace platform {

@@ -30,7 +30,7 @@ std::string argument_string(const char* args) {
 
 USHORT DosExecPgm(char* achFailName, SHORT cbFailName, USHORT fExecFlags, const char* pszArgs,
                   const char* /*pszEnv*/, RESULTCODES* prescResults, const char* pszPgmName) {
-    if (platform::injected_failure("DosExecPgm")) return machine::dos_error::gen_failure;
+    if (platform::injected_failure("DosExecPgm")) return ERROR_GEN_FAILURE;
     if (pszPgmName == nullptr || prescResults == nullptr) return ERROR_INVALID_PARAMETER;
     // One process at a time on this machine: only a synchronous start.
     if (fExecFlags != EXEC_SYNC) return ERROR_INVALID_FUNCTION;

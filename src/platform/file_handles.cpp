@@ -48,27 +48,26 @@ FileHandle* file_handle(HFILE hf) {
 }
 
 USHORT open_file(const char* path, const OpenRequest& req, HFILE* handle, USHORT* action) {
-    using namespace machine::dos_error;
     if (path == nullptr || handle == nullptr) return ERROR_INVALID_PARAMETER;
     if (!valid_access(req.mode)) return ERROR_INVALID_PARAMETER;
     machine::Drives& drives = current_machine().drives;
     const machine::Resolved r = drives.resolve(path);
     if (r.error != 0) return static_cast<USHORT>(r.error);
-    if (r.is_dir) return access_denied;
+    if (r.is_dir) return ERROR_ACCESS_DENIED;
     const int slot = free_slot();
-    if (slot < 0) return too_many_open_files;
+    if (slot < 0) return ERROR_TOO_MANY_OPEN_FILES;
 
     const bool truncate = r.exists && req.if_exists == FILE_TRUNCATE;
     const bool changes = open_writes(req.mode) || truncate || !r.exists;
     if (r.exists && req.if_exists == FILE_FAIL) return req.exists_error;
     if (!r.exists && !req.create) return req.missing;
-    if (changes && r.readonly) return write_protect;
+    if (changes && r.readonly) return ERROR_WRITE_PROTECT;
     USHORT taken = FILE_EXISTED;
     if (!r.exists) {
         taken = FILE_CREATED;
     } else {
         // Pipes and devices on the host are no DOS files (opening one could block).
-        if (!r.found.regular) return access_denied;
+        if (!r.found.regular) return ERROR_ACCESS_DENIED;
         if (const USHORT c = sharing_conflict(r.found.key, req.mode); c != NO_ERROR) return c;
         if (truncate) taken = FILE_TRUNCATED;
     }
@@ -122,10 +121,10 @@ USHORT write_file(HFILE hf, const void* data, std::size_t n, std::size_t& writte
     written = 0;
     FileHandle* h = file_handle(hf);
     if (h == nullptr) return ERROR_INVALID_HANDLE;
-    if (!h->can_write()) return machine::dos_error::access_denied;
+    if (!h->can_write()) return ERROR_ACCESS_DENIED;
     machine::Drives& drives = current_machine().drives;
     if (const int err = drives.readable(h->volume); err != 0) return static_cast<USHORT>(err);
-    if (drives.read_only(h->volume)) return machine::dos_error::write_protect;
+    if (drives.read_only(h->volume)) return ERROR_WRITE_PROTECT;
     return dos_error(h->file->write(data, n, written));
 }
 
@@ -133,7 +132,7 @@ USHORT read_file(HFILE hf, void* data, std::size_t n, std::size_t& got) {
     got = 0;
     FileHandle* h = file_handle(hf);
     if (h == nullptr) return ERROR_INVALID_HANDLE;
-    if (!h->can_read()) return machine::dos_error::access_denied;
+    if (!h->can_read()) return ERROR_ACCESS_DENIED;
     if (const int err = current_machine().drives.readable(h->volume); err != 0)
         return static_cast<USHORT>(err);
     return dos_error(h->file->read(data, n, got));

@@ -6,7 +6,7 @@
 #include "platform/process.hpp"
 
 int rt_mkdir(const char* path) {
-    USHORT err = machine::dos_error::gen_failure;
+    USHORT err = ERROR_GEN_FAILURE;
     if (!platform::injected_failure("rt_mkdir"))
         err = path == nullptr
                   ? USHORT{ERROR_INVALID_PARAMETER}

@@ -57,7 +57,7 @@ int text_read(HFILE h, platform::FileHandle& fh, unsigned char* buf, std::size_t
 } // namespace
 
 int rt_open(const char* path, int flags) {
-    if (platform::injected_failure("rt_open")) return fail(machine::dos_error::gen_failure);
+    if (platform::injected_failure("rt_open")) return fail(ERROR_GEN_FAILURE);
     if ((flags & ACCESS_FLAGS) == ACCESS_FLAGS) return fail(ERROR_INVALID_PARAMETER);
     platform::OpenRequest req;
     req.mode = static_cast<USHORT>(flags & ACCESS_FLAGS);
@@ -69,7 +69,7 @@ int rt_open(const char* path, int flags) {
 }
 
 int rt_read(int handle, void* buf, unsigned count) {
-    if (platform::injected_failure("rt_read")) return fail(machine::dos_error::gen_failure);
+    if (platform::injected_failure("rt_read")) return fail(ERROR_GEN_FAILURE);
     if (handle < 0 || handle > 0xFFFF) return fail(ERROR_INVALID_HANDLE);
     const auto h = static_cast<HFILE>(handle);
     platform::FileHandle* fh = platform::file_handle(h);
@@ -84,7 +84,7 @@ int rt_read(int handle, void* buf, unsigned count) {
 }
 
 long rt_filelength(int handle) {
-    if (platform::injected_failure("rt_filelength")) return fail(machine::dos_error::gen_failure);
+    if (platform::injected_failure("rt_filelength")) return fail(ERROR_GEN_FAILURE);
     platform::FileHandle* fh =
         handle < 0 || handle > 0xFFFF ? nullptr : platform::file_handle(static_cast<HFILE>(handle));
     if (fh == nullptr) return fail(ERROR_INVALID_HANDLE);
@@ -95,7 +95,7 @@ long rt_filelength(int handle) {
 }
 
 long rt_lseek(int handle, long offset, int whence) {
-    if (platform::injected_failure("rt_lseek")) return fail(machine::dos_error::gen_failure);
+    if (platform::injected_failure("rt_lseek")) return fail(ERROR_GEN_FAILURE);
     platform::FileHandle* fh =
         handle < 0 || handle > 0xFFFF ? nullptr : platform::file_handle(static_cast<HFILE>(handle));
     if (fh == nullptr) return fail(ERROR_INVALID_HANDLE);
@@ -111,7 +111,7 @@ long rt_lseek(int handle, long offset, int whence) {
 }
 
 int rt_close(int handle) {
-    if (platform::injected_failure("rt_close")) return fail(machine::dos_error::gen_failure);
+    if (platform::injected_failure("rt_close")) return fail(ERROR_GEN_FAILURE);
     if (handle < 0 || handle > 0xFFFF) return fail(ERROR_INVALID_HANDLE);
     if (const USHORT err = platform::close_file_handle(static_cast<HFILE>(handle)); err != NO_ERROR)
         return fail(err);

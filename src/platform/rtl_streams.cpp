@@ -108,7 +108,7 @@ bool parse_mode(const char* mode, platform::OpenRequest& req, bool& text) {
 
 RtFile* rt_fopen(const char* path, const char* mode) {
     if (platform::injected_failure("rt_fopen")) {
-        platform::set_doserrno(machine::dos_error::gen_failure);
+        platform::set_doserrno(ERROR_GEN_FAILURE);
         return nullptr;
     }
     platform::OpenRequest req;
@@ -154,7 +154,7 @@ namespace {
     if (!is_stream(f)) return RT_EOF;
     if (platform::injected_failure("rt_fputc")) return RT_EOF;
     if (!f->can_write) {
-        platform::set_doserrno(machine::dos_error::access_denied);
+        platform::set_doserrno(ERROR_ACCESS_DENIED);
         f->error = true;
         return RT_EOF;
     }

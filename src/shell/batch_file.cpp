@@ -24,7 +24,7 @@ bool ends_label(char c) {
 BatchLine read_batch_line(machine::Drives& drives, const std::string& dos_path, long offset) {
     BatchLine out;
     const machine::Resolved r = drives.resolve(dos_path);
-    if (r.error == machine::dos_error::not_ready) {
+    if (r.error == ERROR_NOT_READY) {
         out.status = BatchLine::Status::NotReady;
         return out;
     }

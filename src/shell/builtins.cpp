@@ -131,8 +131,8 @@ void CommandProcessor::del(const std::string& tail) {
     }
     const machine::FsResult r = m_.drives.remove_file(file);
     if (r.ok()) return;
-    const bool missing = r.dos == machine::dos_error::file_not_found ||
-                         r.dos == machine::dos_error::path_not_found || r.host_errno == ENOENT;
+    const bool missing =
+        r.dos == ERROR_FILE_NOT_FOUND || r.dos == ERROR_PATH_NOT_FOUND || r.host_errno == ENOENT;
     out_.line(missing ? "File not found" : "Access denied");
 }
 

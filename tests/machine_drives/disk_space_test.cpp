@@ -34,7 +34,7 @@ std::uint64_t append(Drives& drives, const std::string& path, std::uint64_t n) {
     const std::string data(n, 'x');
     std::size_t written = 0;
     const FsResult r = f->write(data.data(), data.size(), written);
-    EXPECT_EQ(r.dos, written < n ? dos_error::disk_full : 0);
+    EXPECT_EQ(r.dos, written < n ? ERROR_DISK_FULL : 0);
     f->close();
     return written;
 }
@@ -135,7 +135,7 @@ TEST(DiskSpace, HostFolderDrives) {
     EXPECT_LT(total_bytes(s), std::uint64_t{1} << 31);
     EXPECT_LT(free_bytes(s), std::uint64_t{1} << 31);
     EXPECT_GT(free_bytes(s), (std::uint64_t{1} << 31) - 1024);
-    EXPECT_EQ(drives.space('Q', s), dos_error::invalid_drive);
+    EXPECT_EQ(drives.space('Q', s), ERROR_INVALID_DRIVE);
 }
 
 TEST(DiskSpace, FullDiskRefusesDirectories) {
@@ -147,7 +147,7 @@ TEST(DiskSpace, FullDiskRefusesDirectories) {
     DriveSpace s;
     ASSERT_EQ(drives.space('A', s), 0);
     EXPECT_EQ(s.free_units, 0u);
-    EXPECT_EQ(drives.make_dir("A:\\TL5").dos, dos_error::access_denied);
+    EXPECT_EQ(drives.make_dir("A:\\TL5").dos, ERROR_ACCESS_DENIED);
     EXPECT_FALSE(tree.exists("disk/TL5"));
 }
 
@@ -165,9 +165,9 @@ TEST(DiskSpace, DirectoriesHoldLimitedEntries) {
     ASSERT_EQ(drives.space('A', s), 0);
     ASSERT_EQ(s.free_units, 0u);
     std::unique_ptr<OpenFile> f;
-    EXPECT_EQ(open_for_write(drives, "A:\\NEW", f), dos_error::access_denied);
-    EXPECT_EQ(drives.make_dir("A:\\NEW").dos, dos_error::access_denied);
-    EXPECT_EQ(open_for_write(drives, "A:\\SUB\\NEW", f), dos_error::access_denied);
+    EXPECT_EQ(open_for_write(drives, "A:\\NEW", f), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(drives.make_dir("A:\\NEW").dos, ERROR_ACCESS_DENIED);
+    EXPECT_EQ(open_for_write(drives, "A:\\SUB\\NEW", f), ERROR_ACCESS_DENIED);
     EXPECT_EQ(open_for_write(drives, "A:\\F1", f), 0); // already there
     f.reset();
     EXPECT_FALSE(tree.exists("disk/NEW"));
@@ -178,5 +178,5 @@ TEST(DiskSpace, DirectoriesHoldLimitedEntries) {
     ASSERT_EQ(drives.space('A', s), 0);
     EXPECT_EQ(open_for_write(drives, "A:\\SUB\\NEW", f), 0);
     f.reset();
-    EXPECT_EQ(open_for_write(drives, "A:\\NEW", f), dos_error::access_denied);
+    EXPECT_EQ(open_for_write(drives, "A:\\NEW", f), ERROR_ACCESS_DENIED);
 }

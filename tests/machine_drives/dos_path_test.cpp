@@ -1,6 +1,6 @@
 #include "machine/drives/disk_geometry.hpp"
-#include "machine/drives/dos_error.hpp"
 #include "machine/drives/dos_path.hpp"
+#include "machine/drives/fs_result.hpp"
 
 #include <gtest/gtest.h>
 
@@ -58,10 +58,10 @@ TEST(DosPath, SplitAndWalk) {
         {"C:\\TL5\\", 'A', 0, "C:\\TL5"},
         {"C:", 'A', 0, "C:\\"},
         {"x//y", 'B', 0, "B:\\X\\Y"},
-        {"C:\\..", 'A', dos_error::path_not_found, ""},
-        {"a\\..\\..\\b", 'A', dos_error::path_not_found, ""},
-        {"C:\\a*\\b", 'A', dos_error::path_not_found, ""},
-        {"1:foo", 'A', dos_error::invalid_drive, ""},
+        {"C:\\..", 'A', ERROR_PATH_NOT_FOUND, ""},
+        {"a\\..\\..\\b", 'A', ERROR_PATH_NOT_FOUND, ""},
+        {"C:\\a*\\b", 'A', ERROR_PATH_NOT_FOUND, ""},
+        {"1:foo", 'A', ERROR_INVALID_DRIVE, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);

@@ -57,15 +57,15 @@ TEST_F(DrivesTest, ResolvesConfinedToTheDrive) {
         {.path = "A:\\sub\\X.TXT", .exists = true, .host = "a1/sub/x.txt"},
         {.path = "A:\\link_in\\x.txt", .exists = true, .host = "a1/sub/x.txt"},
         {.path = "A:\\New.Txt", .host = "a1/New.Txt"},
-        {.path = "A:\\..", .error = dos_error::path_not_found},
-        {.path = "A:sub\\..\\..\\outside\\secret.txt", .error = dos_error::path_not_found},
-        {.path = "A:\\nodir\\x", .error = dos_error::path_not_found},
-        {.path = "A:\\tl5.mdm\\x", .error = dos_error::path_not_found},
-        {.path = "A:\\link_out\\secret.txt", .error = dos_error::path_not_found},
-        {.path = "A:\\fileout", .error = dos_error::path_not_found},
-        {.path = "A:\\dangling", .error = dos_error::path_not_found},
-        {.path = "Q:\\x", .error = dos_error::invalid_drive},
-        {.path = "", .error = dos_error::path_not_found},
+        {.path = "A:\\..", .error = ERROR_PATH_NOT_FOUND},
+        {.path = "A:sub\\..\\..\\outside\\secret.txt", .error = ERROR_PATH_NOT_FOUND},
+        {.path = "A:\\nodir\\x", .error = ERROR_PATH_NOT_FOUND},
+        {.path = "A:\\tl5.mdm\\x", .error = ERROR_PATH_NOT_FOUND},
+        {.path = "A:\\link_out\\secret.txt", .error = ERROR_PATH_NOT_FOUND},
+        {.path = "A:\\fileout", .error = ERROR_PATH_NOT_FOUND},
+        {.path = "A:\\dangling", .error = ERROR_PATH_NOT_FOUND},
+        {.path = "Q:\\x", .error = ERROR_INVALID_DRIVE},
+        {.path = "", .error = ERROR_PATH_NOT_FOUND},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -87,7 +87,7 @@ TEST_F(DrivesTest, AbsoluteHostPathsStayOnTheDrive) {
     EXPECT_NE(r.error, 0);
     EXPECT_FALSE(r.exists);
     const Resolved dir = drives.resolve((tree / "outside") + "/new.txt");
-    EXPECT_EQ(dir.error, dos_error::path_not_found);
+    EXPECT_EQ(dir.error, ERROR_PATH_NOT_FOUND);
 }
 
 TEST_F(DrivesTest, NamesDifferingInCaseAreOneFile) {
@@ -113,7 +113,7 @@ TEST_F(DrivesTest, ListingShowsDosNamesAndHidesLinksOut) {
     for (const DirEntry& e : list) names.push_back(e.name + (e.is_dir ? "\\" : ""));
     EXPECT_EQ(names, (std::vector<std::string>{"INSTALL.BAT", "LINK_IN\\", "LONGFILE.TXT", "SUB\\",
                                                "TL5.MDM"}));
-    EXPECT_EQ(drives.list_dir("A:\\tl5.mdm", list).dos, dos_error::path_not_found);
+    EXPECT_EQ(drives.list_dir("A:\\tl5.mdm", list).dos, ERROR_PATH_NOT_FOUND);
 }
 
 TEST_F(DrivesTest, CurrentDirectoriesPerDrive) {
@@ -133,9 +133,9 @@ TEST_F(DrivesTest, CurrentDirectoriesPerDrive) {
     EXPECT_EQ(drives.resolve(".").host, std::filesystem::canonical(tree / "c/tl5").string());
     EXPECT_FALSE(drives.select_drive('Q'));
     EXPECT_EQ(drives.current_drive(), 'C');
-    EXPECT_EQ(drives.change_dir("C:\\tl5\\inner\\f.txt"), dos_error::path_not_found);
-    EXPECT_EQ(drives.change_dir("C:\\none"), dos_error::path_not_found);
-    EXPECT_EQ(drives.change_dir("C:\\.."), dos_error::path_not_found);
+    EXPECT_EQ(drives.change_dir("C:\\tl5\\inner\\f.txt"), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(drives.change_dir("C:\\none"), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(drives.change_dir("C:\\.."), ERROR_PATH_NOT_FOUND);
     EXPECT_EQ(drives.current_dir('C'), "\\TL5");
     EXPECT_EQ(drives.change_dir("\\"), 0);
     EXPECT_EQ(drives.current_dir('C'), "\\");
@@ -156,16 +156,16 @@ TEST_F(DrivesTest, RemovableDisksAndNotReady) {
     EXPECT_TRUE(drives.resolve("A:disk2.mrk").exists);
     EXPECT_FALSE(drives.resolve("A:tl5.mdm").exists);
     EXPECT_FALSE(drives.present(VolumeId{'A', 0}));
-    EXPECT_EQ(drives.readable(VolumeId{'A', 0}), dos_error::wrong_disk);
+    EXPECT_EQ(drives.readable(VolumeId{'A', 0}), ERROR_WRONG_DISK);
 
     drives.insert('A', -1);
     EXPECT_EQ(drives.status_line(), "A: empty");
-    EXPECT_EQ(drives.resolve("A:tl5.mdm").error, dos_error::not_ready);
-    EXPECT_EQ(drives.change_dir("A:\\"), dos_error::not_ready);
+    EXPECT_EQ(drives.resolve("A:tl5.mdm").error, ERROR_NOT_READY);
+    EXPECT_EQ(drives.change_dir("A:\\"), ERROR_NOT_READY);
     DriveSpace s;
-    EXPECT_EQ(drives.space('A', s), dos_error::not_ready);
-    EXPECT_EQ(drives.make_dir("A:\\new").dos, dos_error::not_ready);
-    EXPECT_EQ(drives.readable(VolumeId{'A', 1}), dos_error::not_ready);
+    EXPECT_EQ(drives.space('A', s), ERROR_NOT_READY);
+    EXPECT_EQ(drives.make_dir("A:\\new").dos, ERROR_NOT_READY);
+    EXPECT_EQ(drives.readable(VolumeId{'A', 1}), ERROR_NOT_READY);
 
     drives.insert('A', 7); // no such disk: the drive stays empty
     EXPECT_EQ(drives.inserted('A'), -1);
@@ -186,7 +186,7 @@ TEST_F(DrivesTest, ConfigurationEdges) {
     EXPECT_EQ(drives.status_line(), "A: disk 1 of 2   B: empty");
     EXPECT_FALSE(drives.resolve("C:tl5.mdm").exists);
     // A drive whose folder has gone is a drive without a medium.
-    EXPECT_EQ(drives.resolve("D:x").error, dos_error::not_ready);
+    EXPECT_EQ(drives.resolve("D:x").error, ERROR_NOT_READY);
 }
 
 TEST_F(DrivesTest, DirectoryServicesErrors) {
@@ -203,19 +203,19 @@ TEST_F(DrivesTest, DirectoryServicesErrors) {
     };
     const Case cases[] = {
         {"mkdir new", &Drives::make_dir, "C:\\New", 0},
-        {"mkdir existing", &Drives::make_dir, "C:\\NEW", dos_error::access_denied},
-        {"mkdir over a file", &Drives::make_dir, "C:\\full\\f.txt", dos_error::access_denied},
-        {"mkdir root", &Drives::make_dir, "C:\\", dos_error::access_denied},
-        {"mkdir without parent", &Drives::make_dir, "C:\\no\\dir", dos_error::path_not_found},
-        {"mkdir bad drive", &Drives::make_dir, "Q:\\dir", dos_error::invalid_drive},
-        {"rmdir full", &Drives::remove_dir, "C:\\full", dos_error::access_denied},
-        {"rmdir file", &Drives::remove_dir, "C:\\ro.txt", dos_error::path_not_found},
-        {"rmdir missing", &Drives::remove_dir, "C:\\none", dos_error::path_not_found},
-        {"rmdir root", &Drives::remove_dir, "C:\\", dos_error::access_denied},
+        {"mkdir existing", &Drives::make_dir, "C:\\NEW", ERROR_ACCESS_DENIED},
+        {"mkdir over a file", &Drives::make_dir, "C:\\full\\f.txt", ERROR_ACCESS_DENIED},
+        {"mkdir root", &Drives::make_dir, "C:\\", ERROR_ACCESS_DENIED},
+        {"mkdir without parent", &Drives::make_dir, "C:\\no\\dir", ERROR_PATH_NOT_FOUND},
+        {"mkdir bad drive", &Drives::make_dir, "Q:\\dir", ERROR_INVALID_DRIVE},
+        {"rmdir full", &Drives::remove_dir, "C:\\full", ERROR_ACCESS_DENIED},
+        {"rmdir file", &Drives::remove_dir, "C:\\ro.txt", ERROR_PATH_NOT_FOUND},
+        {"rmdir missing", &Drives::remove_dir, "C:\\none", ERROR_PATH_NOT_FOUND},
+        {"rmdir root", &Drives::remove_dir, "C:\\", ERROR_ACCESS_DENIED},
         {"rmdir empty", &Drives::remove_dir, "c:\\EMPTY", 0},
-        {"del missing", &Drives::remove_file, "C:\\none.txt", dos_error::file_not_found},
-        {"del dir", &Drives::remove_file, "C:\\full", dos_error::access_denied},
-        {"del read-only file", &Drives::remove_file, "C:\\ro.txt", dos_error::access_denied},
+        {"del missing", &Drives::remove_file, "C:\\none.txt", ERROR_FILE_NOT_FOUND},
+        {"del dir", &Drives::remove_file, "C:\\full", ERROR_ACCESS_DENIED},
+        {"del read-only file", &Drives::remove_file, "C:\\ro.txt", ERROR_ACCESS_DENIED},
         {"del file", &Drives::remove_file, "C:\\FULL\\F.TXT", 0},
     };
     for (const Case& c : cases) {
@@ -228,7 +228,7 @@ TEST_F(DrivesTest, DirectoryServicesErrors) {
     EXPECT_FALSE(tree.exists("c/empty"));
     EXPECT_FALSE(tree.exists("c/full/f.txt"));
     ASSERT_EQ(drives.change_dir("C:\\full"), 0);
-    EXPECT_EQ(drives.remove_dir("C:\\FULL").dos, dos_error::current_directory);
+    EXPECT_EQ(drives.remove_dir("C:\\FULL").dos, ERROR_CURRENT_DIRECTORY);
 }
 
 TEST_F(DrivesTest, RemovingALinkLeavesItsTarget) {
@@ -246,11 +246,11 @@ TEST_F(DrivesTest, ReadOnlyMediaRefuseChanges) {
     tree.mkdir("c/empty");
     tree.write("c/f.txt");
     Drives drives(cfg);
-    EXPECT_EQ(drives.make_dir("A:\\new").dos, dos_error::write_protect);
-    EXPECT_EQ(drives.make_dir("A:\\sub").dos, dos_error::access_denied); // exists first
-    EXPECT_EQ(drives.remove_file("A:\\tl5.mdm").dos, dos_error::write_protect);
-    EXPECT_EQ(drives.remove_dir("C:\\empty").dos, dos_error::write_protect);
-    EXPECT_EQ(drives.remove_file("C:\\f.txt").dos, dos_error::write_protect);
+    EXPECT_EQ(drives.make_dir("A:\\new").dos, ERROR_WRITE_PROTECT);
+    EXPECT_EQ(drives.make_dir("A:\\sub").dos, ERROR_ACCESS_DENIED); // exists first
+    EXPECT_EQ(drives.remove_file("A:\\tl5.mdm").dos, ERROR_WRITE_PROTECT);
+    EXPECT_EQ(drives.remove_dir("C:\\empty").dos, ERROR_WRITE_PROTECT);
+    EXPECT_EQ(drives.remove_file("C:\\f.txt").dos, ERROR_WRITE_PROTECT);
     EXPECT_TRUE(drives.resolve("A:\\tl5.mdm").readonly);
     EXPECT_TRUE(tree.exists("a1/tl5.mdm"));
     EXPECT_TRUE(tree.exists("c/empty"));

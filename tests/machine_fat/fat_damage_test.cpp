@@ -6,7 +6,6 @@
 namespace {
 
 using namespace fattest;
-namespace dos_error = machine::dos_error;
 
 // A 360K image (two-sector clusters, FAT12) holding A.BIN (three clusters),
 // B.BIN (two), and DIR with C.TXT.
@@ -60,8 +59,8 @@ class DamagedImage : public testing::Test {
         bool created = false;
         machine::fat::FatOpen how;
         how.write = how.truncate = true;
-        EXPECT_EQ(v->open(parts(damaged), how, file, created), dos_error::gen_failure);
-        EXPECT_EQ(v->remove_file(parts(damaged)), dos_error::gen_failure);
+        EXPECT_EQ(v->open(parts(damaged), how, file, created), ERROR_GEN_FAILURE);
+        EXPECT_EQ(v->remove_file(parts(damaged)), ERROR_GEN_FAILURE);
         v.reset();
         // Only the new file's clusters changed in the data area.
         const std::string data_after = file_bytes(img).substr(layout.cluster_offset(2));
@@ -113,7 +112,7 @@ TEST_F(DamagedImage, CrossLinkedFiles) {
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(read_all(*v, "A.BIN"), "error 31");
     EXPECT_EQ(read_all(*v, "B.BIN"), "error 31");
-    EXPECT_EQ(write_all(*v, "B.BIN", "through the damage"), dos_error::gen_failure);
+    EXPECT_EQ(write_all(*v, "B.BIN", "through the damage"), ERROR_GEN_FAILURE);
     v.reset();
     expect_rest_usable("B.BIN");
 }
@@ -123,7 +122,7 @@ TEST_F(DamagedImage, ASizeBeyondItsChain) {
     auto v = mount(img);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(read_all(*v, "A.BIN"), "error 31");
-    EXPECT_EQ(write_all(*v, "A.BIN", "x"), dos_error::gen_failure);
+    EXPECT_EQ(write_all(*v, "A.BIN", "x"), ERROR_GEN_FAILURE);
     // Its own chain is sound: deleting it frees only its clusters.
     EXPECT_EQ(v->remove_file(parts("A.BIN")), 0);
     EXPECT_EQ(read_all(*v, "B.BIN"), pattern(1500, 2));
@@ -145,10 +144,10 @@ TEST_F(DamagedImage, ADirectoryThatNeverEnds) {
     auto v = mount(img);
     ASSERT_NE(v, nullptr);
     std::vector<machine::fat::FatNode> list;
-    EXPECT_EQ(v->list(parts("DIR"), list), dos_error::gen_failure);
+    EXPECT_EQ(v->list(parts("DIR"), list), ERROR_GEN_FAILURE);
     EXPECT_EQ(read_all(*v, "DIR\\C.TXT"), "error 31");
-    EXPECT_EQ(write_all(*v, "DIR\\NEW.TXT", "x"), dos_error::gen_failure);
-    EXPECT_EQ(v->make_dir(parts("DIR\\SUB")), dos_error::gen_failure);
+    EXPECT_EQ(write_all(*v, "DIR\\NEW.TXT", "x"), ERROR_GEN_FAILURE);
+    EXPECT_EQ(v->make_dir(parts("DIR\\SUB")), ERROR_GEN_FAILURE);
     EXPECT_EQ(read_all(*v, "A.BIN"), pattern(2500, 1));
 }
 

@@ -2,7 +2,7 @@
 // opened through FatImage, with whole-file reads and writes.
 #pragma once
 
-#include "machine/drives/dos_error.hpp"
+#include "machine/drives/fs_result.hpp"
 #include "machine/fat/fat_image.hpp"
 #include "support/fat_tools.hpp"
 #include "support/temp_dir.hpp"

@@ -96,10 +96,10 @@ TEST_F(FilledImage, ReadOnlyMountRefusesEveryChange) {
     auto v = mount(img, {.readonly = true});
     ASSERT_NE(v, nullptr);
     const std::string before = file_bytes(img);
-    EXPECT_EQ(write_all(*v, "NEW.TXT", "x"), machine::dos_error::write_protect);
-    EXPECT_EQ(write_all(*v, "TL5.MDM", "x"), machine::dos_error::write_protect);
-    EXPECT_EQ(v->make_dir(parts("D")), machine::dos_error::write_protect);
-    EXPECT_EQ(v->remove_file(parts("TL5.MDM")), machine::dos_error::write_protect);
+    EXPECT_EQ(write_all(*v, "NEW.TXT", "x"), ERROR_WRITE_PROTECT);
+    EXPECT_EQ(write_all(*v, "TL5.MDM", "x"), ERROR_WRITE_PROTECT);
+    EXPECT_EQ(v->make_dir(parts("D")), ERROR_WRITE_PROTECT);
+    EXPECT_EQ(v->remove_file(parts("TL5.MDM")), ERROR_WRITE_PROTECT);
     EXPECT_EQ(file_bytes(img), before);
 }
 

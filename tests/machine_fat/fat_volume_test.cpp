@@ -9,7 +9,6 @@ using namespace fattest;
 using machine::DosParts;
 using machine::EntryInfo;
 using machine::OpenMode;
-namespace dos_error = machine::dos_error;
 
 DosParts dos_parts(const std::string& path) {
     DosParts out;
@@ -55,7 +54,7 @@ TEST_F(ImageVolume, LookupTellsWhatIsThere) {
     EXPECT_EQ(e.key, again.key);
     ASSERT_EQ(volume->lookup(dos_parts("New.Txt"), e), 0);
     EXPECT_FALSE(e.exists);
-    EXPECT_EQ(volume->lookup(dos_parts("NODIR\\X"), e), dos_error::path_not_found);
+    EXPECT_EQ(volume->lookup(dos_parts("NODIR\\X"), e), ERROR_PATH_NOT_FOUND);
     ASSERT_EQ(volume->lookup({}, e), 0);
     EXPECT_TRUE(e.root);
     EXPECT_TRUE(e.is_dir);
@@ -72,7 +71,7 @@ TEST_F(ImageVolume, OpenFilesKeepAPositionAndOutliveTheVolume) {
     EXPECT_EQ(pos, 7u);
     std::size_t n = 0;
     ASSERT_TRUE(f->write("BYTES!", 6, n).ok());
-    EXPECT_EQ(f->seek(-20, machine::Whence::current, pos).dos, dos_error::invalid_parameter);
+    EXPECT_EQ(f->seek(-20, machine::Whence::current, pos).dos, ERROR_INVALID_PARAMETER);
     ASSERT_TRUE(f->seek(0, machine::Whence::start, pos).ok());
     char buf[32] = {};
     ASSERT_TRUE(f->read(buf, sizeof buf, n).ok());
@@ -120,7 +119,7 @@ TEST_F(ImageVolume, AnInitialSizeWithoutRoomLeavesNothingBehind) {
         return s;
     }();
     EXPECT_EQ(open("BIG.DAT", mode, err), nullptr);
-    EXPECT_EQ(err, dos_error::disk_full);
+    EXPECT_EQ(err, ERROR_DISK_FULL);
     EntryInfo e;
     ASSERT_EQ(volume->lookup(dos_parts("BIG.DAT"), e), 0);
     EXPECT_FALSE(e.exists);

@@ -10,7 +10,6 @@ namespace {
 using namespace fattest;
 using machine::fat::FatOpen;
 using tl5test::run_external;
-namespace dos_error = machine::dos_error;
 
 constexpr machine::DosStamp STAMP{(11 << 9) | (3 << 5) | 1, (12 << 11)}; // 1991-03-01 12:00
 
@@ -110,10 +109,10 @@ TEST_P(WrittenImage, DeletingFreesClustersAndTheLongNameEntries) {
         ASSERT_NE(v, nullptr);
         free_before = v->free_clusters();
         EXPECT_EQ(v->remove_file(parts("ALONGN~1.TXT")), 0);
-        EXPECT_EQ(v->remove_file(parts("ALONGN~1.TXT")), dos_error::file_not_found);
-        EXPECT_EQ(v->remove_dir(parts("FULL")), dos_error::access_denied);
+        EXPECT_EQ(v->remove_file(parts("ALONGN~1.TXT")), ERROR_FILE_NOT_FOUND);
+        EXPECT_EQ(v->remove_dir(parts("FULL")), ERROR_ACCESS_DENIED);
         EXPECT_EQ(v->remove_dir(parts("EMPTYD~1")), 0);
-        EXPECT_EQ(v->remove_file(parts("FULL")), dos_error::access_denied);
+        EXPECT_EQ(v->remove_file(parts("FULL")), ERROR_ACCESS_DENIED);
         EXPECT_GT(v->free_clusters(), free_before);
     }
     expect_clean(img);
@@ -153,8 +152,8 @@ TEST_P(WrittenImage, ReadOnlyAttributeRefusesWritesAndDeletion) {
     ASSERT_NE(v, nullptr);
     ASSERT_EQ(write_all(*v, "RO.TXT", "keep"), 0);
     ASSERT_EQ(v->set_attributes(parts("RO.TXT"), machine::fat::attr::read_only), 0);
-    EXPECT_EQ(write_all(*v, "RO.TXT", "lost"), dos_error::access_denied);
-    EXPECT_EQ(v->remove_file(parts("RO.TXT")), dos_error::access_denied);
+    EXPECT_EQ(write_all(*v, "RO.TXT", "lost"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(v->remove_file(parts("RO.TXT")), ERROR_ACCESS_DENIED);
     EXPECT_EQ(read_all(*v, "RO.TXT"), "keep");
     v.reset();
     const std::string attrs = run_external({"mattrib", "-i", img, "::RO.TXT"}).out;
@@ -183,13 +182,13 @@ TEST_P(WrittenImage, TwoHandlesOnOneFileShareItsState) {
     ASSERT_EQ(
         v->read(r, 0, std::span(reinterpret_cast<std::uint8_t*>(back.data()), back.size()), n), 0);
     EXPECT_EQ(back, text);
-    EXPECT_EQ(v->remove_file(parts("SHARED.TXT")), dos_error::access_denied); // still open
+    EXPECT_EQ(v->remove_file(parts("SHARED.TXT")), ERROR_ACCESS_DENIED); // still open
     machine::fat::FatNode node;
     ASSERT_EQ(v->lookup(parts("SHARED.TXT"), node), 0);
     EXPECT_EQ(node.entry.size, 5000u);
     EXPECT_EQ(v->close(w), 0);
     EXPECT_EQ(v->close(r), 0);
-    EXPECT_EQ(v->close(r), dos_error::invalid_handle);
+    EXPECT_EQ(v->close(r), ERROR_INVALID_HANDLE);
     v.reset();
     expect_clean(img);
 }
@@ -213,8 +212,8 @@ TEST(FullImage, AFullRootRefusesANewEntryAndAFullDiskTakesWhatFits) {
         const std::uint32_t root = v->layout().root_entries;
         for (std::uint32_t i = 0; i < root; ++i)
             ASSERT_EQ(write_all(*v, "F" + std::to_string(i), ""), 0);
-        EXPECT_EQ(write_all(*v, "ONEMORE", ""), dos_error::access_denied);
-        EXPECT_EQ(v->make_dir(parts("DIR")), dos_error::access_denied);
+        EXPECT_EQ(write_all(*v, "ONEMORE", ""), ERROR_ACCESS_DENIED);
+        EXPECT_EQ(v->make_dir(parts("DIR")), ERROR_ACCESS_DENIED);
         EXPECT_EQ(v->remove_file(parts("F0")), 0);
         ASSERT_EQ(v->make_dir(parts("DIR")), 0);
 
@@ -229,11 +228,11 @@ TEST(FullImage, AFullRootRefusesANewEntryAndAFullDiskTakesWhatFits) {
         EXPECT_EQ(v->write(file, 0,
                            std::span(reinterpret_cast<const std::uint8_t*>(big.data()), big.size()),
                            n),
-                  dos_error::disk_full);
+                  ERROR_DISK_FULL);
         EXPECT_EQ(n, room);
         EXPECT_EQ(v->free_clusters(), 0u);
         EXPECT_EQ(v->close(file), 0);
-        EXPECT_EQ(write_all(*v, "DIR\\MORE", "x"), dos_error::disk_full);
+        EXPECT_EQ(write_all(*v, "DIR\\MORE", "x"), ERROR_DISK_FULL);
     }
     expect_clean(img);
     EXPECT_EQ(mtype(img, "DIR/BIG"), big.substr(0, room));

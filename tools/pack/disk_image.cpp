@@ -2,9 +2,9 @@
 
 #include "file_io.hpp"
 #include "image_files.hpp"
-#include "machine/drives/dos_error.hpp"
 #include "machine/drives/dos_path.hpp"
 #include "machine/drives/dos_stamp.hpp"
+#include "machine/drives/fs_result.hpp"
 #include "machine/fat/fat_image.hpp"
 #include "machine/fat/format_image.hpp"
 

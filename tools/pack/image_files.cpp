@@ -1,18 +1,17 @@
 #include "image_files.hpp"
 
-#include "machine/drives/dos_error.hpp"
 #include "machine/drives/dos_path.hpp"
+#include "machine/drives/fs_result.hpp"
 
 namespace tl5pack {
 
 std::string dos_error_text(int err) {
     switch (err) {
-    case machine::dos_error::file_not_found: return "no such file";
-    case machine::dos_error::path_not_found: return "no such directory";
-    case machine::dos_error::access_denied:
-        return "access denied (a full directory or a read-only file)";
-    case machine::dos_error::disk_full: return "the disk is full";
-    case machine::dos_error::gen_failure: return "the image is damaged there";
+    case ERROR_FILE_NOT_FOUND: return "no such file";
+    case ERROR_PATH_NOT_FOUND: return "no such directory";
+    case ERROR_ACCESS_DENIED: return "access denied (a full directory or a read-only file)";
+    case ERROR_DISK_FULL: return "the disk is full";
+    case ERROR_GEN_FAILURE: return "the image is damaged there";
     default: return "DOS error " + std::to_string(err);
     }
 }

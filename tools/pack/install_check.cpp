@@ -1,7 +1,7 @@
 #include "install_check.hpp"
 
 #include "image_files.hpp"
-#include "machine/drives/dos_error.hpp"
+#include "machine/drives/fs_result.hpp"
 #include "machine/records/file_digest.hpp"
 
 #include <nlohmann/json.hpp>
@@ -121,8 +121,7 @@ void check_image_file(const std::string& dos, const std::string& image, const Ex
     std::vector<std::uint8_t> bytes;
     machine::DosStamp stamp;
     const int err = read_image_file(*v, path, bytes, stamp);
-    const bool missing =
-        err == machine::dos_error::file_not_found || err == machine::dos_error::path_not_found;
+    const bool missing = err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
     if (e.removed) {
         if (!missing) out.differences.push_back(name + ": present; the log says it was removed");
         return;

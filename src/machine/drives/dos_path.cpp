@@ -1,6 +1,6 @@
 #include "machine/drives/dos_path.hpp"
 
-#include "machine/drives/dos_error.hpp"
+#include "machine/drives/fs_result.hpp"
 #include "machine/drives/letter_case.hpp"
 
 #include <cstring>
@@ -53,7 +53,7 @@ SplitPath split_dos_path(std::string_view path, char current_drive) {
     if (path.size() >= 2 && path[1] == ':') {
         const char d = upper(path[0]);
         if (d < 'A' || d > 'Z') {
-            out.error = dos_error::invalid_drive;
+            out.error = ERROR_INVALID_DRIVE;
             return out;
         }
         out.drive = d;
@@ -74,12 +74,12 @@ int walk_dos_parts(std::vector<DosName>& dir, const std::vector<std::string>& pa
     for (const std::string& part : parts) {
         if (part == ".") continue;
         if (part == "..") {
-            if (dir.empty()) return dos_error::path_not_found;
+            if (dir.empty()) return ERROR_PATH_NOT_FOUND;
             dir.pop_back();
             continue;
         }
         std::optional<DosName> name = dos_name(part);
-        if (!name) return dos_error::path_not_found;
+        if (!name) return ERROR_PATH_NOT_FOUND;
         dir.push_back(std::move(*name));
     }
     return 0;

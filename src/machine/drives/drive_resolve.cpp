@@ -7,7 +7,7 @@ namespace machine {
 Resolved Drives::resolve(const std::string& dos_path) const {
     Resolved r;
     if (dos_path.empty()) {
-        r.error = dos_error::path_not_found;
+        r.error = ERROR_PATH_NOT_FOUND;
         return r;
     }
     const SplitPath split = split_dos_path(dos_path, current_);
@@ -17,7 +17,7 @@ Resolved Drives::resolve(const std::string& dos_path) const {
     }
     const Drive* d = find(split.drive);
     if (d == nullptr) {
-        r.error = dos_error::invalid_drive;
+        r.error = ERROR_INVALID_DRIVE;
         return r;
     }
     Volume* vol = nullptr;

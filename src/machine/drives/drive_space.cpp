@@ -16,7 +16,7 @@ constexpr std::uint64_t MAX_BYTES = (std::uint64_t{1} << 31) - 1;
 
 int Drives::space(char letter, DriveSpace& out) const {
     const Drive* d = find(letter == 0 ? current_ : letter);
-    if (d == nullptr) return dos_error::invalid_drive;
+    if (d == nullptr) return ERROR_INVALID_DRIVE;
     Volume* vol = nullptr;
     VolumeId v;
     if (const int err = medium(*d, vol, v); err != 0) return err;

@@ -155,7 +155,7 @@ std::string Drives::current_dir(char letter) const {
 int Drives::change_dir(const std::string& dos_path) {
     const Resolved r = resolve(dos_path);
     if (r.error != 0) return r.error;
-    if (!r.exists || !r.is_dir) return dos_error::path_not_found;
+    if (!r.exists || !r.is_dir) return ERROR_PATH_NOT_FOUND;
     find(r.volume.letter)->cwd = r.parts;
     return 0;
 }
@@ -169,8 +169,8 @@ bool Drives::present(VolumeId v) const {
 int Drives::readable(VolumeId v) const {
     if (present(v)) return 0;
     const Drive* d = find(v.letter);
-    if (d == nullptr) return dos_error::invalid_drive;
-    return d->cfg.inserted < 0 ? dos_error::not_ready : dos_error::wrong_disk;
+    if (d == nullptr) return ERROR_INVALID_DRIVE;
+    return d->cfg.inserted < 0 ? ERROR_NOT_READY : ERROR_WRONG_DISK;
 }
 
 bool Drives::read_only(VolumeId v) const {
@@ -204,11 +204,11 @@ Volume* Drives::volume(VolumeId v) const {
 int Drives::medium(const Drive& d, Volume*& vol, VolumeId& v) const {
     v = VolumeId{d.cfg.letter, -1};
     if (d.cfg.removable) {
-        if (d.cfg.inserted < 0) return dos_error::not_ready;
+        if (d.cfg.inserted < 0) return ERROR_NOT_READY;
         v.disk = d.cfg.inserted;
     }
     vol = volume(v);
-    return vol == nullptr ? dos_error::not_ready : 0;
+    return vol == nullptr ? ERROR_NOT_READY : 0;
 }
 
 void Drives::rescan(VolumeId v) {

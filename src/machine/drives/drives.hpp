@@ -4,8 +4,8 @@
 #pragma once
 
 #include "machine/config.hpp"
-#include "machine/drives/dos_error.hpp"
 #include "machine/drives/dos_path.hpp"
+#include "machine/drives/fs_result.hpp"
 #include "machine/drives/volume.hpp"
 #include "machine/records/activity_log.hpp"
 

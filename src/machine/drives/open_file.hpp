@@ -3,8 +3,8 @@
 // only numbers it and checks the caller's arguments.
 #pragma once
 
-#include "machine/drives/dos_error.hpp"
 #include "machine/drives/dos_stamp.hpp"
+#include "machine/drives/fs_result.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // saw allows.
 #pragma once
 
-#include "machine/drives/dos_error.hpp"
+#include "machine/drives/fs_result.hpp"
 
 #include <algorithm>
 #include <cstddef>

@@ -6,8 +6,8 @@
 // before calling it.
 #pragma once
 
-#include "machine/drives/dos_error.hpp"
 #include "machine/drives/dos_path.hpp"
+#include "machine/drives/fs_result.hpp"
 #include "machine/drives/open_file.hpp"
 
 #include <cstdint>

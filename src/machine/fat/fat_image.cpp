@@ -3,7 +3,7 @@
 // chains leaving the volume and cross-linked files before any access.
 #include "machine/fat/fat_image.hpp"
 
-#include "machine/drives/dos_error.hpp"
+#include "machine/drives/fs_result.hpp"
 #include "machine/fat/partition_table.hpp"
 
 #include <algorithm>
@@ -101,10 +101,10 @@ void FatImage::scan_tree() {
 }
 
 int FatImage::checked_chain(std::uint32_t first, std::vector<std::uint32_t>& out) const {
-    if (!fat_.chain(first, out)) return dos_error::gen_failure;
+    if (!fat_.chain(first, out)) return ERROR_GEN_FAILURE;
     for (const std::uint32_t c : out)
-        if (claims_[c] != 1) return dos_error::gen_failure; // shared with another file
-    return dos_error::none;
+        if (claims_[c] != 1) return ERROR_GEN_FAILURE; // shared with another file
+    return NO_ERROR;
 }
 
 std::size_t FatImage::allocate(std::size_t n, std::vector<std::uint32_t>& out) {

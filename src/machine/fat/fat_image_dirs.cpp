@@ -1,6 +1,6 @@
 // FatImage directories: reading them, finding names, taking free slots (a
 // subdirectory grows by a cluster), creating and removing entries.
-#include "machine/drives/dos_error.hpp"
+#include "machine/drives/fs_result.hpp"
 #include "machine/fat/fat_image.hpp"
 
 #include <cstring>
@@ -35,8 +35,7 @@ int FatImage::load_dir(std::uint32_t first, Directory& out) {
     out.first_cluster = first;
     if (first == 0) {
         out.bytes.resize(std::size_t{layout_.root_entries} * ENTRY_BYTES);
-        return image_.read(layout_.root_offset(), out.bytes) ? dos_error::none
-                                                             : dos_error::gen_failure;
+        return image_.read(layout_.root_offset(), out.bytes) ? NO_ERROR : ERROR_GEN_FAILURE;
     }
     if (const int err = checked_chain(first, out.clusters); err != 0) return err;
     const std::uint64_t cb = layout_.cluster_bytes();
@@ -44,8 +43,8 @@ int FatImage::load_dir(std::uint32_t first, Directory& out) {
     for (std::size_t i = 0; i < out.clusters.size(); ++i)
         if (!image_.read(layout_.cluster_offset(out.clusters[i]),
                          std::span<std::uint8_t>(out.bytes.data() + i * cb, cb)))
-            return dos_error::gen_failure;
-    return dos_error::none;
+            return ERROR_GEN_FAILURE;
+    return NO_ERROR;
 }
 
 int FatImage::find(const FatPath& path, Found& out) {
@@ -55,13 +54,13 @@ int FatImage::find(const FatPath& path, Found& out) {
         out.exists = true;
         out.slot = NO_SLOT;
         out.entry.attributes = attr::directory;
-        return dos_error::none;
+        return NO_ERROR;
     }
     for (std::size_t part = 0; part < path.size(); ++part) {
         const bool last = part + 1 == path.size();
         ShortName want;
         if (!short_name(path[part], want))
-            return last ? dos_error::file_not_found : dos_error::path_not_found;
+            return last ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
         std::size_t hit = NO_SLOT;
         for (std::size_t i = 0; i < out.dir.slots(); ++i) {
             const SlotKind kind = slot_kind(out.dir.slot(i));
@@ -79,15 +78,15 @@ int FatImage::find(const FatPath& path, Found& out) {
                 out.entry = decode_entry(out.dir.slot(hit));
                 patch_open(out.dir.slot_offset(layout_, hit), out.entry);
             }
-            return dos_error::none;
+            return NO_ERROR;
         }
-        if (hit == NO_SLOT) return dos_error::path_not_found;
+        if (hit == NO_SLOT) return ERROR_PATH_NOT_FOUND;
         const DirEntry e = decode_entry(out.dir.slot(hit));
-        if (!e.is_dir()) return dos_error::path_not_found;
-        if (e.first_cluster == 0) return dos_error::gen_failure; // a subdirectory without clusters
+        if (!e.is_dir()) return ERROR_PATH_NOT_FOUND;
+        if (e.first_cluster == 0) return ERROR_GEN_FAILURE; // a subdirectory without clusters
         if (const int err = load_dir(e.first_cluster, out.dir); err != 0) return err;
     }
-    return dos_error::none;
+    return NO_ERROR;
 }
 
 void FatImage::patch_open(std::uint64_t at, DirEntry& e) const {
@@ -99,8 +98,8 @@ void FatImage::patch_open(std::uint64_t at, DirEntry& e) const {
 int FatImage::write_slot(const Directory& dir, std::size_t slot) {
     return image_.write(dir.slot_offset(layout_, slot),
                         std::span<const std::uint8_t>(dir.slot(slot), ENTRY_BYTES))
-               ? dos_error::none
-               : dos_error::gen_failure;
+               ? NO_ERROR
+               : ERROR_GEN_FAILURE;
 }
 
 int FatImage::free_slot(Directory& dir, std::size_t& slot) {
@@ -108,12 +107,12 @@ int FatImage::free_slot(Directory& dir, std::size_t& slot) {
         const SlotKind kind = slot_kind(dir.slot(i));
         if (kind == SlotKind::End || kind == SlotKind::Deleted) {
             slot = i;
-            return dos_error::none;
+            return NO_ERROR;
         }
     }
-    if (dir.is_root()) return dos_error::access_denied; // the root's slots are fixed
+    if (dir.is_root()) return ERROR_ACCESS_DENIED; // the root's slots are fixed
     std::vector<std::uint32_t> fresh;
-    if (allocate(1, fresh) == 0) return dos_error::access_denied;
+    if (allocate(1, fresh) == 0) return ERROR_ACCESS_DENIED;
     const std::uint32_t c = fresh[0];
     const std::uint64_t cb = layout_.cluster_bytes();
     const std::vector<std::uint8_t> zeros(cb, 0);
@@ -121,33 +120,33 @@ int FatImage::free_slot(Directory& dir, std::size_t& slot) {
     // it, and its own entry is there before the old end points to it.
     if (!image_.write(layout_.cluster_offset(c), zeros)) {
         release(c);
-        return dos_error::gen_failure;
+        return ERROR_GEN_FAILURE;
     }
     fat_.set(c, fat_.end_mark());
-    if (!write_fat()) return dos_error::gen_failure;
+    if (!write_fat()) return ERROR_GEN_FAILURE;
     fat_.set(dir.clusters.back(), c);
-    if (!write_fat()) return dos_error::gen_failure;
+    if (!write_fat()) return ERROR_GEN_FAILURE;
     slot = dir.slots();
     dir.clusters.push_back(c);
     dir.bytes.resize(dir.bytes.size() + cb, 0);
-    return dos_error::none;
+    return NO_ERROR;
 }
 
 int FatImage::lookup(const FatPath& path, FatNode& out) {
     Found f;
     if (const int err = find(path, f); err != 0) return err;
-    if (!f.exists) return dos_error::file_not_found;
+    if (!f.exists) return ERROR_FILE_NOT_FOUND;
     out.name = path.empty() ? std::string{} : name_text(f.entry.name);
     out.entry = f.entry;
     out.entry_at = path.empty() ? 0 : f.dir.slot_offset(layout_, f.slot);
-    return dos_error::none;
+    return NO_ERROR;
 }
 
 int FatImage::list(const FatPath& path, std::vector<FatNode>& out) {
     out.clear();
     Found f;
     if (const int err = find(path, f); err != 0) return err;
-    if (!f.exists || !f.entry.is_dir()) return dos_error::path_not_found;
+    if (!f.exists || !f.entry.is_dir()) return ERROR_PATH_NOT_FOUND;
     Directory dir;
     if (const int err = load_dir(path.empty() ? 0 : f.entry.first_cluster, dir); err != 0)
         return err;
@@ -162,20 +161,20 @@ int FatImage::list(const FatPath& path, std::vector<FatNode>& out) {
         n.name = name_text(n.entry.name);
         out.push_back(n);
     }
-    return dos_error::none;
+    return NO_ERROR;
 }
 
 int FatImage::make_dir(const FatPath& path) {
-    if (read_only()) return dos_error::write_protect;
+    if (read_only()) return ERROR_WRITE_PROTECT;
     Found f;
     if (const int err = find(path, f); err != 0) return err;
-    if (path.empty() || f.exists) return dos_error::access_denied;
+    if (path.empty() || f.exists) return ERROR_ACCESS_DENIED;
     ShortName name;
-    if (!short_name(path.back(), name)) return dos_error::path_not_found;
+    if (!short_name(path.back(), name)) return ERROR_PATH_NOT_FOUND;
     std::size_t slot = 0;
     if (const int err = free_slot(f.dir, slot); err != 0) return err;
     std::vector<std::uint32_t> fresh;
-    if (allocate(1, fresh) == 0) return dos_error::access_denied;
+    if (allocate(1, fresh) == 0) return ERROR_ACCESS_DENIED;
     const std::uint32_t c = fresh[0];
     const DosStamp stamp = now();
     // The new directory's cluster holds "." and ".." before the FAT gives it
@@ -186,14 +185,14 @@ int FatImage::make_dir(const FatPath& path) {
                  cluster.data() + ENTRY_BYTES);
     if (!image_.write(layout_.cluster_offset(c), cluster)) {
         release(c);
-        return dos_error::gen_failure;
+        return ERROR_GEN_FAILURE;
     }
     fat_.set(c, fat_.end_mark());
-    if (!write_fat()) return dos_error::gen_failure;
+    if (!write_fat()) return ERROR_GEN_FAILURE;
     std::memset(f.dir.slot(slot), 0, ENTRY_BYTES);
     encode_entry(dir_entry(name, c, stamp), f.dir.slot(slot));
     if (const int err = write_slot(f.dir, slot); err != 0) return err;
-    return image_.sync() ? dos_error::none : dos_error::gen_failure;
+    return image_.sync() ? NO_ERROR : ERROR_GEN_FAILURE;
 }
 
 int FatImage::erase(Found& f) {
@@ -208,45 +207,45 @@ int FatImage::erase(Found& f) {
         if (const int err = write_slot(f.dir, i); err != 0) return err;
     }
     for (const std::uint32_t c : chain) release(c);
-    if (!write_fat()) return dos_error::gen_failure;
-    return image_.sync() ? dos_error::none : dos_error::gen_failure;
+    if (!write_fat()) return ERROR_GEN_FAILURE;
+    return image_.sync() ? NO_ERROR : ERROR_GEN_FAILURE;
 }
 
 int FatImage::remove_file(const FatPath& path) {
-    if (read_only()) return dos_error::write_protect;
+    if (read_only()) return ERROR_WRITE_PROTECT;
     Found f;
     if (const int err = find(path, f); err != 0) return err;
-    if (!f.exists) return dos_error::file_not_found;
+    if (!f.exists) return ERROR_FILE_NOT_FOUND;
     if (path.empty() || f.entry.is_dir() || (f.entry.attributes & attr::read_only) != 0)
-        return dos_error::access_denied;
+        return ERROR_ACCESS_DENIED;
     const auto open = nodes_.find(f.dir.slot_offset(layout_, f.slot));
-    if (open != nodes_.end() && !open->second.expired()) return dos_error::access_denied;
+    if (open != nodes_.end() && !open->second.expired()) return ERROR_ACCESS_DENIED;
     return erase(f);
 }
 
 int FatImage::remove_dir(const FatPath& path) {
-    if (read_only()) return dos_error::write_protect;
+    if (read_only()) return ERROR_WRITE_PROTECT;
     Found f;
     if (const int err = find(path, f); err != 0) return err;
-    if (!f.exists || !f.entry.is_dir()) return dos_error::path_not_found;
-    if (path.empty()) return dos_error::access_denied;
-    if (f.entry.first_cluster == 0) return dos_error::gen_failure;
+    if (!f.exists || !f.entry.is_dir()) return ERROR_PATH_NOT_FOUND;
+    if (path.empty()) return ERROR_ACCESS_DENIED;
+    if (f.entry.first_cluster == 0) return ERROR_GEN_FAILURE;
     Directory dir;
     if (const int err = load_dir(f.entry.first_cluster, dir); err != 0) return err;
     for (std::size_t i = 0; i < dir.slots(); ++i) {
         const SlotKind kind = slot_kind(dir.slot(i));
         if (kind == SlotKind::End) break;
-        if (kind == SlotKind::Entry) return dos_error::access_denied; // not empty
+        if (kind == SlotKind::Entry) return ERROR_ACCESS_DENIED; // not empty
     }
     return erase(f);
 }
 
 int FatImage::set_attributes(const FatPath& path, std::uint8_t attributes) {
-    if (read_only()) return dos_error::write_protect;
+    if (read_only()) return ERROR_WRITE_PROTECT;
     Found f;
     if (const int err = find(path, f); err != 0) return err;
-    if (!f.exists) return dos_error::file_not_found;
-    if (path.empty()) return dos_error::access_denied;
+    if (!f.exists) return ERROR_FILE_NOT_FOUND;
+    if (path.empty()) return ERROR_ACCESS_DENIED;
     constexpr std::uint8_t settable = attr::read_only | attr::hidden | attr::system | attr::archive;
     std::uint8_t* raw = f.dir.slot(f.slot);
     raw[11] = static_cast<std::uint8_t>((raw[11] & ~settable) | (attributes & settable));
@@ -254,7 +253,7 @@ int FatImage::set_attributes(const FatPath& path, std::uint8_t attributes) {
     if (open != nodes_.end())
         if (const auto node = open->second.lock()) node->entry.attributes = raw[11];
     if (const int err = write_slot(f.dir, f.slot); err != 0) return err;
-    return image_.sync() ? dos_error::none : dos_error::gen_failure;
+    return image_.sync() ? NO_ERROR : ERROR_GEN_FAILURE;
 }
 
 } // namespace machine::fat

@@ -1,7 +1,7 @@
 // FatImage open files: reading and writing in place, growing and shrinking the
 // cluster chain, and committing a file's chain and entry in an order that
 // a killed process cannot turn into a damaged file.
-#include "machine/drives/dos_error.hpp"
+#include "machine/drives/fs_result.hpp"
 #include "machine/fat/fat_image.hpp"
 
 #include <algorithm>
@@ -27,16 +27,16 @@ int FatImage::open(const FatPath& path, const FatOpen& how, int& file, bool& cre
     const bool changes = how.write || how.truncate;
     Found f;
     if (const int err = find(path, f); err != 0) return err;
-    if (path.empty()) return dos_error::access_denied;
+    if (path.empty()) return ERROR_ACCESS_DENIED;
     if (f.exists) {
-        if (f.entry.is_dir()) return dos_error::access_denied;
-        if (changes && read_only()) return dos_error::write_protect;
-        if (changes && (f.entry.attributes & attr::read_only) != 0) return dos_error::access_denied;
+        if (f.entry.is_dir()) return ERROR_ACCESS_DENIED;
+        if (changes && read_only()) return ERROR_WRITE_PROTECT;
+        if (changes && (f.entry.attributes & attr::read_only) != 0) return ERROR_ACCESS_DENIED;
     } else {
-        if (!how.create) return dos_error::file_not_found;
-        if (read_only()) return dos_error::write_protect;
+        if (!how.create) return ERROR_FILE_NOT_FOUND;
+        if (read_only()) return ERROR_WRITE_PROTECT;
         ShortName name;
-        if (!short_name(path.back(), name)) return dos_error::file_not_found;
+        if (!short_name(path.back(), name)) return ERROR_FILE_NOT_FOUND;
         std::size_t slot = 0;
         if (const int err = free_slot(f.dir, slot); err != 0) return err;
         constexpr std::uint8_t given = attr::read_only | attr::hidden | attr::system;
@@ -66,7 +66,7 @@ int FatImage::open(const FatPath& path, const FatOpen& how, int& file, bool& cre
         // A size beyond the chain is damage too: the file's end is nowhere.
         if (f.entry.size > node->clusters.size() * layout_.cluster_bytes()) {
             nodes_.erase(at);
-            return dos_error::gen_failure;
+            return ERROR_GEN_FAILURE;
         }
         node->committed = node->clusters.size();
         nodes_[at] = node;
@@ -76,19 +76,19 @@ int FatImage::open(const FatPath& path, const FatOpen& how, int& file, bool& cre
     }
     file = next_file_++;
     files_[file] = Handle{node, how.write};
-    return dos_error::none;
+    return NO_ERROR;
 }
 
 int FatImage::read(int file, std::uint64_t at, std::span<std::uint8_t> out, std::size_t& got) {
     got = 0;
     Node* n = node_of(file);
-    if (n == nullptr) return dos_error::invalid_handle;
-    if (at >= n->entry.size) return dos_error::none;
+    if (n == nullptr) return ERROR_INVALID_HANDLE;
+    if (at >= n->entry.size) return NO_ERROR;
     const std::uint64_t cb = layout_.cluster_bytes();
     std::uint64_t left = std::min<std::uint64_t>(out.size(), n->entry.size - at);
     while (left > 0) {
         const std::size_t index = at / cb;
-        if (index >= n->clusters.size()) return dos_error::gen_failure;
+        if (index >= n->clusters.size()) return ERROR_GEN_FAILURE;
         // One read for each run of adjacent clusters.
         std::size_t last = index;
         const std::uint64_t within = at % cb;
@@ -98,12 +98,12 @@ int FatImage::read(int file, std::uint64_t at, std::span<std::uint8_t> out, std:
         const std::uint64_t take = std::min<std::uint64_t>(left, (last - index + 1) * cb - within);
         if (!image_.read(layout_.cluster_offset(n->clusters[index]) + within,
                          out.subspan(got, take)))
-            return dos_error::gen_failure;
+            return ERROR_GEN_FAILURE;
         got += take;
         at += take;
         left -= take;
     }
-    return dos_error::none;
+    return NO_ERROR;
 }
 
 int FatImage::grow(Node& n, std::uint64_t end, std::size_t& clusters) {
@@ -121,7 +121,7 @@ int FatImage::grow(Node& n, std::uint64_t end, std::size_t& clusters) {
         n.clusters.insert(n.clusters.end(), fresh.begin(), fresh.end());
     }
     clusters = n.clusters.size();
-    return clusters >= need ? dos_error::none : dos_error::disk_full;
+    return clusters >= need ? NO_ERROR : ERROR_DISK_FULL;
 }
 
 int FatImage::write_at(Node& n, std::uint64_t at, std::span<const std::uint8_t> data,
@@ -131,7 +131,7 @@ int FatImage::write_at(Node& n, std::uint64_t at, std::span<const std::uint8_t> 
     const std::uint64_t end = std::min<std::uint64_t>(at + data.size(), MAX_FILE_BYTES);
     std::size_t have = 0;
     int result = grow(n, end, have);
-    if (end < at + data.size()) result = dos_error::disk_full;
+    if (end < at + data.size()) result = ERROR_DISK_FULL;
     const std::uint64_t reach = std::min<std::uint64_t>(end, have * cb);
     while (at < reach) {
         const std::size_t index = at / cb;
@@ -144,7 +144,7 @@ int FatImage::write_at(Node& n, std::uint64_t at, std::span<const std::uint8_t> 
             std::min<std::uint64_t>(reach - at, (last - index + 1) * cb - within);
         if (!image_.write(layout_.cluster_offset(n.clusters[index]) + within,
                           data.subspan(written, take)))
-            return dos_error::gen_failure;
+            return ERROR_GEN_FAILURE;
         written += take;
         at += take;
     }
@@ -153,7 +153,7 @@ int FatImage::write_at(Node& n, std::uint64_t at, std::span<const std::uint8_t> 
         n.entry.attributes |= attr::archive;
         n.dirty = n.written = n.unsynced = true;
     }
-    return written < data.size() && result == dos_error::none ? dos_error::disk_full : result;
+    return written < data.size() && result == NO_ERROR ? ERROR_DISK_FULL : result;
 }
 
 int FatImage::fill_zeros(Node& n, std::uint64_t from, std::uint64_t to) {
@@ -166,18 +166,18 @@ int FatImage::fill_zeros(Node& n, std::uint64_t from, std::uint64_t to) {
         from += done;
         if (err != 0) return err;
     }
-    return dos_error::none;
+    return NO_ERROR;
 }
 
 int FatImage::write(int file, std::uint64_t at, std::span<const std::uint8_t> data,
                     std::size_t& written) {
     written = 0;
     const auto it = files_.find(file);
-    if (it == files_.end()) return dos_error::invalid_handle;
-    if (read_only()) return dos_error::write_protect;
-    if (!it->second.write) return dos_error::access_denied;
+    if (it == files_.end()) return ERROR_INVALID_HANDLE;
+    if (read_only()) return ERROR_WRITE_PROTECT;
+    if (!it->second.write) return ERROR_ACCESS_DENIED;
     Node& n = *it->second.node;
-    if (data.empty()) return dos_error::none;
+    if (data.empty()) return NO_ERROR;
     if (at > n.entry.size) {
         // A write past the end fills the gap with zeros, not old clusters' bytes.
         if (const int err =
@@ -190,11 +190,11 @@ int FatImage::write(int file, std::uint64_t at, std::span<const std::uint8_t> da
 
 int FatImage::write_entry(Node& n) {
     std::uint8_t raw[ENTRY_BYTES];
-    if (!image_.read(n.entry_at, raw)) return dos_error::gen_failure;
+    if (!image_.read(n.entry_at, raw)) return ERROR_GEN_FAILURE;
     DirEntry e = n.entry;
     e.first_cluster = n.committed > 0 ? n.clusters.front() : 0;
     encode_entry(e, raw);
-    return image_.write(n.entry_at, raw) ? dos_error::none : dos_error::gen_failure;
+    return image_.write(n.entry_at, raw) ? NO_ERROR : ERROR_GEN_FAILURE;
 }
 
 int FatImage::shrink(Node& n, std::uint32_t size) {
@@ -212,23 +212,23 @@ int FatImage::shrink(Node& n, std::uint32_t size) {
         if (keep > 0) fat_.set(n.clusters[keep - 1], fat_.end_mark());
         for (const std::uint32_t c : drop) release(c);
         n.clusters.resize(keep);
-        return write_fat() ? dos_error::none : dos_error::gen_failure;
+        return write_fat() ? NO_ERROR : ERROR_GEN_FAILURE;
     }
     for (std::size_t i = keep; i < n.clusters.size(); ++i) release(n.clusters[i]);
     if (keep > n.committed && keep < n.clusters.size())
         fat_.set(n.clusters[keep - 1], fat_.end_mark());
     n.clusters.resize(keep);
-    return dos_error::none;
+    return NO_ERROR;
 }
 
 int FatImage::set_size(int file, std::uint32_t size) {
     const auto it = files_.find(file);
-    if (it == files_.end()) return dos_error::invalid_handle;
-    if (read_only()) return dos_error::write_protect;
-    if (!it->second.write) return dos_error::access_denied;
+    if (it == files_.end()) return ERROR_INVALID_HANDLE;
+    if (read_only()) return ERROR_WRITE_PROTECT;
+    if (!it->second.write) return ERROR_ACCESS_DENIED;
     Node& n = *it->second.node;
     if (size > n.entry.size) return fill_zeros(n, n.entry.size, size);
-    if (size == n.entry.size) return dos_error::none;
+    if (size == n.entry.size) return NO_ERROR;
     return shrink(n, size);
 }
 
@@ -254,11 +254,11 @@ std::uint64_t FatImage::entry_at(int file) const {
 
 int FatImage::set_stamp(int file, DosStamp stamp) {
     Node* n = node_of(file);
-    if (n == nullptr) return dos_error::invalid_handle;
-    if (read_only()) return dos_error::write_protect;
+    if (n == nullptr) return ERROR_INVALID_HANDLE;
+    if (read_only()) return ERROR_WRITE_PROTECT;
     n->entry.stamp = stamp;
     n->stamp_set = n->dirty = n->unsynced = true;
-    return dos_error::none;
+    return NO_ERROR;
 }
 
 int FatImage::copy_clusters(const std::vector<std::uint32_t>& from,
@@ -274,10 +274,10 @@ int FatImage::copy_clusters(const std::vector<std::uint32_t>& from,
         buffer.resize(run * cb);
         if (!image_.read(layout_.cluster_offset(from[i]), buffer) ||
             !image_.write(layout_.cluster_offset(to[i]), buffer))
-            return dos_error::gen_failure;
+            return ERROR_GEN_FAILURE;
         i += run;
     }
-    return dos_error::none;
+    return NO_ERROR;
 }
 
 // A chain that grows on disk needs a new link and a new size, in the FAT and
@@ -293,9 +293,9 @@ int FatImage::link_new_clusters(Node& n) {
     std::vector<std::uint32_t> copy;
     if (allocate(old.size(), copy) < old.size()) {
         for (const std::uint32_t c : copy) claims_[c] = 0;
-        if (!write_fat()) return dos_error::gen_failure;
+        if (!write_fat()) return ERROR_GEN_FAILURE;
         fat_.set(old.back(), n.clusters[n.committed]);
-        return write_fat() ? dos_error::none : dos_error::gen_failure;
+        return write_fat() ? NO_ERROR : ERROR_GEN_FAILURE;
     }
     if (const int err = copy_clusters(old, copy); err != 0) {
         for (const std::uint32_t c : copy) claims_[c] = 0;
@@ -303,12 +303,12 @@ int FatImage::link_new_clusters(Node& n) {
     }
     for (std::size_t i = 0; i < copy.size(); ++i)
         fat_.set(copy[i], i + 1 < copy.size() ? copy[i + 1] : n.clusters[n.committed]);
-    if (!write_fat()) return dos_error::gen_failure;
+    if (!write_fat()) return ERROR_GEN_FAILURE;
     std::copy(copy.begin(), copy.end(), n.clusters.begin());
     n.committed = n.clusters.size();
     if (const int err = write_entry(n); err != 0) return err;
     for (const std::uint32_t c : old) release(c);
-    return write_fat() ? dos_error::none : dos_error::gen_failure;
+    return write_fat() ? NO_ERROR : ERROR_GEN_FAILURE;
 }
 
 int FatImage::commit(Node& n) {
@@ -318,33 +318,33 @@ int FatImage::commit(Node& n) {
         if (n.committed > 0) {
             if (const int err = link_new_clusters(n); err != 0) return err;
         } else if (!write_fat()) {
-            return dos_error::gen_failure;
+            return ERROR_GEN_FAILURE;
         }
         n.committed = n.clusters.size();
         n.dirty = true;
     }
-    if (!n.dirty) return dos_error::none;
+    if (!n.dirty) return NO_ERROR;
     if (n.written && !n.stamp_set) n.entry.stamp = now();
     n.written = false;
     if (const int err = write_entry(n); err != 0) return err;
     n.dirty = false;
-    return dos_error::none;
+    return NO_ERROR;
 }
 
 int FatImage::flush(int file) {
     Node* n = node_of(file);
-    if (n == nullptr) return dos_error::invalid_handle;
+    if (n == nullptr) return ERROR_INVALID_HANDLE;
     if (const int err = commit(*n); err != 0) return err;
     if (n->unsynced) {
-        if (!image_.sync()) return dos_error::gen_failure;
+        if (!image_.sync()) return ERROR_GEN_FAILURE;
         n->unsynced = false;
     }
-    return dos_error::none;
+    return NO_ERROR;
 }
 
 int FatImage::close(int file) {
     const auto it = files_.find(file);
-    if (it == files_.end()) return dos_error::invalid_handle;
+    if (it == files_.end()) return ERROR_INVALID_HANDLE;
     const int err = flush(file);
     const std::shared_ptr<Node> node = it->second.node;
     files_.erase(it);

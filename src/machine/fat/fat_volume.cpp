@@ -36,9 +36,9 @@ class FatVolume final : public Volume {
         out.root = parts.empty();
         fat::FatNode node;
         const int err = image_->lookup(fat_path(parts), node);
-        if (err == dos_error::file_not_found) {
+        if (err == ERROR_FILE_NOT_FOUND) {
             out.name = parts.back().given;
-            return dos_error::none;
+            return NO_ERROR;
         }
         if (err != 0) return err;
         out.exists = true;
@@ -49,7 +49,7 @@ class FatVolume final : public Volume {
         out.key = FileKey{space_, 0, node.entry_at};
         out.name = node.name;
         out.where = node.entry_at;
-        return dos_error::none;
+        return NO_ERROR;
     }
 
     FsResult open(const DosParts& parts, const EntryInfo&, const OpenMode& mode,
@@ -76,7 +76,7 @@ class FatVolume final : public Volume {
         }
         out = std::make_unique<FatOpenFile>(
             image_, file, FileKey{space_, 0, image_->entry_at(file)}, mode.append);
-        return result(dos_error::none);
+        return result(NO_ERROR);
     }
 
     FsResult make_dir(const DosParts& parts, const EntryInfo&) override {
@@ -97,7 +97,7 @@ class FatVolume final : public Volume {
             out.push_back(DirEntry{n.name, {}, n.is_dir(), n.is_dir() ? 0 : n.entry.size});
         std::sort(out.begin(), out.end(),
                   [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
-        return result(dos_error::none);
+        return result(NO_ERROR);
     }
 
     int space(VolumeSpace& out) override {
@@ -106,7 +106,7 @@ class FatVolume final : public Volume {
         out.sectors_per_unit = l.sectors_per_cluster;
         out.units = l.clusters;
         out.free_units = image_->free_clusters();
-        return dos_error::none;
+        return NO_ERROR;
     }
     std::uint64_t cluster_bytes() const override { return image_->layout().cluster_bytes(); }
     bool read_only() const override { return image_->read_only(); }

@@ -107,13 +107,13 @@ int HostVolume::find_root() {
     struct stat st {};
     if (::stat(medium_.dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         root_.clear();
-        return dos_error::not_ready;
+        return ERROR_NOT_READY;
     }
     const FileKey folder{0, st.st_dev, st.st_ino};
     if (root_.empty() || !(folder == root_folder_)) {
         root_ = folder_path(medium_.dir);
         real_root_.clear();
-        if (root_.empty()) return dos_error::not_ready;
+        if (root_.empty()) return ERROR_NOT_READY;
         root_folder_ = folder;
     }
     names_.hold(root_);
@@ -134,7 +134,7 @@ int HostVolume::lookup(const DosParts& parts, EntryInfo& out) {
         const bool last = i + 1 == parts.size();
         DirCache::Found found;
         if (!names_.find(dir, parts[i], found)) {
-            if (!last) return dos_error::path_not_found;
+            if (!last) return ERROR_PATH_NOT_FOUND;
             out.host = out.entry = join(dir, parts[i].given);
             out.name = parts[i].given;
             return 0;
@@ -148,7 +148,7 @@ int HostVolume::lookup(const DosParts& parts, EntryInfo& out) {
         std::string target = entry;
         struct stat st {};
         if (!names_.look(dir, found.name, st))
-            return last ? dos_error::file_not_found : dos_error::path_not_found;
+            return last ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
         if (S_ISLNK(st.st_mode)) {
             // A link counts only while it leads to something inside the
             // drive; a dangling one could create a file anywhere. To DOS
@@ -157,10 +157,10 @@ int HostVolume::lookup(const DosParts& parts, EntryInfo& out) {
             if (real_root_.empty()) real_root_ = real_path(root_);
             if (target.empty() || real_root_.empty() || !inside(real_root_, target) ||
                 ::stat(target.c_str(), &st) != 0)
-                return dos_error::path_not_found;
+                return ERROR_PATH_NOT_FOUND;
         }
         if (!last) {
-            if (!S_ISDIR(st.st_mode)) return dos_error::path_not_found;
+            if (!S_ISDIR(st.st_mode)) return ERROR_PATH_NOT_FOUND;
             dir = target;
             continue;
         }
@@ -207,7 +207,7 @@ FsResult HostVolume::open(const DosParts& parts, const EntryInfo& at, const Open
                 ::close(fd);
                 if (!at.exists) ::unlink(at.host.c_str());
                 space_.changed();
-                return room ? FsResult::host(err) : FsResult::error(dos_error::disk_full);
+                return room ? FsResult::host(err) : FsResult::error(ERROR_DISK_FULL);
             }
         }
     }
@@ -224,7 +224,7 @@ FsResult HostVolume::make_dir(const DosParts& parts, const EntryInfo& at) {
         return FsResult::error(err);
     // On a formatted disk a new directory takes one cluster; a full disk
     // refuses it as DOS does.
-    if (!space_.room_for_dir(root_)) return FsResult::error(dos_error::access_denied);
+    if (!space_.room_for_dir(root_)) return FsResult::error(ERROR_ACCESS_DENIED);
     const unsigned before = names_.signals();
     const int rc = ::mkdir(at.host.c_str(), 0777);
     const int err = errno;
@@ -234,7 +234,7 @@ FsResult HostVolume::make_dir(const DosParts& parts, const EntryInfo& at) {
 }
 
 FsResult HostVolume::remove_dir(const DosParts&, const EntryInfo& at) {
-    if (!empty_dir(at.host)) return FsResult::error(dos_error::access_denied);
+    if (!empty_dir(at.host)) return FsResult::error(ERROR_ACCESS_DENIED);
     // A link to a directory is an entry of its own: removing it leaves the target.
     const int rc = at.entry != at.host ? ::unlink(at.entry.c_str()) : ::rmdir(at.host.c_str());
     const int err = errno;
@@ -244,7 +244,7 @@ FsResult HostVolume::remove_dir(const DosParts&, const EntryInfo& at) {
 
 FsResult HostVolume::remove_file(const DosParts&, const EntryInfo& at) {
     // The read-only attribute protects a file from deletion.
-    if (at.readonly) return FsResult::error(dos_error::access_denied);
+    if (at.readonly) return FsResult::error(ERROR_ACCESS_DENIED);
     const unsigned before = names_.signals();
     const int rc = ::unlink(at.entry.c_str());
     const int err = errno;

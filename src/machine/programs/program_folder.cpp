@@ -31,11 +31,11 @@ std::string lower(const std::string& s) {
 std::string why(const FsResult& r) {
     if (r.host_errno != 0) return std::strerror(r.host_errno);
     switch (r.dos) {
-    case dos_error::disk_full: return "the disk is full";
-    case dos_error::access_denied: return "access denied";
-    case dos_error::write_protect: return "the disk is write-protected";
-    case dos_error::not_ready:
-    case dos_error::wrong_disk: return "the disk is no longer in its drive";
+    case ERROR_DISK_FULL: return "the disk is full";
+    case ERROR_ACCESS_DENIED: return "access denied";
+    case ERROR_WRITE_PROTECT: return "the disk is write-protected";
+    case ERROR_NOT_READY:
+    case ERROR_WRONG_DISK: return "the disk is no longer in its drive";
     default: return "DOS error " + std::to_string(r.dos);
     }
 }
@@ -56,7 +56,7 @@ FsResult write_all(OpenFile& file, const std::string& data) {
         std::size_t n = 0;
         if (const FsResult r = file.write(data.data() + done, data.size() - done, n); !r.ok())
             return r;
-        if (n == 0) return FsResult::error(dos_error::disk_full);
+        if (n == 0) return FsResult::error(ERROR_DISK_FULL);
         done += n;
     }
     return {};
@@ -192,18 +192,17 @@ std::string ProgramFolder::put_back(Drives& drives, const std::string& dos_name,
     const Resolved r = drives.resolve(dos_path(dos_name));
     if (r.error != 0) return why(FsResult::error(r.error));
     // A disk changed while the program ran is another medium now.
-    if (r.volume != dir_.volume) return why(FsResult::error(dos_error::wrong_disk));
-    if (r.readonly) return why(FsResult::error(dos_error::write_protect));
+    if (r.volume != dir_.volume) return why(FsResult::error(ERROR_WRONG_DISK));
+    if (r.readonly) return why(FsResult::error(ERROR_WRITE_PROTECT));
     if (r.exists && (r.is_dir || r.found.readonly))
-        return why(FsResult::error(dos_error::access_denied));
+        return why(FsResult::error(ERROR_ACCESS_DENIED));
     StampChange stamp;
     stamp.written = to_dos_stamp(written);
     OpenMode mode;
     mode.write = true;
     const bool same = before != nullptr && before->content == content;
     // A file cut short by a full disk would be worse than the one it replaces.
-    if (!same && !room_for(drives, r, content.size()))
-        return why(FsResult::error(dos_error::disk_full));
+    if (!same && !room_for(drives, r, content.size())) return why(FsResult::error(ERROR_DISK_FULL));
     if (!r.exists)
         mode.create = true;
     else if (!same)
@@ -264,7 +263,7 @@ std::vector<std::string> ProgramFolder::write_back(Drives& drives) {
         if (target.error == 0 && target.volume == dir_.volume &&
             (before == nullptr || bytes != before->content.size()) &&
             !room_for(drives, target, bytes)) {
-            problem(dn->upper, why(FsResult::error(dos_error::disk_full)));
+            problem(dn->upper, why(FsResult::error(ERROR_DISK_FULL)));
             continue;
         }
         std::string content;
@@ -275,7 +274,7 @@ std::vector<std::string> ProgramFolder::write_back(Drives& drives) {
         if (before != nullptr && before->content == content && before->written == st.st_mtime)
             continue;
         if (before != nullptr && before->readonly) {
-            problem(dn->upper, why(FsResult::error(dos_error::access_denied)));
+            problem(dn->upper, why(FsResult::error(ERROR_ACCESS_DENIED)));
             continue;
         }
         if (const std::string text = put_back(drives, dn->upper, content, st.st_mtime, before);
@@ -287,7 +286,7 @@ std::vector<std::string> ProgramFolder::write_back(Drives& drives) {
         if (seen.count(name) != 0) continue;
         const Resolved r = drives.resolve(dos_path(name));
         if (r.volume != dir_.volume) {
-            problem(name, why(FsResult::error(dos_error::wrong_disk)));
+            problem(name, why(FsResult::error(ERROR_WRONG_DISK)));
             continue;
         }
         if (const FsResult res = drives.remove_file(dos_path(name)); !res.ok())

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "machine/config.hpp"
-#include "machine/drives/dos_error.hpp"
+#include "machine/drives/fs_result.hpp"
 #include "machine/serial/host_serial_device.hpp"
 
 #include <array>

@@ -1,0 +1,18 @@
+// The outcome of every call on a drive, a volume or a file opened on one: a
+// DOS error number that the drives decide themselves, or a host errno that
+// the platform layer translates.
+#pragma once
+
+#include "errors/dos_errors.hpp"
+
+namespace machine {
+
+struct FsResult {
+    int dos = NO_ERROR; // decided by the drives
+    int host_errno = 0; // a host call failed with this errno
+    bool ok() const { return dos == NO_ERROR && host_errno == 0; }
+    static FsResult error(int dos) { return FsResult{dos, 0}; }
+    static FsResult host(int err) { return FsResult{NO_ERROR, err}; }
+};
+
+} // namespace machine
