@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-enum : std::uint16_t {
+enum DosError : std::uint16_t {
     NO_ERROR = 0,
     ERROR_INVALID_FUNCTION = 1,
     ERROR_FILE_NOT_FOUND = 2,

@@ -114,7 +114,7 @@ int Host::run_dos() {
     const char drive = machine_.config.start_drive;
     const std::string batch = std::string(1, drive) + ":\\INSTALL.BAT";
     const machine::Resolved found = machine_.drives.resolve(batch);
-    if (found.error != 0 || !found.exists || found.is_dir)
+    if (!found.error.ok() || !found.exists || found.is_dir)
         throw NoInstaller{std::string("no install.bat in the root of drive ") + drive +
                           ":, so the installer never started"};
 

@@ -18,5 +18,5 @@ USHORT DosRmDir(const char* pszDirName, ULONG ulReserved) {
 USHORT DosChDir(const char* pszDirPath, ULONG ulReserved) {
     if (platform::injected_failure("DosChDir")) return ERROR_GEN_FAILURE;
     if (pszDirPath == nullptr || ulReserved != 0) return ERROR_INVALID_PARAMETER;
-    return static_cast<USHORT>(platform::current_machine().drives.change_dir(pszDirPath));
+    return platform::dos_error(platform::current_machine().drives.change_dir(pszDirPath));
 }

@@ -44,7 +44,7 @@ USHORT DosQFSInfo(USHORT usDriveNumber, USHORT usFSInfoLevel, BYTE* pbInfo, USHO
     if (pbInfo == nullptr) return ERROR_INVALID_PARAMETER;
     if (cbInfo < sizeof(FSALLOCATE)) return ERROR_BUFFER_OVERFLOW;
     machine::DriveSpace s;
-    if (const int err = drives.space(letter, s); err != 0) return static_cast<USHORT>(err);
+    if (const machine::FsResult r = drives.space(letter, s); !r.ok()) return platform::dos_error(r);
     FSALLOCATE out{};
     out.idFileSystem = 0;
     out.cSectorUnit = s.sectors_per_unit;

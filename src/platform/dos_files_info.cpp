@@ -39,8 +39,8 @@ USHORT DosQFileInfo(HFILE hf, USHORT usInfoLevel, FILESTATUS* pInfo, USHORT cbIn
     if (cbInfoBuf < sizeof(FILESTATUS)) return ERROR_BUFFER_OVERFLOW;
     platform::FileHandle* h = platform::file_handle(hf);
     if (h == nullptr) return ERROR_INVALID_HANDLE;
-    if (const int err = platform::current_machine().drives.readable(h->volume); err != 0)
-        return static_cast<USHORT>(err);
+    if (const machine::FsResult r = platform::current_machine().drives.readable(h->volume); !r.ok())
+        return platform::dos_error(r);
     machine::FileInfo info;
     if (const machine::FsResult r = h->file->info(info); !r.ok()) return platform::dos_error(r);
     FILESTATUS out{};
@@ -65,7 +65,8 @@ USHORT DosSetFileInfo(HFILE hf, USHORT usInfoLevel, const BYTE* pInfoBuf, USHORT
     platform::FileHandle* h = platform::file_handle(hf);
     if (h == nullptr) return ERROR_INVALID_HANDLE;
     machine::Drives& drives = platform::current_machine().drives;
-    if (const int err = drives.readable(h->volume); err != 0) return static_cast<USHORT>(err);
+    if (const machine::FsResult r = drives.readable(h->volume); !r.ok())
+        return platform::dos_error(r);
     if (drives.read_only(h->volume)) return ERROR_WRITE_PROTECT;
     // Changing a file's information takes a handle that may write to it.
     if (!h->can_write()) return ERROR_ACCESS_DENIED;

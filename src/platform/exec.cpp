@@ -37,7 +37,7 @@ USHORT DosExecPgm(char* achFailName, SHORT cbFailName, USHORT fExecFlags, const 
 
     machine::Machine& m = platform::current_machine();
     const machine::Resolved file = m.drives.resolve(pszPgmName);
-    USHORT err = static_cast<USHORT>(file.error);
+    USHORT err = platform::dos_error(file.error);
     if (err == NO_ERROR && (!file.exists || file.is_dir)) err = ERROR_FILE_NOT_FOUND;
     if (err == NO_ERROR) {
         const machine::ProgramRun started =

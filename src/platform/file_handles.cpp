@@ -52,7 +52,7 @@ USHORT open_file(const char* path, const OpenRequest& req, HFILE* handle, USHORT
     if (!valid_access(req.mode)) return ERROR_INVALID_PARAMETER;
     machine::Drives& drives = current_machine().drives;
     const machine::Resolved r = drives.resolve(path);
-    if (r.error != 0) return static_cast<USHORT>(r.error);
+    if (!r.error.ok()) return dos_error(r.error);
     if (r.is_dir) return ERROR_ACCESS_DENIED;
     const int slot = free_slot();
     if (slot < 0) return ERROR_TOO_MANY_OPEN_FILES;
@@ -123,7 +123,7 @@ USHORT write_file(HFILE hf, const void* data, std::size_t n, std::size_t& writte
     if (h == nullptr) return ERROR_INVALID_HANDLE;
     if (!h->can_write()) return ERROR_ACCESS_DENIED;
     machine::Drives& drives = current_machine().drives;
-    if (const int err = drives.readable(h->volume); err != 0) return static_cast<USHORT>(err);
+    if (const machine::FsResult r = drives.readable(h->volume); !r.ok()) return dos_error(r);
     if (drives.read_only(h->volume)) return ERROR_WRITE_PROTECT;
     return dos_error(h->file->write(data, n, written));
 }
@@ -133,8 +133,8 @@ USHORT read_file(HFILE hf, void* data, std::size_t n, std::size_t& got) {
     FileHandle* h = file_handle(hf);
     if (h == nullptr) return ERROR_INVALID_HANDLE;
     if (!h->can_read()) return ERROR_ACCESS_DENIED;
-    if (const int err = current_machine().drives.readable(h->volume); err != 0)
-        return static_cast<USHORT>(err);
+    if (const machine::FsResult r = current_machine().drives.readable(h->volume); !r.ok())
+        return dos_error(r);
     return dos_error(h->file->read(data, n, got));
 }
 

@@ -28,7 +28,7 @@ BatchLine read_batch_line(machine::Drives& drives, const std::string& dos_path, 
         out.status = BatchLine::Status::NotReady;
         return out;
     }
-    if (r.error != 0 || !r.exists || r.is_dir) {
+    if (!r.error.ok() || !r.exists || r.is_dir) {
         out.status = BatchLine::Status::Missing;
         return out;
     }

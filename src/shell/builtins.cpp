@@ -64,7 +64,7 @@ void CommandProcessor::run_if(Batch& b, const std::string& tail) {
     if (keyword == "EXIST") {
         const std::string file = next_word(tail, pos);
         const machine::Resolved r = m_.drives.resolve(file);
-        condition = !file.empty() && r.error == 0 && r.exists && !r.is_dir;
+        condition = !file.empty() && r.error.ok() && r.exists && !r.is_dir;
         if (file.empty()) pos = tail.size();
     } else if (keyword == "ERRORLEVEL") {
         int level = 0;
@@ -113,7 +113,7 @@ void CommandProcessor::type(const std::string& tail) {
     }
     const machine::Resolved r = m_.drives.resolve(file);
     std::string bytes;
-    if (r.error != 0 || !r.exists || r.is_dir || !m_.drives.read_whole(r, bytes).ok()) {
+    if (!r.error.ok() || !r.exists || r.is_dir || !m_.drives.read_whole(r, bytes).ok()) {
         out_.line("File not found - " + file);
         return;
     }

@@ -15,7 +15,7 @@ void CommandProcessor::add_builtin(const std::string& name, BuiltinProgram progr
 
 int CommandProcessor::run_batch(const std::string& dos_path) {
     const machine::Resolved r = m_.drives.resolve(dos_path);
-    if (r.error != 0 || !r.exists || r.is_dir) {
+    if (!r.error.ok() || !r.exists || r.is_dir) {
         out_.line("Bad command or file name");
         return errorlevel_;
     }

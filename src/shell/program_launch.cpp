@@ -43,7 +43,7 @@ void CommandProcessor::run_program(Batch& b, const std::string& name, const std:
     for (const char* candidate : EXTENSIONS) {
         if (!ext.empty() && ext != candidate) continue;
         const machine::Resolved r = m_.drives.resolve(base + candidate);
-        if (r.error != 0 || !r.exists || r.is_dir || r.parts.empty()) continue;
+        if (!r.error.ok() || !r.exists || r.is_dir || r.parts.empty()) continue;
         if (std::string(candidate) == ".BAT") {
             // A batch file started from a batch file takes its place.
             b.path = r.dos;

@@ -17,7 +17,7 @@ std::uint64_t free_bytes(const DriveSpace& s) {
 // Opens path for writing (made when missing): the outcome of the open.
 int open_for_write(Drives& drives, const std::string& path, std::unique_ptr<OpenFile>& f) {
     const Resolved r = drives.resolve(path);
-    if (r.error != 0) return r.error;
+    if (!r.error.ok()) return r.error.dos;
     OpenMode mode;
     mode.write = true;
     mode.create = !r.exists;
@@ -48,7 +48,7 @@ TEST(DiskSpace, FormattedDiskCountsWholeClusters) {
     cfg.drives.push_back(removable_drive('A', {disk(tree / "disk", 368640)}));
     Drives drives(cfg);
     DriveSpace s;
-    ASSERT_EQ(drives.space('A', s), 0);
+    ASSERT_EQ(drives.space('A', s), NO_ERROR);
     EXPECT_EQ(s.bytes_per_sector, 512u);
     EXPECT_EQ(s.sectors_per_unit, 2u);
     EXPECT_EQ(s.units, 354u);
@@ -70,7 +70,7 @@ TEST(DiskSpace, FormattedDiskCountsWholeClusters) {
     for (const Step& st : steps) {
         SCOPED_TRACE(st.file);
         tree.write(std::string("disk/") + st.file, std::string(st.size, 'x'));
-        ASSERT_EQ(drives.space(0, s), 0); // 0: the current drive
+        ASSERT_EQ(drives.space(0, s), NO_ERROR); // 0: the current drive
         EXPECT_EQ(s.free_units, st.free_after);
     }
 }
@@ -109,29 +109,29 @@ TEST(DiskSpace, HostFolderDrives) {
     Drives drives(cfg);
 
     DriveSpace s;
-    ASSERT_EQ(drives.space('C', s), 0);
+    ASSERT_EQ(drives.space('C', s), NO_ERROR);
     EXPECT_LT(total_bytes(s), std::uint64_t{1} << 31);
     EXPECT_LE(s.free_units, s.units);
 
-    ASSERT_EQ(drives.space('D', s), 0);
+    ASSERT_EQ(drives.space('D', s), NO_ERROR);
     EXPECT_EQ(free_bytes(s), 1000000u); // exactly as given
     tree.write("c/new.bin", std::string(8192, 'n'));
     tree.mkdir("c/newdir"); // directories of a host folder take no space
-    ASSERT_EQ(drives.space('D', s), 0);
+    ASSERT_EQ(drives.space('D', s), NO_ERROR);
     EXPECT_EQ(free_bytes(s), 1000000u - 8192); // shrinks by what is added
 
-    ASSERT_EQ(drives.space('E', s), 0);
+    ASSERT_EQ(drives.space('E', s), NO_ERROR);
     EXPECT_EQ(total_bytes(s), 100000u);
     EXPECT_EQ(free_bytes(s), 100000u - 10000 - 8192);
     EXPECT_EQ(append(drives, "E:\\BIG.BIN", 200000), 100000u - 10000 - 8192);
     ASSERT_TRUE(drives.remove_file("E:\\BIG.BIN").ok());
     // A file that was there at the start gives back what it no longer holds.
     tree.write("c/old.bin", std::string(2000, 'o'));
-    ASSERT_EQ(drives.space('D', s), 0);
+    ASSERT_EQ(drives.space('D', s), NO_ERROR);
     EXPECT_EQ(free_bytes(s), 1000000u - 8192 + 8000);
 
     // Clamped so that no 32-bit product wraps.
-    ASSERT_EQ(drives.space('F', s), 0);
+    ASSERT_EQ(drives.space('F', s), NO_ERROR);
     EXPECT_LT(total_bytes(s), std::uint64_t{1} << 31);
     EXPECT_LT(free_bytes(s), std::uint64_t{1} << 31);
     EXPECT_GT(free_bytes(s), (std::uint64_t{1} << 31) - 1024);
@@ -145,7 +145,7 @@ TEST(DiskSpace, FullDiskRefusesDirectories) {
     cfg.drives.push_back(removable_drive('A', {disk(tree / "disk", 368640)}));
     Drives drives(cfg);
     DriveSpace s;
-    ASSERT_EQ(drives.space('A', s), 0);
+    ASSERT_EQ(drives.space('A', s), NO_ERROR);
     EXPECT_EQ(s.free_units, 0u);
     EXPECT_EQ(drives.make_dir("A:\\TL5").dos, ERROR_ACCESS_DENIED);
     EXPECT_FALSE(tree.exists("disk/TL5"));
@@ -162,7 +162,7 @@ TEST(DiskSpace, DirectoriesHoldLimitedEntries) {
     cfg.drives.push_back(removable_drive('A', {disk(tree / "disk", 368640)}));
     Drives drives(cfg);
     DriveSpace s;
-    ASSERT_EQ(drives.space('A', s), 0);
+    ASSERT_EQ(drives.space('A', s), NO_ERROR);
     ASSERT_EQ(s.free_units, 0u);
     std::unique_ptr<OpenFile> f;
     EXPECT_EQ(open_for_write(drives, "A:\\NEW", f), ERROR_ACCESS_DENIED);
@@ -175,7 +175,7 @@ TEST(DiskSpace, DirectoriesHoldLimitedEntries) {
 
     // With a cluster free the subdirectory can grow into it.
     tree.write("disk/big.bin", std::string((354 - 2) * 1024, 'b'));
-    ASSERT_EQ(drives.space('A', s), 0);
+    ASSERT_EQ(drives.space('A', s), NO_ERROR);
     EXPECT_EQ(open_for_write(drives, "A:\\SUB\\NEW", f), 0);
     f.reset();
     EXPECT_EQ(open_for_write(drives, "A:\\NEW", f), ERROR_ACCESS_DENIED);

@@ -67,9 +67,9 @@ TEST(DosPath, SplitAndWalk) {
         SCOPED_TRACE(c.in);
         const SplitPath s = split_dos_path(c.in, c.current);
         std::vector<DosName> dir;
-        int err = s.error;
-        if (err == 0) err = walk_dos_parts(dir, s.parts);
-        EXPECT_EQ(err, c.error);
+        FsResult err = s.error;
+        if (err.ok()) err = walk_dos_parts(dir, s.parts);
+        EXPECT_EQ(err.dos, c.error);
         if (c.error == 0) {
             EXPECT_EQ(dos_path_text(s.drive, dir), c.text);
         }

@@ -70,7 +70,7 @@ TEST_F(DrivesTest, ResolvesConfinedToTheDrive) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         const Resolved r = drives.resolve(c.path);
-        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.error.dos, c.error);
         EXPECT_EQ(r.exists, c.exists);
         if (c.host != nullptr) {
             EXPECT_EQ(std::filesystem::weakly_canonical(r.host),
@@ -84,7 +84,7 @@ TEST_F(DrivesTest, AbsoluteHostPathsStayOnTheDrive) {
     const std::string outside = tree / "outside/secret.txt";
     const Resolved r = drives.resolve(outside);
     // Taken as a DOS path from the root of the current drive.
-    EXPECT_NE(r.error, 0);
+    EXPECT_FALSE(r.error.ok());
     EXPECT_FALSE(r.exists);
     const Resolved dir = drives.resolve((tree / "outside") + "/new.txt");
     EXPECT_EQ(dir.error, ERROR_PATH_NOT_FOUND);
@@ -120,12 +120,12 @@ TEST_F(DrivesTest, CurrentDirectoriesPerDrive) {
     tree.write("c/tl5/inner/f.txt", "f");
     Drives drives(cfg);
     EXPECT_EQ(drives.current_drive(), 'A');
-    EXPECT_EQ(drives.change_dir("C:\\tl5"), 0);
+    EXPECT_EQ(drives.change_dir("C:\\tl5"), NO_ERROR);
     EXPECT_EQ(drives.current_dir('C'), "\\TL5");
     EXPECT_EQ(drives.current_dir('A'), "\\");
     EXPECT_TRUE(drives.resolve("C:inner\\f.txt").exists);
     EXPECT_FALSE(drives.resolve("inner\\f.txt").exists); // still on A:
-    EXPECT_EQ(drives.change_dir("A:sub"), 0);
+    EXPECT_EQ(drives.change_dir("A:sub"), NO_ERROR);
     EXPECT_TRUE(drives.resolve("x.txt").exists);
     ASSERT_TRUE(drives.select_drive('c'));
     EXPECT_EQ(drives.current_drive(), 'C');
@@ -137,7 +137,7 @@ TEST_F(DrivesTest, CurrentDirectoriesPerDrive) {
     EXPECT_EQ(drives.change_dir("C:\\none"), ERROR_PATH_NOT_FOUND);
     EXPECT_EQ(drives.change_dir("C:\\.."), ERROR_PATH_NOT_FOUND);
     EXPECT_EQ(drives.current_dir('C'), "\\TL5");
-    EXPECT_EQ(drives.change_dir("\\"), 0);
+    EXPECT_EQ(drives.change_dir("\\"), NO_ERROR);
     EXPECT_EQ(drives.current_dir('C'), "\\");
 }
 
@@ -148,7 +148,7 @@ TEST_F(DrivesTest, RemovableDisksAndNotReady) {
     EXPECT_FALSE(drives.is_removable('C'));
     EXPECT_EQ(drives.disk_count('A'), 2);
     EXPECT_EQ(drives.status_line(), "A: disk 1 of 2");
-    ASSERT_EQ(drives.change_dir("A:\\sub"), 0);
+    ASSERT_EQ(drives.change_dir("A:\\sub"), NO_ERROR);
 
     drives.insert('A', 1);
     EXPECT_EQ(drives.inserted('A'), 1);
@@ -227,7 +227,7 @@ TEST_F(DrivesTest, DirectoryServicesErrors) {
     EXPECT_TRUE(tree.exists("c/New"));
     EXPECT_FALSE(tree.exists("c/empty"));
     EXPECT_FALSE(tree.exists("c/full/f.txt"));
-    ASSERT_EQ(drives.change_dir("C:\\full"), 0);
+    ASSERT_EQ(drives.change_dir("C:\\full"), NO_ERROR);
     EXPECT_EQ(drives.remove_dir("C:\\FULL").dos, ERROR_CURRENT_DIRECTORY);
 }
 
@@ -282,7 +282,7 @@ TEST_F(DrivesTest, OwnChangesAndHostChangesInTurn) {
     Drives drives(cfg);
     const auto create = [&](const char* path) {
         const Resolved r = drives.resolve(path);
-        ASSERT_EQ(r.error, 0) << path;
+        ASSERT_TRUE(r.error.ok()) << path;
         OpenMode mode;
         mode.write = mode.create = true;
         std::unique_ptr<OpenFile> f;
@@ -438,7 +438,7 @@ TEST_F(DrivesTest, DiskFilesShowEveryChangeSinceTheLastLook) {
                                                                                     : "error";
         };
         DriveSpace before;
-        ASSERT_EQ(drives.space('A', before), 0);
+        ASSERT_EQ(drives.space('A', before), NO_ERROR);
         EXPECT_EQ(drives.resolve("A:\\CHANGED.TXT").found.size, old_bytes.size());
         EXPECT_EQ(whole(), old_bytes);
         c.change(drives, file);
@@ -447,7 +447,7 @@ TEST_F(DrivesTest, DiskFilesShowEveryChangeSinceTheLastLook) {
         EXPECT_EQ(after.found.readonly, c.readonly);
         EXPECT_EQ(whole(), c.bytes);
         DriveSpace now;
-        ASSERT_EQ(drives.space('A', now), 0);
+        ASSERT_EQ(drives.space('A', now), NO_ERROR);
         EXPECT_EQ(before.free_units + clusters(old_bytes.size(), before),
                   now.free_units + clusters(c.bytes.size(), now));
         fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);

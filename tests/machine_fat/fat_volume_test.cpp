@@ -30,7 +30,7 @@ class ImageVolume : public testing::Test {
     std::unique_ptr<machine::OpenFile> open(const std::string& path, const OpenMode& mode,
                                             int& error) {
         EntryInfo at;
-        error = volume->lookup(dos_parts(path), at);
+        error = volume->lookup(dos_parts(path), at).dos;
         std::unique_ptr<machine::OpenFile> f;
         if (error == 0) error = volume->open(dos_parts(path), at, mode, f).dos;
         return f;
@@ -43,19 +43,19 @@ class ImageVolume : public testing::Test {
 
 TEST_F(ImageVolume, LookupTellsWhatIsThere) {
     EntryInfo e;
-    ASSERT_EQ(volume->lookup(dos_parts("tl5.mdm"), e), 0);
+    ASSERT_EQ(volume->lookup(dos_parts("tl5.mdm"), e), NO_ERROR);
     EXPECT_TRUE(e.exists);
     EXPECT_FALSE(e.is_dir);
     EXPECT_EQ(e.size, 12u);
     EXPECT_EQ(e.name, "TL5.MDM");
     EXPECT_TRUE(e.host.empty());
     EntryInfo again;
-    ASSERT_EQ(volume->lookup(dos_parts("TL5.MDM"), again), 0);
+    ASSERT_EQ(volume->lookup(dos_parts("TL5.MDM"), again), NO_ERROR);
     EXPECT_EQ(e.key, again.key);
-    ASSERT_EQ(volume->lookup(dos_parts("New.Txt"), e), 0);
+    ASSERT_EQ(volume->lookup(dos_parts("New.Txt"), e), NO_ERROR);
     EXPECT_FALSE(e.exists);
     EXPECT_EQ(volume->lookup(dos_parts("NODIR\\X"), e), ERROR_PATH_NOT_FOUND);
-    ASSERT_EQ(volume->lookup({}, e), 0);
+    ASSERT_EQ(volume->lookup({}, e), NO_ERROR);
     EXPECT_TRUE(e.root);
     EXPECT_TRUE(e.is_dir);
 }
@@ -90,7 +90,7 @@ TEST_F(ImageVolume, OpenFilesKeepAPositionAndOutliveTheVolume) {
     auto v = mount(img);
     ASSERT_NE(v, nullptr);
     machine::fat::FatNode node;
-    ASSERT_EQ(v->lookup(parts("TL5.MDM"), node), 0);
+    ASSERT_EQ(v->lookup(parts("TL5.MDM"), node), NO_ERROR);
     EXPECT_EQ(node.entry.stamp, stamp);
 }
 
@@ -121,10 +121,10 @@ TEST_F(ImageVolume, AnInitialSizeWithoutRoomLeavesNothingBehind) {
     EXPECT_EQ(open("BIG.DAT", mode, err), nullptr);
     EXPECT_EQ(err, ERROR_DISK_FULL);
     EntryInfo e;
-    ASSERT_EQ(volume->lookup(dos_parts("BIG.DAT"), e), 0);
+    ASSERT_EQ(volume->lookup(dos_parts("BIG.DAT"), e), NO_ERROR);
     EXPECT_FALSE(e.exists);
     machine::VolumeSpace after;
-    ASSERT_EQ(volume->space(after), 0);
+    ASSERT_EQ(volume->space(after), NO_ERROR);
     EXPECT_EQ(after.free_units, before.free_units);
     EXPECT_EQ(after.units * after.sectors_per_unit * after.bytes_per_sector, 713u * 1024u);
 
@@ -141,19 +141,19 @@ TEST_F(ImageVolume, AnInitialSizeWithoutRoomLeavesNothingBehind) {
 
 TEST_F(ImageVolume, ListIsSortedAndDirectoriesComeAndGo) {
     EntryInfo at;
-    ASSERT_EQ(volume->lookup(dos_parts("ZED"), at), 0);
+    ASSERT_EQ(volume->lookup(dos_parts("ZED"), at), NO_ERROR);
     ASSERT_TRUE(volume->make_dir(dos_parts("ZED"), at).ok());
-    ASSERT_EQ(volume->lookup(dos_parts("ABC"), at), 0);
+    ASSERT_EQ(volume->lookup(dos_parts("ABC"), at), NO_ERROR);
     ASSERT_TRUE(volume->make_dir(dos_parts("ABC"), at).ok());
-    ASSERT_EQ(volume->lookup({}, at), 0);
+    ASSERT_EQ(volume->lookup({}, at), NO_ERROR);
     std::vector<machine::DirEntry> list;
     ASSERT_TRUE(volume->list({}, at, list).ok());
     std::vector<std::string> names;
     for (const auto& e : list) names.push_back(e.name);
     EXPECT_EQ(names, (std::vector<std::string>{"ABC", "TL5.MDM", "ZED"}));
-    ASSERT_EQ(volume->lookup(dos_parts("ZED"), at), 0);
+    ASSERT_EQ(volume->lookup(dos_parts("ZED"), at), NO_ERROR);
     EXPECT_TRUE(volume->remove_dir(dos_parts("ZED"), at).ok());
-    ASSERT_EQ(volume->lookup(dos_parts("TL5.MDM"), at), 0);
+    ASSERT_EQ(volume->lookup(dos_parts("TL5.MDM"), at), NO_ERROR);
     EXPECT_TRUE(volume->remove_file(dos_parts("TL5.MDM"), at).ok());
     volume.reset();
     expect_clean(img);

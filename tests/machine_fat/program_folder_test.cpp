@@ -62,7 +62,7 @@ class ProgramFolderTest : public testing::Test {
         cfg.start_drive = 'C';
         drives = std::make_unique<machine::Drives>(cfg);
         drives->select_drive('C');
-        ASSERT_EQ(drives->change_dir("C:\\TL5"), 0);
+        ASSERT_EQ(drives->change_dir("C:\\TL5"), NO_ERROR);
     }
 
     void put(const std::string& dos, const std::string& content) {

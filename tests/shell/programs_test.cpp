@@ -49,7 +49,7 @@ TEST_P(HostProgram, RunsFromTheCurrentDirectory) {
     if (l.command != nullptr) cfg.programs["TL5DOS.EXE"] = l.command;
     boot();
     ASSERT_TRUE(m->drives.select_drive('C'));
-    ASSERT_EQ(m->drives.change_dir("C:\\TL5"), 0);
+    ASSERT_EQ(m->drives.change_dir("C:\\TL5"), NO_ERROR);
     run_lines("@echo off\ntl5dos \"setport COM2\"\nif errorlevel 1 echo failed\n");
     EXPECT_EQ(front.out, l.expected);
 }

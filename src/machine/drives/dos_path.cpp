@@ -70,7 +70,7 @@ SplitPath split_dos_path(std::string_view path, char current_drive) {
     return out;
 }
 
-int walk_dos_parts(std::vector<DosName>& dir, const std::vector<std::string>& parts) {
+FsResult walk_dos_parts(std::vector<DosName>& dir, const std::vector<std::string>& parts) {
     for (const std::string& part : parts) {
         if (part == ".") continue;
         if (part == "..") {
@@ -82,7 +82,7 @@ int walk_dos_parts(std::vector<DosName>& dir, const std::vector<std::string>& pa
         if (!name) return ERROR_PATH_NOT_FOUND;
         dir.push_back(std::move(*name));
     }
-    return 0;
+    return {};
 }
 
 std::string dos_path_text(char drive, const std::vector<DosName>& parts) {

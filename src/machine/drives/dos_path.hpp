@@ -2,6 +2,8 @@
 // '.' and '..' resolved, each part cut to 8.3 as DOS does.
 #pragma once
 
+#include "machine/drives/fs_result.hpp"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,15 +25,15 @@ std::optional<DosName> dos_name(std::string_view part);
 
 // A path split into its drive and parts, not yet joined to a current directory.
 struct SplitPath {
-    int error = 0; // DOS error number
+    FsResult error;
     char drive = 0;
     bool absolute = false;
     std::vector<std::string> parts; // raw, '.' and '..' included
 };
 SplitPath split_dos_path(std::string_view path, char current_drive);
 
-// Applies parts to dir ('..' past the root fails): a DOS error, or 0.
-int walk_dos_parts(std::vector<DosName>& dir, const std::vector<std::string>& parts);
+// Applies parts to dir ('..' past the root fails).
+FsResult walk_dos_parts(std::vector<DosName>& dir, const std::vector<std::string>& parts);
 
 // "C:\TL5\INS_$$$"; "C:\" for the root.
 std::string dos_path_text(char drive, const std::vector<DosName>& parts);

@@ -31,7 +31,7 @@ FsResult Drives::read_whole(const Resolved& r, std::string& out) {
 
 FsResult Drives::make_dir(const std::string& dos_path) {
     const Resolved r = resolve(dos_path);
-    if (r.error != 0) return FsResult::error(r.error);
+    if (!r.error.ok()) return r.error;
     if (r.exists) return FsResult::error(ERROR_ACCESS_DENIED);
     if (r.readonly) return FsResult::error(ERROR_WRITE_PROTECT);
     const FsResult made = volume(r.volume)->make_dir(r.parts, r.found);
@@ -41,7 +41,7 @@ FsResult Drives::make_dir(const std::string& dos_path) {
 
 FsResult Drives::remove_dir(const std::string& dos_path) {
     const Resolved r = resolve(dos_path);
-    if (r.error != 0) return FsResult::error(r.error);
+    if (!r.error.ok()) return r.error;
     if (!r.exists || !r.is_dir) return FsResult::error(ERROR_PATH_NOT_FOUND);
     if (r.root) return FsResult::error(ERROR_ACCESS_DENIED);
     const Drive* d = find(r.volume.letter);
@@ -52,7 +52,7 @@ FsResult Drives::remove_dir(const std::string& dos_path) {
 
 FsResult Drives::remove_file(const std::string& dos_path) {
     const Resolved r = resolve(dos_path);
-    if (r.error != 0) return FsResult::error(r.error);
+    if (!r.error.ok()) return r.error;
     if (!r.exists) return FsResult::error(ERROR_FILE_NOT_FOUND);
     if (r.is_dir) return FsResult::error(ERROR_ACCESS_DENIED);
     if (r.readonly) return FsResult::error(ERROR_WRITE_PROTECT);
@@ -65,7 +65,7 @@ FsResult Drives::remove_file(const std::string& dos_path) {
 FsResult Drives::list_dir(const std::string& dos_path, std::vector<DirEntry>& out) const {
     out.clear();
     const Resolved r = resolve(dos_path);
-    if (r.error != 0) return FsResult::error(r.error);
+    if (!r.error.ok()) return r.error;
     if (!r.exists || !r.is_dir) return FsResult::error(ERROR_PATH_NOT_FOUND);
     return volume(r.volume)->list(r.parts, r.found, out);
 }

@@ -11,7 +11,7 @@ Resolved Drives::resolve(const std::string& dos_path) const {
         return r;
     }
     const SplitPath split = split_dos_path(dos_path, current_);
-    if (split.error != 0) {
+    if (!split.error.ok()) {
         r.error = split.error;
         return r;
     }
@@ -22,14 +22,14 @@ Resolved Drives::resolve(const std::string& dos_path) const {
     }
     Volume* vol = nullptr;
     r.error = medium(*d, vol, r.volume);
-    if (r.error != 0) return r;
+    if (!r.error.ok()) return r;
     r.readonly = read_only(r.volume);
     if (!split.absolute) r.parts = d->cwd;
     r.error = walk_dos_parts(r.parts, split.parts);
-    if (r.error != 0) return r;
+    if (!r.error.ok()) return r;
     r.dos = dos_path_text(split.drive, r.parts);
     r.error = vol->lookup(r.parts, r.found);
-    if (r.error != 0) return r;
+    if (!r.error.ok()) return r;
     r.host = r.found.host;
     r.exists = r.found.exists;
     r.is_dir = r.found.is_dir;

@@ -152,12 +152,12 @@ std::string Drives::current_dir(char letter) const {
     return out.empty() ? "\\" : out;
 }
 
-int Drives::change_dir(const std::string& dos_path) {
+FsResult Drives::change_dir(const std::string& dos_path) {
     const Resolved r = resolve(dos_path);
-    if (r.error != 0) return r.error;
+    if (!r.error.ok()) return r.error;
     if (!r.exists || !r.is_dir) return ERROR_PATH_NOT_FOUND;
     find(r.volume.letter)->cwd = r.parts;
-    return 0;
+    return {};
 }
 
 bool Drives::present(VolumeId v) const {
@@ -166,8 +166,8 @@ bool Drives::present(VolumeId v) const {
     return d->cfg.removable ? d->cfg.inserted == v.disk && v.disk >= 0 : v.disk == -1;
 }
 
-int Drives::readable(VolumeId v) const {
-    if (present(v)) return 0;
+FsResult Drives::readable(VolumeId v) const {
+    if (present(v)) return {};
     const Drive* d = find(v.letter);
     if (d == nullptr) return ERROR_INVALID_DRIVE;
     return d->cfg.inserted < 0 ? ERROR_NOT_READY : ERROR_WRONG_DISK;
@@ -201,14 +201,15 @@ Volume* Drives::volume(VolumeId v) const {
     return d->volumes[i].get();
 }
 
-int Drives::medium(const Drive& d, Volume*& vol, VolumeId& v) const {
+FsResult Drives::medium(const Drive& d, Volume*& vol, VolumeId& v) const {
     v = VolumeId{d.cfg.letter, -1};
     if (d.cfg.removable) {
         if (d.cfg.inserted < 0) return ERROR_NOT_READY;
         v.disk = d.cfg.inserted;
     }
     vol = volume(v);
-    return vol == nullptr ? ERROR_NOT_READY : 0;
+    if (vol == nullptr) return ERROR_NOT_READY;
+    return {};
 }
 
 void Drives::rescan(VolumeId v) {

@@ -27,10 +27,10 @@ struct VolumeId {
     auto operator<=>(const VolumeId&) const = default;
 };
 
-// A DOS path resolved against the drives. When error is 0 the path's
+// A DOS path resolved against the drives. When error is ok() the path's
 // directories exist; `exists` tells whether its last part does.
 struct Resolved {
-    int error = 0; // DOS error number
+    FsResult error;
     VolumeId volume;
     std::string dos;  // canonical, e.g. "C:\TL5\INS_$$$"
     DosParts parts;   // the canonical path below the root
@@ -78,14 +78,14 @@ class Drives {
 
     // Current directory of a drive without its letter, e.g. "\TL5".
     std::string current_dir(char letter) const;
-    int change_dir(const std::string& dos_path); // DOS error, or 0
+    FsResult change_dir(const std::string& dos_path);
 
     // A DOS path ("A:tl5.mdm", "\install.bat", "C:\TL5\x") against the
     // drives, confined to the drive's medium.
     Resolved resolve(const std::string& dos_path) const;
     // True while the volume is still in its drive.
     bool present(VolumeId v) const;
-    int readable(VolumeId v) const; // DOS error when the volume is gone, or 0
+    FsResult readable(VolumeId v) const; // an error when the volume is gone
     bool read_only(VolumeId v) const;
 
     // Opens (or creates) the file that resolve() just gave; the caller has
@@ -97,7 +97,7 @@ class Drives {
     // The host file of a resolved path, or the image that holds it.
     std::string where(const Resolved& r) const;
     // Space: total and free allocation units of the medium in a drive.
-    int space(char letter, DriveSpace& out) const;
+    FsResult space(char letter, DriveSpace& out) const;
     // Files on v may have changed behind the machine's back (a host program ran).
     void rescan(VolumeId v);
 
@@ -119,8 +119,8 @@ class Drives {
     const Drive* find(char letter) const;
     Drive* find(char letter);
     Volume* volume(VolumeId v) const;
-    // The medium in the drive, or a DOS error.
-    int medium(const Drive& d, Volume*& vol, VolumeId& v) const;
+    // The medium in the drive, or an error.
+    FsResult medium(const Drive& d, Volume*& vol, VolumeId& v) const;
 
     std::vector<Drive> drives_;
     char current_ = 'A';

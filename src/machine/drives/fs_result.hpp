@@ -10,9 +10,23 @@ namespace machine {
 struct FsResult {
     int dos = NO_ERROR; // decided by the drives
     int host_errno = 0; // a host call failed with this errno
+
+    FsResult() = default;
+    // A DOS error by its name, as in `return ERROR_ACCESS_DENIED;`.
+    FsResult(DosError error) : dos(error) {}
+    static FsResult error(int dos) {
+        FsResult r;
+        r.dos = dos;
+        return r;
+    }
+    static FsResult host(int err) {
+        FsResult r;
+        r.host_errno = err;
+        return r;
+    }
+
     bool ok() const { return dos == NO_ERROR && host_errno == 0; }
-    static FsResult error(int dos) { return FsResult{dos, 0}; }
-    static FsResult host(int err) { return FsResult{NO_ERROR, err}; }
+    bool operator==(const FsResult&) const = default;
 };
 
 } // namespace machine

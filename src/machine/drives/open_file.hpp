@@ -53,9 +53,9 @@ class OpenFile {
     // Reads up to n bytes at the position; got is 0 at the end.
     virtual FsResult read(void* data, std::size_t n, std::size_t& got) = 0;
     // Writes at the position (at the end when opened to append). A medium
-    // that fills up takes what fits and gives disk_full.
+    // that fills up takes what fits and gives ERROR_DISK_FULL.
     virtual FsResult write(const void* data, std::size_t n, std::size_t& written) = 0;
-    // A position before the start gives invalid_parameter.
+    // A position before the start gives ERROR_INVALID_PARAMETER.
     virtual FsResult seek(std::int64_t offset, Whence whence, std::uint64_t& position) = 0;
     virtual FsResult size(std::uint64_t& out) = 0;
     virtual FsResult info(FileInfo& out) = 0;

@@ -55,7 +55,7 @@ FsResult RecordedFile::close_reporting(std::optional<ClosedFigures>& after) {
 FileFacts RecordedFile::facts_now() {
     FileFacts facts;
     const Resolved r = drives_.resolve(dos_);
-    if (r.error != 0 || !r.exists || r.volume != volume_) return facts;
+    if (!r.error.ok() || !r.exists || r.volume != volume_) return facts;
     std::unique_ptr<OpenFile> f;
     OpenMode mode;
     mode.read = true;

@@ -72,23 +72,24 @@ class Volume {
   public:
     virtual ~Volume() = default;
 
-    // 0 with `out` filled when every directory of parts exists (the last
-    // part may be missing); otherwise path_not_found, file_not_found for a
-    // last part that cannot be read, or not_ready when the medium is gone.
-    virtual int lookup(const DosParts& parts, EntryInfo& out) = 0;
+    // ok() with `out` filled when every directory of parts exists (the last
+    // part may be missing); otherwise ERROR_PATH_NOT_FOUND,
+    // ERROR_FILE_NOT_FOUND for a last part that cannot be read, or
+    // ERROR_NOT_READY when the medium is gone.
+    virtual FsResult lookup(const DosParts& parts, EntryInfo& out) = 0;
 
     // Opens an existing regular file or creates a missing one (mode.create);
     // the caller has checked sharing and a read-only medium. A directory
     // with no slot left or a medium without room for initial_size refuses
-    // (access_denied, disk_full: nothing is left behind).
+    // (ERROR_ACCESS_DENIED, ERROR_DISK_FULL: nothing is left behind).
     virtual FsResult open(const DosParts& parts, const EntryInfo& at, const OpenMode& mode,
                           std::unique_ptr<OpenFile>& out) = 0;
 
-    // `at` missing: a new directory (access_denied when there is no room).
+    // `at` missing: a new directory (ERROR_ACCESS_DENIED when there is no room).
     virtual FsResult make_dir(const DosParts& parts, const EntryInfo& at) = 0;
-    // `at` an existing directory other than the root: access_denied unless empty.
+    // `at` an existing directory other than the root: ERROR_ACCESS_DENIED unless empty.
     virtual FsResult remove_dir(const DosParts& parts, const EntryInfo& at) = 0;
-    // `at` an existing file: access_denied when it has the read-only attribute.
+    // `at` an existing file: ERROR_ACCESS_DENIED when it has the read-only attribute.
     virtual FsResult remove_file(const DosParts& parts, const EntryInfo& at) = 0;
     // `at` an existing directory: its entries, sorted by name, one per DOS name.
     virtual FsResult list(const DosParts& parts, const EntryInfo& at,
@@ -96,8 +97,8 @@ class Volume {
     // `at` an existing regular file: every byte it holds now.
     virtual FsResult read_whole(const DosParts& parts, const EntryInfo& at, std::string& out);
 
-    // not_ready when the medium is gone.
-    virtual int space(VolumeSpace& out) = 0;
+    // ERROR_NOT_READY when the medium is gone.
+    virtual FsResult space(VolumeSpace& out) = 0;
     virtual std::uint64_t cluster_bytes() const = 0;
     // The medium refuses every write (a read-only image or disk).
     virtual bool read_only() const = 0;

@@ -80,7 +80,7 @@ class FatImage {
     // file twice shares its state.
     int open(const FatPath& path, const FatOpen& how, int& file, bool& created);
     int read(int file, std::uint64_t at, std::span<std::uint8_t> out, std::size_t& got);
-    // A full volume writes what fits and gives disk_full.
+    // A full volume writes what fits and gives ERROR_DISK_FULL.
     int write(int file, std::uint64_t at, std::span<const std::uint8_t> data, std::size_t& written);
     int set_size(int file, std::uint32_t size);
     std::uint32_t size(int file) const;

@@ -31,16 +31,16 @@ class FatVolume final : public Volume {
     explicit FatVolume(std::shared_ptr<fat::FatImage> image)
         : image_(std::move(image)), space_(next_space()) {}
 
-    int lookup(const DosParts& parts, EntryInfo& out) override {
+    FsResult lookup(const DosParts& parts, EntryInfo& out) override {
         out = EntryInfo{};
         out.root = parts.empty();
         fat::FatNode node;
         const int err = image_->lookup(fat_path(parts), node);
         if (err == ERROR_FILE_NOT_FOUND) {
             out.name = parts.back().given;
-            return NO_ERROR;
+            return {};
         }
-        if (err != 0) return err;
+        if (err != 0) return result(err);
         out.exists = true;
         out.is_dir = node.is_dir();
         out.regular = !out.is_dir;
@@ -49,7 +49,7 @@ class FatVolume final : public Volume {
         out.key = FileKey{space_, 0, node.entry_at};
         out.name = node.name;
         out.where = node.entry_at;
-        return NO_ERROR;
+        return {};
     }
 
     FsResult open(const DosParts& parts, const EntryInfo&, const OpenMode& mode,
@@ -100,13 +100,13 @@ class FatVolume final : public Volume {
         return result(NO_ERROR);
     }
 
-    int space(VolumeSpace& out) override {
+    FsResult space(VolumeSpace& out) override {
         const fat::FatLayout& l = image_->layout();
         out.bytes_per_sector = l.bytes_per_sector;
         out.sectors_per_unit = l.sectors_per_cluster;
         out.units = l.clusters;
         out.free_units = image_->free_clusters();
-        return NO_ERROR;
+        return {};
     }
     std::uint64_t cluster_bytes() const override { return image_->layout().cluster_bytes(); }
     bool read_only() const override { return image_->read_only(); }

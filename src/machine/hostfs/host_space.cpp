@@ -116,19 +116,19 @@ std::uint64_t HostSpace::grow(const std::string& root, std::uint64_t old_size,
     return std::max(reach, old_size);
 }
 
-int HostSpace::entry_room(const std::string& root, const std::string& dir, bool is_root) {
-    if (m_.format_bytes == 0) return 0;
+FsResult HostSpace::entry_room(const std::string& root, const std::string& dir, bool is_root) {
+    if (m_.format_bytes == 0) return {};
     names_.catch_up();
     std::uint64_t entries = 0;
     names_.count(dir, entries);
     const DiskGeometry g = disk_geometry(m_.format_bytes);
-    if (is_root) return entries < g.root_entries ? 0 : ERROR_ACCESS_DENIED;
+    if (is_root) return entries < g.root_entries ? NO_ERROR : ERROR_ACCESS_DENIED;
     // "." and ".." take the first two slots of a subdirectory.
     const std::uint64_t cluster = g.cluster_bytes();
     const std::uint64_t now = round_up((entries + 2) * 32, cluster);
     const std::uint64_t after = round_up((entries + 3) * 32, cluster);
-    if (after == now) return 0;
-    return grow(root, now, after) >= after ? 0 : ERROR_ACCESS_DENIED;
+    if (after == now) return {};
+    return grow(root, now, after) >= after ? NO_ERROR : ERROR_ACCESS_DENIED;
 }
 
 bool HostSpace::room_for_dir(const std::string& root) {

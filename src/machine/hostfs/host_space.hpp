@@ -39,8 +39,8 @@ class HostSpace {
     // A file grows from old_size to wanted bytes: the size it may reach
     // (wanted, or less when the medium fills up). Counts the growth.
     std::uint64_t grow(const std::string& root, std::uint64_t old_size, std::uint64_t wanted);
-    // Whether dir takes one more entry: access_denied when it cannot.
-    int entry_room(const std::string& root, const std::string& dir, bool is_root);
+    // Whether dir takes one more entry: ERROR_ACCESS_DENIED when it cannot.
+    FsResult entry_room(const std::string& root, const std::string& dir, bool is_root);
     // A new directory takes one cluster of a formatted disk.
     bool room_for_dir(const std::string& root);
     // Files changed in a way grow() did not see.

@@ -77,7 +77,7 @@ void fill(EntryInfo& out, const struct stat& st) {
 std::shared_ptr<HostVolume> HostVolume::make(const HostMedium& m) {
     auto v = std::shared_ptr<HostVolume>(new HostVolume(m));
     // Free space given in the options shrinks by what is written later.
-    if (m.fixed && m.free && v->find_root() == 0) v->space_.set_baseline(v->root_);
+    if (m.fixed && m.free && v->find_root().ok()) v->space_.set_baseline(v->root_);
     return v;
 }
 
@@ -97,11 +97,11 @@ void HostVolume::drop_whole() {
     whole_look_ = 0;
 }
 
-int HostVolume::find_root() {
+FsResult HostVolume::find_root() {
     names_.catch_up();
     // Looked for again only when its names are no longer held: the folder
     // went, moved, was never read, or the volume was rescanned.
-    if (!root_.empty() && names_.holds(root_)) return 0;
+    if (!root_.empty() && names_.holds(root_)) return {};
     // A folder that is not there is a drive without a medium; its real path
     // is worked out again only when the folder is another one.
     struct stat st {};
@@ -117,7 +117,7 @@ int HostVolume::find_root() {
         root_folder_ = folder;
     }
     names_.hold(root_);
-    return 0;
+    return {};
 }
 
 void HostVolume::rescan() {
@@ -126,9 +126,9 @@ void HostVolume::rescan() {
     space_.changed();
 }
 
-int HostVolume::lookup(const DosParts& parts, EntryInfo& out) {
+FsResult HostVolume::lookup(const DosParts& parts, EntryInfo& out) {
     out = EntryInfo{};
-    if (const int err = find_root(); err != 0) return err;
+    if (const FsResult r = find_root(); !r.ok()) return r;
     std::string dir = root_;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const bool last = i + 1 == parts.size();
@@ -137,7 +137,7 @@ int HostVolume::lookup(const DosParts& parts, EntryInfo& out) {
             if (!last) return ERROR_PATH_NOT_FOUND;
             out.host = out.entry = join(dir, parts[i].given);
             out.name = parts[i].given;
-            return 0;
+            return {};
         }
         const std::string entry = join(dir, found.name);
         // A directory on the way (not a link) needs no look of its own.
@@ -168,18 +168,19 @@ int HostVolume::lookup(const DosParts& parts, EntryInfo& out) {
         out.host = target;
         out.entry = entry;
         out.name = parts[i].upper;
-        return 0;
+        return {};
     }
     out.host = out.entry = root_;
     out.exists = out.is_dir = out.root = true;
-    return 0;
+    return {};
 }
 
 FsResult HostVolume::open(const DosParts& parts, const EntryInfo& at, const OpenMode& mode,
                           std::unique_ptr<OpenFile>& out) {
     if (!at.exists) {
-        if (const int err = space_.entry_room(root_, parent(at.host), parts.size() <= 1); err != 0)
-            return FsResult::error(err);
+        if (const FsResult r = space_.entry_room(root_, parent(at.host), parts.size() <= 1);
+            !r.ok())
+            return r;
     }
     int flags = O_NOFOLLOW | O_CLOEXEC;
     flags |= mode.read && mode.write ? O_RDWR : mode.write ? O_WRONLY : O_RDONLY;
@@ -220,8 +221,8 @@ FsResult HostVolume::open(const DosParts& parts, const EntryInfo& at, const Open
 }
 
 FsResult HostVolume::make_dir(const DosParts& parts, const EntryInfo& at) {
-    if (const int err = space_.entry_room(root_, parent(at.host), parts.size() <= 1); err != 0)
-        return FsResult::error(err);
+    if (const FsResult r = space_.entry_room(root_, parent(at.host), parts.size() <= 1); !r.ok())
+        return r;
     // On a formatted disk a new directory takes one cluster; a full disk
     // refuses it as DOS does.
     if (!space_.room_for_dir(root_)) return FsResult::error(ERROR_ACCESS_DENIED);
@@ -269,7 +270,7 @@ FsResult HostVolume::list(const DosParts& parts, const EntryInfo& at, std::vecto
         // that differ in case and the same confinement of links.
         path.back() = *dos_name(name);
         EntryInfo e;
-        if (lookup(path, e) != 0 || !e.exists) continue;
+        if (!lookup(path, e).ok() || !e.exists) continue;
         DirEntry de;
         de.name = path.back().upper;
         de.host = e.host;
@@ -324,10 +325,10 @@ FsResult HostVolume::read_open_whole(std::uint64_t size, std::string& out) {
     return res;
 }
 
-int HostVolume::space(VolumeSpace& out) {
-    if (const int err = find_root(); err != 0) return err;
+FsResult HostVolume::space(VolumeSpace& out) {
+    if (const FsResult r = find_root(); !r.ok()) return r;
     space_.figures(root_, out);
-    return 0;
+    return {};
 }
 
 } // namespace machine

@@ -19,7 +19,7 @@ class HostVolume final : public Volume, public std::enable_shared_from_this<Host
     HostVolume(const HostVolume&) = delete;
     HostVolume& operator=(const HostVolume&) = delete;
 
-    int lookup(const DosParts& parts, EntryInfo& out) override;
+    FsResult lookup(const DosParts& parts, EntryInfo& out) override;
     FsResult open(const DosParts& parts, const EntryInfo& at, const OpenMode& mode,
                   std::unique_ptr<OpenFile>& out) override;
     FsResult make_dir(const DosParts& parts, const EntryInfo& at) override;
@@ -27,7 +27,7 @@ class HostVolume final : public Volume, public std::enable_shared_from_this<Host
     FsResult remove_file(const DosParts& parts, const EntryInfo& at) override;
     FsResult list(const DosParts& parts, const EntryInfo& at, std::vector<DirEntry>& out) override;
     FsResult read_whole(const DosParts& parts, const EntryInfo& at, std::string& out) override;
-    int space(VolumeSpace& out) override;
+    FsResult space(VolumeSpace& out) override;
     std::uint64_t cluster_bytes() const override { return space_.cluster_bytes(); }
     bool read_only() const override { return medium_.readonly; }
     void rescan() override;
@@ -41,9 +41,9 @@ class HostVolume final : public Volume, public std::enable_shared_from_this<Host
 
   private:
     explicit HostVolume(const HostMedium& m);
-    // The folder, checked for again when its names are not held; not_ready
+    // The folder, checked for again when its names are not held; ERROR_NOT_READY
     // when it is not there.
-    int find_root();
+    FsResult find_root();
     void drop_whole();
     // The rest of whole_fd_'s file from its start, size bytes expected.
     FsResult read_open_whole(std::uint64_t size, std::string& out);

@@ -78,7 +78,7 @@ bool read_host(const std::string& path, std::string& out) {
 // Whether the medium has room for the file at r to hold `bytes`.
 bool room_for(const Drives& drives, const Resolved& r, std::uint64_t bytes) {
     DriveSpace space;
-    if (drives.space(r.volume.letter, space) != 0) return false;
+    if (!drives.space(r.volume.letter, space).ok()) return false;
     const std::uint64_t unit = std::uint64_t{space.bytes_per_sector} * space.sectors_per_unit;
     if (unit == 0) return false;
     const auto units = [&](std::uint64_t n) { return (n + unit - 1) / unit; };
@@ -157,7 +157,7 @@ std::string ProgramFolder::dos_path(const std::string& dos_name) const {
 
 FsResult ProgramFolder::copy_in(Drives& drives, const std::string& dos_name) {
     const Resolved r = drives.resolve(dos_path(dos_name));
-    if (r.error != 0) return FsResult::error(r.error);
+    if (!r.error.ok()) return r.error;
     if (!r.exists || r.is_dir || !r.found.regular) return {};
     OpenMode mode;
     mode.read = true;
@@ -190,7 +190,7 @@ std::string ProgramFolder::put_back(Drives& drives, const std::string& dos_name,
                                     const std::string& content, std::time_t written,
                                     const Staged* before) {
     const Resolved r = drives.resolve(dos_path(dos_name));
-    if (r.error != 0) return why(FsResult::error(r.error));
+    if (!r.error.ok()) return why(r.error);
     // A disk changed while the program ran is another medium now.
     if (r.volume != dir_.volume) return why(FsResult::error(ERROR_WRONG_DISK));
     if (r.readonly) return why(FsResult::error(ERROR_WRITE_PROTECT));
@@ -260,7 +260,7 @@ std::vector<std::string> ProgramFolder::write_back(Drives& drives) {
         // Judged before reading: a file far too big for the disk is not
         // brought into memory.
         const Resolved target = drives.resolve(dos_path(dn->upper));
-        if (target.error == 0 && target.volume == dir_.volume &&
+        if (target.error.ok() && target.volume == dir_.volume &&
             (before == nullptr || bytes != before->content.size()) &&
             !room_for(drives, target, bytes)) {
             problem(dn->upper, why(FsResult::error(ERROR_DISK_FULL)));

@@ -12,7 +12,7 @@ ProgramRun start_program_file(Machine& m, const Resolved& file, const std::strin
         file.parts.empty() ? nullptr : m.programs.command_for(file.parts.back().upper);
     if (command == nullptr) return {StartOutcome::NoCommand, {}};
     const Resolved current = m.drives.resolve(".");
-    if (current.error != 0 || !current.exists || !current.is_dir)
+    if (!current.error.ok() || !current.exists || !current.is_dir)
         return {StartOutcome::NoCurrentDirectory, {}};
     // A directory without a host folder (on an image) lends the program
     // copies of its files in a folder of its own.
