@@ -23,7 +23,7 @@ constexpr std::size_t MAX_ENTRIES = 256;
 
 void walk(FatImage& v, FatPath& dir, std::size_t& budget) {
     std::vector<FatNode> list;
-    if (v.list(dir, list) != 0) return;
+    if (!v.list(dir, list).ok()) return;
     for (const FatNode& n : list) {
         if (budget == 0) return;
         --budget;
@@ -33,11 +33,11 @@ void walk(FatImage& v, FatPath& dir, std::size_t& budget) {
         } else {
             int file = 0;
             bool created = false;
-            if (v.open(dir, {}, file, created) == 0) {
+            if (v.open(dir, {}, file, created).ok()) {
                 std::uint8_t buf[4096];
                 std::size_t got = 0;
                 for (std::uint64_t at = 0; at < 65536; at += sizeof buf)
-                    if (v.read(file, at, buf, got) != 0 || got == 0) break;
+                    if (!v.read(file, at, buf, got).ok() || got == 0) break;
                 v.close(file);
             }
         }
@@ -53,12 +53,12 @@ bool write_file(FatImage& v, const FatPath& path, const std::string& text, bool 
     how.truncate = !append;
     int file = 0;
     bool created = false;
-    if (v.open(path, how, file, created) != 0) return false;
+    if (!v.open(path, how, file, created).ok()) return false;
     std::size_t n = 0;
-    const int err =
+    const machine::FsResult err =
         v.write(file, append ? v.size(file) : 0,
                 std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), n);
-    return v.close(file) == 0 && err == 0 && n == text.size();
+    return v.close(file).ok() && err.ok() && n == text.size();
 }
 
 } // namespace
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t budget = MAX_ENTRIES;
         walk(*v, root, budget);
         std::vector<FatNode> list;
-        if (v->list({}, list) == 0 && !list.empty()) {
+        if (v->list({}, list).ok() && !list.empty()) {
             const FatPath first{list.front().name};
             if (list.front().is_dir()) {
                 v->make_dir({list.front().name, "NEWDIR"});
@@ -98,18 +98,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto again = FatImage::mount(path, true, error);
         if (!again) __builtin_trap();
         FatNode n;
-        if (wrote && again->lookup({"FUZZ.TXT"}, n) == 0) {
+        if (wrote && again->lookup({"FUZZ.TXT"}, n).ok()) {
             int file = 0;
             bool created = false;
-            if (again->open({"FUZZ.TXT"}, {}, file, created) == 0) {
+            if (again->open({"FUZZ.TXT"}, {}, file, created).ok()) {
                 std::string back(again->size(file), '\0');
                 std::size_t got = 0;
-                if (again->read(
-                        file, 0,
-                        std::span(reinterpret_cast<std::uint8_t*>(back.data()), back.size()),
-                        got) == 0 &&
-                    back != text)
-                    __builtin_trap();
+                const std::span bytes(reinterpret_cast<std::uint8_t*>(back.data()), back.size());
+                if (again->read(file, 0, bytes, got).ok() && back != text) __builtin_trap();
                 again->close(file);
             }
         }

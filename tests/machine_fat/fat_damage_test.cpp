@@ -28,7 +28,7 @@ class DamagedImage : public testing::Test {
 
     static std::uint32_t first_cluster(FatImage& v, const std::string& name) {
         machine::fat::FatNode n;
-        EXPECT_EQ(v.lookup(parts(name), n), 0);
+        EXPECT_EQ(v.lookup(parts(name), n), NO_ERROR);
         return n.entry.first_cluster;
     }
 
@@ -53,7 +53,7 @@ class DamagedImage : public testing::Test {
         auto v = mount(img);
         ASSERT_NE(v, nullptr);
         EXPECT_EQ(read_all(*v, "DIR\\C.TXT"), "cee");
-        EXPECT_EQ(write_all(*v, "NEW.BIN", pattern(3000, 9)), 0);
+        EXPECT_EQ(write_all(*v, "NEW.BIN", pattern(3000, 9)), NO_ERROR);
         EXPECT_EQ(read_all(*v, "NEW.BIN"), pattern(3000, 9));
         int file = 0;
         bool created = false;
@@ -101,7 +101,7 @@ TEST_F(DamagedImage, AFreeClusterInsideAChain) {
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(read_all(*v, "A.BIN"), "error 31");
     // The cluster that looks free is not given to a new file.
-    EXPECT_EQ(write_all(*v, "NEW.BIN", pattern(1024 * 3)), 0);
+    EXPECT_EQ(write_all(*v, "NEW.BIN", pattern(1024 * 3)), NO_ERROR);
     v.reset();
     expect_rest_usable("A.BIN");
 }
@@ -124,7 +124,7 @@ TEST_F(DamagedImage, ASizeBeyondItsChain) {
     EXPECT_EQ(read_all(*v, "A.BIN"), "error 31");
     EXPECT_EQ(write_all(*v, "A.BIN", "x"), ERROR_GEN_FAILURE);
     // Its own chain is sound: deleting it frees only its clusters.
-    EXPECT_EQ(v->remove_file(parts("A.BIN")), 0);
+    EXPECT_EQ(v->remove_file(parts("A.BIN")), NO_ERROR);
     EXPECT_EQ(read_all(*v, "B.BIN"), pattern(1500, 2));
 }
 

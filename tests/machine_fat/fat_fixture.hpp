@@ -46,36 +46,36 @@ inline std::unique_ptr<FatImage> mount(const std::string& image, const MountAs& 
 inline std::string read_all(FatImage& v, const std::string& dos) {
     int file = 0;
     bool created = false;
-    if (const int err = v.open(parts(dos), {}, file, created); err != 0)
-        return "error " + std::to_string(err);
+    if (const machine::FsResult err = v.open(parts(dos), {}, file, created); !err.ok())
+        return "error " + std::to_string(err.dos);
     std::string out(v.size(file), '\0');
     std::size_t got = 0;
-    const int err =
+    const machine::FsResult err =
         v.read(file, 0, std::span(reinterpret_cast<std::uint8_t*>(out.data()), out.size()), got);
     v.close(file);
-    if (err != 0) return "error " + std::to_string(err);
+    if (!err.ok()) return "error " + std::to_string(err.dos);
     out.resize(got);
     return out;
 }
 
-// Creates or replaces a file; 0 or the DOS error.
-inline int write_all(FatImage& v, const std::string& dos, const std::string& content,
-                     std::size_t chunk = 2048) {
+// Creates or replaces a file.
+inline machine::FsResult write_all(FatImage& v, const std::string& dos, const std::string& content,
+                                   std::size_t chunk = 2048) {
     int file = 0;
     bool created = false;
     machine::fat::FatOpen how;
     how.write = how.create = how.truncate = true;
-    if (const int err = v.open(parts(dos), how, file, created); err != 0) return err;
-    int result = 0;
-    for (std::size_t at = 0; at < content.size() && result == 0; at += chunk) {
+    if (const machine::FsResult err = v.open(parts(dos), how, file, created); !err.ok()) return err;
+    machine::FsResult result;
+    for (std::size_t at = 0; at < content.size() && result.ok(); at += chunk) {
         const std::size_t n = std::min(chunk, content.size() - at);
         std::size_t written = 0;
         result = v.write(file, at,
                          std::span(reinterpret_cast<const std::uint8_t*>(content.data() + at), n),
                          written);
     }
-    const int closed = v.close(file);
-    return result != 0 ? result : closed;
+    const machine::FsResult closed = v.close(file);
+    return result.ok() ? closed : result;
 }
 
 inline std::string file_bytes(const std::string& path) {

@@ -37,7 +37,7 @@ std::string content_of(int n) {
             if (::write(report, line.data(), line.size()) < 0) _exit(4);
             v->remove_file(parts(name_of(n - 4)));
         }
-        if (write_all(*v, name_of(n), content_of(n)) != 0) _exit(5);
+        if (!write_all(*v, name_of(n), content_of(n)).ok()) _exit(5);
         const std::string line = "c " + std::to_string(n) + "\n";
         if (::write(report, line.data(), line.size()) < 0) _exit(4);
     }
@@ -121,18 +121,18 @@ const std::string REWRITTEN = pattern(100, 9);
         bool created = false;
         machine::fat::FatOpen how;
         how.write = how.create = true;
-        if (v->open(parts("GROWN.BIN"), how, file, created) != 0) std::_Exit(4);
+        if (!v->open(parts("GROWN.BIN"), how, file, created).ok()) std::_Exit(4);
         std::size_t written = 0;
         v->write(file, size,
                  std::span(reinterpret_cast<const std::uint8_t*>(GROWN.data() + size), bytes),
                  written);
-        if (v->close(file) != 0) std::_Exit(5);
+        if (!v->close(file).ok()) std::_Exit(5);
         size += bytes;
         closed << "GROWN.BIN " << size << std::endl;
     }
-    if (write_all(*v, "CUT.BIN", CUT) != 0) std::_Exit(6);
+    if (!write_all(*v, "CUT.BIN", CUT).ok()) std::_Exit(6);
     closed << "CUT.BIN " << CUT.size() << std::endl;
-    if (write_all(*v, "CUT.BIN", REWRITTEN) != 0) std::_Exit(7);
+    if (!write_all(*v, "CUT.BIN", REWRITTEN).ok()) std::_Exit(7);
     closed << "CUT.BIN " << REWRITTEN.size() << std::endl;
     v.reset();
     std::_Exit(0); // no exit handlers: the sanitizers' leak check cannot run under strace

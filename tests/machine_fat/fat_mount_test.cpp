@@ -110,7 +110,7 @@ TEST(PartitionedImage, FirstFatPartitionOfAnMbrIsTheVolume) {
         EXPECT_EQ(v->volume_offset(), 1024u * 1024u);
         EXPECT_EQ(v->layout().fat_bits, 16);
         EXPECT_EQ(read_all(*v, "in.txt"), "partitioned");
-        EXPECT_EQ(write_all(*v, "OUT.TXT", "written here"), 0);
+        EXPECT_EQ(write_all(*v, "OUT.TXT", "written here"), NO_ERROR);
     }
     EXPECT_EQ(mtype(at, "OUT.TXT"), "written here");
     const std::string part = dir / "part.img"; // fsck.fat takes no offset

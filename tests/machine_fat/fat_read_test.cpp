@@ -54,7 +54,7 @@ TEST_F(FilledImage, NamesMatchWithoutRegardToCaseInEveryDirectory) {
     EXPECT_EQ(read_all(*v, "TL5.MDM\\X"), "error 3");
 
     std::vector<machine::fat::FatNode> list;
-    ASSERT_EQ(v->list(parts("TL5"), list), 0);
+    ASSERT_EQ(v->list(parts("TL5"), list), NO_ERROR);
     std::vector<std::string> names;
     for (const auto& n : list) names.push_back(n.name + (n.is_dir() ? "/" : ""));
     EXPECT_EQ(names, (std::vector<std::string>{"SUB/", "EMPTY", "ALONGF~1.TEX"}));
@@ -64,14 +64,14 @@ TEST_F(FilledImage, EntriesGiveStampSizeAndReadOnlyAttribute) {
     auto v = mount(img, {.readonly = true});
     ASSERT_NE(v, nullptr);
     machine::fat::FatNode n;
-    ASSERT_EQ(v->lookup(parts("TL5.MDM"), n), 0);
+    ASSERT_EQ(v->lookup(parts("TL5.MDM"), n), NO_ERROR);
     EXPECT_EQ(n.entry.size, 30000u);
     EXPECT_EQ(n.entry.stamp, local_stamp(WHEN));
-    ASSERT_EQ(v->lookup(parts("RO.TXT"), n), 0);
+    ASSERT_EQ(v->lookup(parts("RO.TXT"), n), NO_ERROR);
     EXPECT_NE(n.entry.attributes & machine::fat::attr::read_only, 0);
-    ASSERT_EQ(v->lookup(parts("TL5"), n), 0);
+    ASSERT_EQ(v->lookup(parts("TL5"), n), NO_ERROR);
     EXPECT_TRUE(n.is_dir());
-    ASSERT_EQ(v->lookup({}, n), 0);
+    ASSERT_EQ(v->lookup({}, n), NO_ERROR);
     EXPECT_TRUE(n.is_dir());
 }
 
@@ -80,16 +80,17 @@ TEST_F(FilledImage, ReadsAtAnyOffsetStopAtTheEnd) {
     ASSERT_NE(v, nullptr);
     int file = 0;
     bool created = false;
-    ASSERT_EQ(v->open(parts("TL5.MDM"), {}, file, created), 0);
+    ASSERT_EQ(v->open(parts("TL5.MDM"), {}, file, created), NO_ERROR);
     const std::string whole = pattern(30000, 7);
     for (const std::uint64_t at : {0ull, 511ull, 512ull, 29990ull, 30000ull, 90000ull}) {
         std::string buf(100, '\0');
         std::size_t got = 0;
         ASSERT_EQ(
-            v->read(file, at, std::span(reinterpret_cast<std::uint8_t*>(buf.data()), 100), got), 0);
+            v->read(file, at, std::span(reinterpret_cast<std::uint8_t*>(buf.data()), 100), got),
+            NO_ERROR);
         EXPECT_EQ(buf.substr(0, got), at < whole.size() ? whole.substr(at, 100) : "") << at;
     }
-    EXPECT_EQ(v->close(file), 0);
+    EXPECT_EQ(v->close(file), NO_ERROR);
 }
 
 TEST_F(FilledImage, ReadOnlyMountRefusesEveryChange) {

@@ -42,15 +42,16 @@ TEST_P(WrittenImage, FilesAndDirectoriesReadBackWithMtools) {
     {
         auto v = open_volume();
         ASSERT_NE(v, nullptr);
-        ASSERT_EQ(v->make_dir(parts("TL5")), 0);
-        ASSERT_EQ(v->make_dir(parts("TL5\\DOCS")), 0);
+        ASSERT_EQ(v->make_dir(parts("TL5")), NO_ERROR);
+        ASSERT_EQ(v->make_dir(parts("TL5\\DOCS")), NO_ERROR);
         for (std::size_t i = 0; i < sizes.size(); ++i)
             ASSERT_EQ(write_all(*v, "TL5\\F" + std::to_string(i) + ".BIN", pattern(sizes[i], i)),
-                      0);
+                      NO_ERROR);
         // Enough entries that the subdirectory grows past its first cluster.
         for (int i = 0; i < 70; ++i)
-            ASSERT_EQ(write_all(*v, "TL5\\DOCS\\doc" + std::to_string(i) + ".txt", "doc"), 0);
-        ASSERT_EQ(write_all(*v, "install.BAT", "echo off\r\n", 3), 0);
+            ASSERT_EQ(write_all(*v, "TL5\\DOCS\\doc" + std::to_string(i) + ".txt", "doc"),
+                      NO_ERROR);
+        ASSERT_EQ(write_all(*v, "install.BAT", "echo off\r\n", 3), NO_ERROR);
     }
     expect_clean(img);
     for (std::size_t i = 0; i < sizes.size(); ++i)
@@ -66,33 +67,33 @@ TEST_P(WrittenImage, ReplacingAppendingAndResizingKeepTheImageClean) {
     {
         auto v = open_volume();
         ASSERT_NE(v, nullptr);
-        ASSERT_EQ(write_all(*v, "A.BIN", pattern(50000, 1)), 0);
-        ASSERT_EQ(write_all(*v, "A.BIN", pattern(3000, 2)), 0); // replaced by a shorter file
-        ASSERT_EQ(write_all(*v, "B.BIN", pattern(10000, 3)), 0);
+        ASSERT_EQ(write_all(*v, "A.BIN", pattern(50000, 1)), NO_ERROR);
+        ASSERT_EQ(write_all(*v, "A.BIN", pattern(3000, 2)), NO_ERROR); // replaced by a shorter file
+        ASSERT_EQ(write_all(*v, "B.BIN", pattern(10000, 3)), NO_ERROR);
 
         int file = 0;
         bool created = false;
         FatOpen append;
         append.write = true;
-        ASSERT_EQ(v->open(parts("B.BIN"), append, file, created), 0);
+        ASSERT_EQ(v->open(parts("B.BIN"), append, file, created), NO_ERROR);
         EXPECT_FALSE(created);
         const std::string more = pattern(9000, 4);
         std::size_t n = 0;
         ASSERT_EQ(
             v->write(file, 10000,
                      std::span(reinterpret_cast<const std::uint8_t*>(more.data()), more.size()), n),
-            0);
+            NO_ERROR);
         EXPECT_EQ(n, more.size());
-        ASSERT_EQ(v->close(file), 0);
+        ASSERT_EQ(v->close(file), NO_ERROR);
 
-        ASSERT_EQ(v->open(parts("A.BIN"), append, file, created), 0);
-        ASSERT_EQ(v->set_size(file, 1000), 0);
-        ASSERT_EQ(v->set_size(file, 1500), 0); // grows with zeros
+        ASSERT_EQ(v->open(parts("A.BIN"), append, file, created), NO_ERROR);
+        ASSERT_EQ(v->set_size(file, 1000), NO_ERROR);
+        ASSERT_EQ(v->set_size(file, 1500), NO_ERROR); // grows with zeros
         const std::string tail = "end";
         ASSERT_EQ(v->write(file, 2000,
                            std::span(reinterpret_cast<const std::uint8_t*>(tail.data()), 3), n),
-                  0);
-        ASSERT_EQ(v->close(file), 0);
+                  NO_ERROR);
+        ASSERT_EQ(v->close(file), NO_ERROR);
     }
     expect_clean(img);
     EXPECT_EQ(mtype(img, "B.BIN"), pattern(10000, 3) + pattern(9000, 4));
@@ -108,10 +109,10 @@ TEST_P(WrittenImage, DeletingFreesClustersAndTheLongNameEntries) {
         auto v = open_volume();
         ASSERT_NE(v, nullptr);
         free_before = v->free_clusters();
-        EXPECT_EQ(v->remove_file(parts("ALONGN~1.TXT")), 0);
+        EXPECT_EQ(v->remove_file(parts("ALONGN~1.TXT")), NO_ERROR);
         EXPECT_EQ(v->remove_file(parts("ALONGN~1.TXT")), ERROR_FILE_NOT_FOUND);
         EXPECT_EQ(v->remove_dir(parts("FULL")), ERROR_ACCESS_DENIED);
-        EXPECT_EQ(v->remove_dir(parts("EMPTYD~1")), 0);
+        EXPECT_EQ(v->remove_dir(parts("EMPTYD~1")), NO_ERROR);
         EXPECT_EQ(v->remove_file(parts("FULL")), ERROR_ACCESS_DENIED);
         EXPECT_GT(v->free_clusters(), free_before);
     }
@@ -126,20 +127,20 @@ TEST_P(WrittenImage, StampsComeFromTheClockUnlessSet) {
     {
         auto v = open_volume();
         ASSERT_NE(v, nullptr);
-        ASSERT_EQ(write_all(*v, "CLOCK.TXT", "x"), 0);
+        ASSERT_EQ(write_all(*v, "CLOCK.TXT", "x"), NO_ERROR);
         int file = 0;
         bool created = false;
         FatOpen how;
         how.write = how.create = true;
-        ASSERT_EQ(v->open(parts("SET.TXT"), how, file, created), 0);
+        ASSERT_EQ(v->open(parts("SET.TXT"), how, file, created), NO_ERROR);
         EXPECT_TRUE(created);
         const machine::DosStamp set{(20 << 9) | (6 << 5) | 15, (8 << 11) | (30 << 5) | 5};
-        ASSERT_EQ(v->set_stamp(file, set), 0);
+        ASSERT_EQ(v->set_stamp(file, set), NO_ERROR);
         std::size_t n = 0;
         const std::uint8_t byte = 'y';
-        ASSERT_EQ(v->write(file, 0, std::span(&byte, 1), n), 0); // a later write keeps it
+        ASSERT_EQ(v->write(file, 0, std::span(&byte, 1), n), NO_ERROR); // a later write keeps it
         EXPECT_EQ(v->entry(file).stamp, set);
-        ASSERT_EQ(v->close(file), 0);
+        ASSERT_EQ(v->close(file), NO_ERROR);
     }
     const std::string listing = run_external({"mdir", "-i", img, "::"}).out;
     EXPECT_TRUE(std::regex_search(listing, std::regex("CLOCK +TXT +1 1991-03-01 +12:00")))
@@ -150,8 +151,8 @@ TEST_P(WrittenImage, StampsComeFromTheClockUnlessSet) {
 TEST_P(WrittenImage, ReadOnlyAttributeRefusesWritesAndDeletion) {
     auto v = open_volume();
     ASSERT_NE(v, nullptr);
-    ASSERT_EQ(write_all(*v, "RO.TXT", "keep"), 0);
-    ASSERT_EQ(v->set_attributes(parts("RO.TXT"), machine::fat::attr::read_only), 0);
+    ASSERT_EQ(write_all(*v, "RO.TXT", "keep"), NO_ERROR);
+    ASSERT_EQ(v->set_attributes(parts("RO.TXT"), machine::fat::attr::read_only), NO_ERROR);
     EXPECT_EQ(write_all(*v, "RO.TXT", "lost"), ERROR_ACCESS_DENIED);
     EXPECT_EQ(v->remove_file(parts("RO.TXT")), ERROR_ACCESS_DENIED);
     EXPECT_EQ(read_all(*v, "RO.TXT"), "keep");
@@ -168,26 +169,27 @@ TEST_P(WrittenImage, TwoHandlesOnOneFileShareItsState) {
     bool created = false;
     FatOpen how;
     how.write = how.create = true;
-    ASSERT_EQ(v->open(parts("SHARED.TXT"), how, w, created), 0);
-    ASSERT_EQ(v->open(parts("shared.txt"), {}, r, created), 0);
+    ASSERT_EQ(v->open(parts("SHARED.TXT"), how, w, created), NO_ERROR);
+    ASSERT_EQ(v->open(parts("shared.txt"), {}, r, created), NO_ERROR);
     EXPECT_FALSE(created);
     const std::string text = pattern(5000);
     std::size_t n = 0;
     ASSERT_EQ(v->write(w, 0,
                        std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
                        n),
-              0);
+              NO_ERROR);
     EXPECT_EQ(v->size(r), 5000u);
     std::string back(5000, '\0');
     ASSERT_EQ(
-        v->read(r, 0, std::span(reinterpret_cast<std::uint8_t*>(back.data()), back.size()), n), 0);
+        v->read(r, 0, std::span(reinterpret_cast<std::uint8_t*>(back.data()), back.size()), n),
+        NO_ERROR);
     EXPECT_EQ(back, text);
     EXPECT_EQ(v->remove_file(parts("SHARED.TXT")), ERROR_ACCESS_DENIED); // still open
     machine::fat::FatNode node;
-    ASSERT_EQ(v->lookup(parts("SHARED.TXT"), node), 0);
+    ASSERT_EQ(v->lookup(parts("SHARED.TXT"), node), NO_ERROR);
     EXPECT_EQ(node.entry.size, 5000u);
-    EXPECT_EQ(v->close(w), 0);
-    EXPECT_EQ(v->close(r), 0);
+    EXPECT_EQ(v->close(w), NO_ERROR);
+    EXPECT_EQ(v->close(r), NO_ERROR);
     EXPECT_EQ(v->close(r), ERROR_INVALID_HANDLE);
     v.reset();
     expect_clean(img);
@@ -211,18 +213,18 @@ TEST(FullImage, AFullRootRefusesANewEntryAndAFullDiskTakesWhatFits) {
         ASSERT_NE(v, nullptr);
         const std::uint32_t root = v->layout().root_entries;
         for (std::uint32_t i = 0; i < root; ++i)
-            ASSERT_EQ(write_all(*v, "F" + std::to_string(i), ""), 0);
+            ASSERT_EQ(write_all(*v, "F" + std::to_string(i), ""), NO_ERROR);
         EXPECT_EQ(write_all(*v, "ONEMORE", ""), ERROR_ACCESS_DENIED);
         EXPECT_EQ(v->make_dir(parts("DIR")), ERROR_ACCESS_DENIED);
-        EXPECT_EQ(v->remove_file(parts("F0")), 0);
-        ASSERT_EQ(v->make_dir(parts("DIR")), 0);
+        EXPECT_EQ(v->remove_file(parts("F0")), NO_ERROR);
+        ASSERT_EQ(v->make_dir(parts("DIR")), NO_ERROR);
 
         room = std::uint64_t{v->free_clusters()} * v->layout().cluster_bytes();
         int file = 0;
         bool created = false;
         machine::fat::FatOpen how;
         how.write = how.create = true;
-        ASSERT_EQ(v->open(parts("DIR\\BIG"), how, file, created), 0);
+        ASSERT_EQ(v->open(parts("DIR\\BIG"), how, file, created), NO_ERROR);
         big = pattern(room + 5000);
         std::size_t n = 0;
         EXPECT_EQ(v->write(file, 0,
@@ -231,7 +233,7 @@ TEST(FullImage, AFullRootRefusesANewEntryAndAFullDiskTakesWhatFits) {
                   ERROR_DISK_FULL);
         EXPECT_EQ(n, room);
         EXPECT_EQ(v->free_clusters(), 0u);
-        EXPECT_EQ(v->close(file), 0);
+        EXPECT_EQ(v->close(file), NO_ERROR);
         EXPECT_EQ(write_all(*v, "DIR\\MORE", "x"), ERROR_DISK_FULL);
     }
     expect_clean(img);
@@ -251,19 +253,19 @@ TEST(FullImage, AGrowingFileWithoutRoomForACopyTakesTheLastClusters) {
         const std::uint64_t room = std::uint64_t{v->free_clusters()} * v->layout().cluster_bytes();
         content = pattern(room);
         const std::size_t first = room / 2;
-        ASSERT_EQ(write_all(*v, "GROWN.BIN", content.substr(0, first)), 0);
+        ASSERT_EQ(write_all(*v, "GROWN.BIN", content.substr(0, first)), NO_ERROR);
         int file = 0;
         bool created = false;
         machine::fat::FatOpen append;
         append.write = true;
-        ASSERT_EQ(v->open(parts("GROWN.BIN"), append, file, created), 0);
+        ASSERT_EQ(v->open(parts("GROWN.BIN"), append, file, created), NO_ERROR);
         std::size_t n = 0;
         EXPECT_EQ(v->write(file, first,
                            std::span(reinterpret_cast<const std::uint8_t*>(content.data() + first),
                                      content.size() - first),
                            n),
-                  0);
-        EXPECT_EQ(v->close(file), 0);
+                  NO_ERROR);
+        EXPECT_EQ(v->close(file), NO_ERROR);
         EXPECT_EQ(v->free_clusters(), 0u);
     }
     expect_clean(img);

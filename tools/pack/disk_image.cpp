@@ -26,7 +26,7 @@ void list_dir(FatImage& v, FatPath& dir, std::ostream& out, std::string& error) 
     std::vector<FatNode> nodes;
     std::string where;
     for (const std::string& p : dir) where += p + "\\";
-    if (const int err = v.list(dir, nodes); err != 0) {
+    if (const machine::FsResult err = v.list(dir, nodes); !err.ok()) {
         if (error.empty()) error = (where.empty() ? "\\" : where) + ": " + dos_error_text(err);
         return;
     }
@@ -70,12 +70,12 @@ bool write_disk_image(const std::string& path, std::uint64_t format_bytes,
             how.write = how.create = how.truncate = true;
             int file = 0;
             bool created = false;
-            int err = v->open(p, how, file, created);
+            machine::FsResult err = v->open(p, how, file, created);
             std::size_t written = 0;
-            if (err == 0) err = v->write(file, 0, f.bytes, written);
-            if (err == 0) err = v->set_stamp(file, stamp);
-            if (const int closed = v->close(file); err == 0) err = closed;
-            if (err != 0) return fail(path + ": " + f.name + ": " + dos_error_text(err));
+            if (err.ok()) err = v->write(file, 0, f.bytes, written);
+            if (err.ok()) err = v->set_stamp(file, stamp);
+            if (const machine::FsResult closed = v->close(file); err.ok()) err = closed;
+            if (!err.ok()) return fail(path + ": " + f.name + ": " + dos_error_text(err));
         }
     }
     std::error_code ec;
@@ -117,7 +117,7 @@ bool get_from_image(const std::string& image, const std::string& dos_path, const
     }
     std::vector<std::uint8_t> bytes;
     machine::DosStamp stamp;
-    if (const int err = read_image_file(*v, p, bytes, stamp); err != 0) {
+    if (const machine::FsResult err = read_image_file(*v, p, bytes, stamp); !err.ok()) {
         error = image + ": " + dos_path + ": " + dos_error_text(err);
         return false;
     }

@@ -5,14 +5,14 @@
 
 namespace tl5pack {
 
-std::string dos_error_text(int err) {
-    switch (err) {
+std::string dos_error_text(const machine::FsResult& err) {
+    switch (err.dos) {
     case ERROR_FILE_NOT_FOUND: return "no such file";
     case ERROR_PATH_NOT_FOUND: return "no such directory";
     case ERROR_ACCESS_DENIED: return "access denied (a full directory or a read-only file)";
     case ERROR_DISK_FULL: return "the disk is full";
     case ERROR_GEN_FAILURE: return "the image is damaged there";
-    default: return "DOS error " + std::to_string(err);
+    default: return "DOS error " + std::to_string(err.dos);
     }
 }
 
@@ -36,18 +36,18 @@ bool dos_parts(const std::string& path, machine::fat::FatPath& out) {
     return true;
 }
 
-int read_image_file(machine::fat::FatImage& v, const machine::fat::FatPath& path,
-                    std::vector<std::uint8_t>& bytes, machine::DosStamp& stamp) {
+machine::FsResult read_image_file(machine::fat::FatImage& v, const machine::fat::FatPath& path,
+                                  std::vector<std::uint8_t>& bytes, machine::DosStamp& stamp) {
     int file = 0;
     bool created = false;
-    int err = v.open(path, {}, file, created);
-    if (err != 0) return err;
+    machine::FsResult err = v.open(path, {}, file, created);
+    if (!err.ok()) return err;
     bytes.resize(v.size(file));
     stamp = v.entry(file).stamp;
     std::size_t got = 0;
     err = v.read(file, 0, bytes, got);
     v.close(file);
-    if (err == 0) bytes.resize(got);
+    if (err.ok()) bytes.resize(got);
     return err;
 }
 

@@ -10,16 +10,15 @@
 
 namespace tl5pack {
 
-// What a DOS error met in an image means, for a message.
-std::string dos_error_text(int err);
+// What an error met in an image means, for a message.
+std::string dos_error_text(const machine::FsResult& err);
 
 // The DOS path (either slash, any case, no drive) as 8.3 parts; false for a
 // part DOS would refuse.
 bool dos_parts(const std::string& path, machine::fat::FatPath& out);
 
-// Every byte of the file at path and its last-write date and time: a DOS
-// error, or 0.
-int read_image_file(machine::fat::FatImage& v, const machine::fat::FatPath& path,
-                    std::vector<std::uint8_t>& bytes, machine::DosStamp& stamp);
+// Every byte of the file at path and its last-write date and time.
+machine::FsResult read_image_file(machine::fat::FatImage& v, const machine::fat::FatPath& path,
+                                  std::vector<std::uint8_t>& bytes, machine::DosStamp& stamp);
 
 } // namespace tl5pack

@@ -120,13 +120,13 @@ void check_image_file(const std::string& dos, const std::string& image, const Ex
     }
     std::vector<std::uint8_t> bytes;
     machine::DosStamp stamp;
-    const int err = read_image_file(*v, path, bytes, stamp);
+    const machine::FsResult err = read_image_file(*v, path, bytes, stamp);
     const bool missing = err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
     if (e.removed) {
         if (!missing) out.differences.push_back(name + ": present; the log says it was removed");
         return;
     }
-    if (err != 0) {
+    if (!err.ok()) {
         out.differences.push_back(name + ": " + (missing ? "missing" : dos_error_text(err)));
         return;
     }
@@ -156,7 +156,7 @@ void check_dir(const std::string& dos, const Place& p, Images& images, InstallCh
     machine::fat::FatNode node;
     if (v == nullptr)
         out.differences.push_back(name + ": the image cannot be read: " + why);
-    else if (!image_parts(dos, path) || v->lookup(path, node) != 0 || !node.is_dir())
+    else if (!image_parts(dos, path) || !v->lookup(path, node).ok() || !node.is_dir())
         out.differences.push_back(name + ": directory missing");
 }
 
@@ -170,7 +170,7 @@ bool holds(Images& images, const std::string& image, const std::string& dos) {
     FatPath path;
     machine::fat::FatNode node;
     FatImage* v = images.get(image, why);
-    return v != nullptr && image_parts(dos, path) && v->lookup(path, node) == 0;
+    return v != nullptr && image_parts(dos, path) && v->lookup(path, node).ok();
 }
 
 FileKey as_image(FileKey key, const std::set<std::string>& images) {

@@ -3,7 +3,6 @@
 // chains leaving the volume and cross-linked files before any access.
 #include "machine/fat/fat_image.hpp"
 
-#include "machine/drives/fs_result.hpp"
 #include "machine/fat/partition_table.hpp"
 
 #include <algorithm>
@@ -100,7 +99,7 @@ void FatImage::scan_tree() {
     }
 }
 
-int FatImage::checked_chain(std::uint32_t first, std::vector<std::uint32_t>& out) const {
+FsResult FatImage::checked_chain(std::uint32_t first, std::vector<std::uint32_t>& out) const {
     if (!fat_.chain(first, out)) return ERROR_GEN_FAILURE;
     for (const std::uint32_t c : out)
         if (claims_[c] != 1) return ERROR_GEN_FAILURE; // shared with another file

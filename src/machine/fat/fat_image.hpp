@@ -12,9 +12,10 @@
 // reported by every access that meets it; no write goes through it.
 //
 // Paths are lists of 8.3 names in upper case below the root directory.
-// Results are DOS error numbers (0 for success).
+// Every call that can fail gives its DOS error as an FsResult.
 #pragma once
 
+#include "machine/drives/fs_result.hpp"
 #include "machine/fat/boot_sector.hpp"
 #include "machine/fat/dir_entry.hpp"
 #include "machine/fat/directory.hpp"
@@ -69,28 +70,29 @@ class FatImage {
     // have been changed while nobody held it).
     void rescan();
 
-    int lookup(const FatPath& path, FatNode& out);
-    int list(const FatPath& dir, std::vector<FatNode>& out);
-    int make_dir(const FatPath& path);
-    int remove_dir(const FatPath& path);
-    int remove_file(const FatPath& path);
-    int set_attributes(const FatPath& path, std::uint8_t attributes);
+    FsResult lookup(const FatPath& path, FatNode& out);
+    FsResult list(const FatPath& dir, std::vector<FatNode>& out);
+    FsResult make_dir(const FatPath& path);
+    FsResult remove_dir(const FatPath& path);
+    FsResult remove_file(const FatPath& path);
+    FsResult set_attributes(const FatPath& path, std::uint8_t attributes);
 
     // Open files, by a number that this volume gives out. Opening the same
     // file twice shares its state.
-    int open(const FatPath& path, const FatOpen& how, int& file, bool& created);
-    int read(int file, std::uint64_t at, std::span<std::uint8_t> out, std::size_t& got);
+    FsResult open(const FatPath& path, const FatOpen& how, int& file, bool& created);
+    FsResult read(int file, std::uint64_t at, std::span<std::uint8_t> out, std::size_t& got);
     // A full volume writes what fits and gives ERROR_DISK_FULL.
-    int write(int file, std::uint64_t at, std::span<const std::uint8_t> data, std::size_t& written);
-    int set_size(int file, std::uint32_t size);
+    FsResult write(int file, std::uint64_t at, std::span<const std::uint8_t> data,
+                   std::size_t& written);
+    FsResult set_size(int file, std::uint32_t size);
     std::uint32_t size(int file) const;
     std::uint64_t allocated(int file) const; // bytes in whole clusters
     DirEntry entry(int file) const;
     std::uint64_t entry_at(int file) const; // where its entry lies: the file's identity
     // A last-write stamp that a close does not replace.
-    int set_stamp(int file, DosStamp stamp);
-    int flush(int file); // commits and syncs the image
-    int close(int file);
+    FsResult set_stamp(int file, DosStamp stamp);
+    FsResult flush(int file); // commits and syncs the image
+    FsResult close(int file);
 
   private:
     // An open file: its entry as it will be written, and its clusters, of
@@ -122,30 +124,31 @@ class FatImage {
     void claim(const std::vector<std::uint32_t>& clusters);
 
     // Directories (fat_directories.cpp).
-    int load_dir(std::uint32_t first_cluster, Directory& out);
-    int find(const FatPath& path, Found& out);
-    int free_slot(Directory& dir, std::size_t& slot);
-    int write_slot(const Directory& dir, std::size_t slot);
+    FsResult load_dir(std::uint32_t first_cluster, Directory& out);
+    FsResult find(const FatPath& path, Found& out);
+    FsResult free_slot(Directory& dir, std::size_t& slot);
+    FsResult write_slot(const Directory& dir, std::size_t slot);
     void patch_open(std::uint64_t entry_at, DirEntry& e) const; // an open file's own figures
-    int erase(Found& found); // marks the entry and its long name deleted, frees its clusters
+    FsResult erase(Found& found); // marks the entry and its long name deleted, frees its clusters
 
     // Clusters.
-    int checked_chain(std::uint32_t first, std::vector<std::uint32_t>& out) const;
+    FsResult checked_chain(std::uint32_t first, std::vector<std::uint32_t>& out) const;
     std::size_t allocate(std::size_t n, std::vector<std::uint32_t>& out);
     void release(std::uint32_t cluster);
     bool write_fat();
 
     // Files (fat_files.cpp).
     Node* node_of(int file) const;
-    int commit(Node& n);
-    int link_new_clusters(Node& n); // of a committed chain that grows
-    int copy_clusters(const std::vector<std::uint32_t>& from, const std::vector<std::uint32_t>& to);
-    int grow(Node& n, std::uint64_t end, std::size_t& clusters);
-    int fill_zeros(Node& n, std::uint64_t from, std::uint64_t to);
-    int write_at(Node& n, std::uint64_t at, std::span<const std::uint8_t> data,
-                 std::size_t& written);
-    int write_entry(Node& n);
-    int shrink(Node& n, std::uint32_t size);
+    FsResult commit(Node& n);
+    FsResult link_new_clusters(Node& n); // of a committed chain that grows
+    FsResult copy_clusters(const std::vector<std::uint32_t>& from,
+                           const std::vector<std::uint32_t>& to);
+    FsResult grow(Node& n, std::uint64_t end, std::size_t& clusters);
+    FsResult fill_zeros(Node& n, std::uint64_t from, std::uint64_t to);
+    FsResult write_at(Node& n, std::uint64_t at, std::span<const std::uint8_t> data,
+                      std::size_t& written);
+    FsResult write_entry(Node& n);
+    FsResult shrink(Node& n, std::uint32_t size);
     DosStamp now() const;
 
     ImageFile image_;

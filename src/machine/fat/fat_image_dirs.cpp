@@ -1,6 +1,5 @@
 // FatImage directories: reading them, finding names, taking free slots (a
 // subdirectory grows by a cluster), creating and removing entries.
-#include "machine/drives/fs_result.hpp"
 #include "machine/fat/fat_image.hpp"
 
 #include <cstring>
@@ -30,14 +29,14 @@ ShortName dot_name(bool twice) {
 
 } // namespace
 
-int FatImage::load_dir(std::uint32_t first, Directory& out) {
+FsResult FatImage::load_dir(std::uint32_t first, Directory& out) {
     out = Directory{};
     out.first_cluster = first;
     if (first == 0) {
         out.bytes.resize(std::size_t{layout_.root_entries} * ENTRY_BYTES);
         return image_.read(layout_.root_offset(), out.bytes) ? NO_ERROR : ERROR_GEN_FAILURE;
     }
-    if (const int err = checked_chain(first, out.clusters); err != 0) return err;
+    if (const FsResult err = checked_chain(first, out.clusters); !err.ok()) return err;
     const std::uint64_t cb = layout_.cluster_bytes();
     out.bytes.resize(out.clusters.size() * cb);
     for (std::size_t i = 0; i < out.clusters.size(); ++i)
@@ -47,9 +46,9 @@ int FatImage::load_dir(std::uint32_t first, Directory& out) {
     return NO_ERROR;
 }
 
-int FatImage::find(const FatPath& path, Found& out) {
+FsResult FatImage::find(const FatPath& path, Found& out) {
     out = Found{};
-    if (const int err = load_dir(0, out.dir); err != 0) return err;
+    if (const FsResult err = load_dir(0, out.dir); !err.ok()) return err;
     if (path.empty()) {
         out.exists = true;
         out.slot = NO_SLOT;
@@ -84,7 +83,7 @@ int FatImage::find(const FatPath& path, Found& out) {
         const DirEntry e = decode_entry(out.dir.slot(hit));
         if (!e.is_dir()) return ERROR_PATH_NOT_FOUND;
         if (e.first_cluster == 0) return ERROR_GEN_FAILURE; // a subdirectory without clusters
-        if (const int err = load_dir(e.first_cluster, out.dir); err != 0) return err;
+        if (const FsResult err = load_dir(e.first_cluster, out.dir); !err.ok()) return err;
     }
     return NO_ERROR;
 }
@@ -95,14 +94,14 @@ void FatImage::patch_open(std::uint64_t at, DirEntry& e) const {
     if (const auto node = it->second.lock()) e = node->entry;
 }
 
-int FatImage::write_slot(const Directory& dir, std::size_t slot) {
+FsResult FatImage::write_slot(const Directory& dir, std::size_t slot) {
     return image_.write(dir.slot_offset(layout_, slot),
                         std::span<const std::uint8_t>(dir.slot(slot), ENTRY_BYTES))
                ? NO_ERROR
                : ERROR_GEN_FAILURE;
 }
 
-int FatImage::free_slot(Directory& dir, std::size_t& slot) {
+FsResult FatImage::free_slot(Directory& dir, std::size_t& slot) {
     for (std::size_t i = 0; i < dir.slots(); ++i) {
         const SlotKind kind = slot_kind(dir.slot(i));
         if (kind == SlotKind::End || kind == SlotKind::Deleted) {
@@ -132,9 +131,9 @@ int FatImage::free_slot(Directory& dir, std::size_t& slot) {
     return NO_ERROR;
 }
 
-int FatImage::lookup(const FatPath& path, FatNode& out) {
+FsResult FatImage::lookup(const FatPath& path, FatNode& out) {
     Found f;
-    if (const int err = find(path, f); err != 0) return err;
+    if (const FsResult err = find(path, f); !err.ok()) return err;
     if (!f.exists) return ERROR_FILE_NOT_FOUND;
     out.name = path.empty() ? std::string{} : name_text(f.entry.name);
     out.entry = f.entry;
@@ -142,13 +141,13 @@ int FatImage::lookup(const FatPath& path, FatNode& out) {
     return NO_ERROR;
 }
 
-int FatImage::list(const FatPath& path, std::vector<FatNode>& out) {
+FsResult FatImage::list(const FatPath& path, std::vector<FatNode>& out) {
     out.clear();
     Found f;
-    if (const int err = find(path, f); err != 0) return err;
+    if (const FsResult err = find(path, f); !err.ok()) return err;
     if (!f.exists || !f.entry.is_dir()) return ERROR_PATH_NOT_FOUND;
     Directory dir;
-    if (const int err = load_dir(path.empty() ? 0 : f.entry.first_cluster, dir); err != 0)
+    if (const FsResult err = load_dir(path.empty() ? 0 : f.entry.first_cluster, dir); !err.ok())
         return err;
     for (std::size_t i = 0; i < dir.slots(); ++i) {
         const SlotKind kind = slot_kind(dir.slot(i));
@@ -164,15 +163,15 @@ int FatImage::list(const FatPath& path, std::vector<FatNode>& out) {
     return NO_ERROR;
 }
 
-int FatImage::make_dir(const FatPath& path) {
+FsResult FatImage::make_dir(const FatPath& path) {
     if (read_only()) return ERROR_WRITE_PROTECT;
     Found f;
-    if (const int err = find(path, f); err != 0) return err;
+    if (const FsResult err = find(path, f); !err.ok()) return err;
     if (path.empty() || f.exists) return ERROR_ACCESS_DENIED;
     ShortName name;
     if (!short_name(path.back(), name)) return ERROR_PATH_NOT_FOUND;
     std::size_t slot = 0;
-    if (const int err = free_slot(f.dir, slot); err != 0) return err;
+    if (const FsResult err = free_slot(f.dir, slot); !err.ok()) return err;
     std::vector<std::uint32_t> fresh;
     if (allocate(1, fresh) == 0) return ERROR_ACCESS_DENIED;
     const std::uint32_t c = fresh[0];
@@ -191,30 +190,30 @@ int FatImage::make_dir(const FatPath& path) {
     if (!write_fat()) return ERROR_GEN_FAILURE;
     std::memset(f.dir.slot(slot), 0, ENTRY_BYTES);
     encode_entry(dir_entry(name, c, stamp), f.dir.slot(slot));
-    if (const int err = write_slot(f.dir, slot); err != 0) return err;
+    if (const FsResult err = write_slot(f.dir, slot); !err.ok()) return err;
     return image_.sync() ? NO_ERROR : ERROR_GEN_FAILURE;
 }
 
-int FatImage::erase(Found& f) {
+FsResult FatImage::erase(Found& f) {
     std::vector<std::uint32_t> chain;
     if (f.entry.first_cluster != 0) {
-        if (const int err = checked_chain(f.entry.first_cluster, chain); err != 0) return err;
+        if (const FsResult err = checked_chain(f.entry.first_cluster, chain); !err.ok()) return err;
     }
     // The long-name parts go first: a short entry without them is still a
     // whole file, while parts without their entry are orphans to fsck.
     for (std::size_t i = long_name_start(f.dir, f.slot); i <= f.slot; ++i) {
         mark_deleted(f.dir.slot(i));
-        if (const int err = write_slot(f.dir, i); err != 0) return err;
+        if (const FsResult err = write_slot(f.dir, i); !err.ok()) return err;
     }
     for (const std::uint32_t c : chain) release(c);
     if (!write_fat()) return ERROR_GEN_FAILURE;
     return image_.sync() ? NO_ERROR : ERROR_GEN_FAILURE;
 }
 
-int FatImage::remove_file(const FatPath& path) {
+FsResult FatImage::remove_file(const FatPath& path) {
     if (read_only()) return ERROR_WRITE_PROTECT;
     Found f;
-    if (const int err = find(path, f); err != 0) return err;
+    if (const FsResult err = find(path, f); !err.ok()) return err;
     if (!f.exists) return ERROR_FILE_NOT_FOUND;
     if (path.empty() || f.entry.is_dir() || (f.entry.attributes & attr::read_only) != 0)
         return ERROR_ACCESS_DENIED;
@@ -223,15 +222,15 @@ int FatImage::remove_file(const FatPath& path) {
     return erase(f);
 }
 
-int FatImage::remove_dir(const FatPath& path) {
+FsResult FatImage::remove_dir(const FatPath& path) {
     if (read_only()) return ERROR_WRITE_PROTECT;
     Found f;
-    if (const int err = find(path, f); err != 0) return err;
+    if (const FsResult err = find(path, f); !err.ok()) return err;
     if (!f.exists || !f.entry.is_dir()) return ERROR_PATH_NOT_FOUND;
     if (path.empty()) return ERROR_ACCESS_DENIED;
     if (f.entry.first_cluster == 0) return ERROR_GEN_FAILURE;
     Directory dir;
-    if (const int err = load_dir(f.entry.first_cluster, dir); err != 0) return err;
+    if (const FsResult err = load_dir(f.entry.first_cluster, dir); !err.ok()) return err;
     for (std::size_t i = 0; i < dir.slots(); ++i) {
         const SlotKind kind = slot_kind(dir.slot(i));
         if (kind == SlotKind::End) break;
@@ -240,10 +239,10 @@ int FatImage::remove_dir(const FatPath& path) {
     return erase(f);
 }
 
-int FatImage::set_attributes(const FatPath& path, std::uint8_t attributes) {
+FsResult FatImage::set_attributes(const FatPath& path, std::uint8_t attributes) {
     if (read_only()) return ERROR_WRITE_PROTECT;
     Found f;
-    if (const int err = find(path, f); err != 0) return err;
+    if (const FsResult err = find(path, f); !err.ok()) return err;
     if (!f.exists) return ERROR_FILE_NOT_FOUND;
     if (path.empty()) return ERROR_ACCESS_DENIED;
     constexpr std::uint8_t settable = attr::read_only | attr::hidden | attr::system | attr::archive;
@@ -252,7 +251,7 @@ int FatImage::set_attributes(const FatPath& path, std::uint8_t attributes) {
     const auto open = nodes_.find(f.dir.slot_offset(layout_, f.slot));
     if (open != nodes_.end())
         if (const auto node = open->second.lock()) node->entry.attributes = raw[11];
-    if (const int err = write_slot(f.dir, f.slot); err != 0) return err;
+    if (const FsResult err = write_slot(f.dir, f.slot); !err.ok()) return err;
     return image_.sync() ? NO_ERROR : ERROR_GEN_FAILURE;
 }
 

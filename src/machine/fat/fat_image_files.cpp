@@ -1,7 +1,6 @@
 // FatImage open files: reading and writing in place, growing and shrinking the
 // cluster chain, and committing a file's chain and entry in an order that
 // a killed process cannot turn into a damaged file.
-#include "machine/drives/fs_result.hpp"
 #include "machine/fat/fat_image.hpp"
 
 #include <algorithm>
@@ -22,11 +21,11 @@ FatImage::Node* FatImage::node_of(int file) const {
     return it == files_.end() ? nullptr : it->second.node.get();
 }
 
-int FatImage::open(const FatPath& path, const FatOpen& how, int& file, bool& created) {
+FsResult FatImage::open(const FatPath& path, const FatOpen& how, int& file, bool& created) {
     created = false;
     const bool changes = how.write || how.truncate;
     Found f;
-    if (const int err = find(path, f); err != 0) return err;
+    if (const FsResult err = find(path, f); !err.ok()) return err;
     if (path.empty()) return ERROR_ACCESS_DENIED;
     if (f.exists) {
         if (f.entry.is_dir()) return ERROR_ACCESS_DENIED;
@@ -38,7 +37,7 @@ int FatImage::open(const FatPath& path, const FatOpen& how, int& file, bool& cre
         ShortName name;
         if (!short_name(path.back(), name)) return ERROR_FILE_NOT_FOUND;
         std::size_t slot = 0;
-        if (const int err = free_slot(f.dir, slot); err != 0) return err;
+        if (const FsResult err = free_slot(f.dir, slot); !err.ok()) return err;
         constexpr std::uint8_t given = attr::read_only | attr::hidden | attr::system;
         DirEntry e;
         e.name = name;
@@ -46,7 +45,7 @@ int FatImage::open(const FatPath& path, const FatOpen& how, int& file, bool& cre
         e.stamp = now();
         std::memset(f.dir.slot(slot), 0, ENTRY_BYTES);
         encode_entry(e, f.dir.slot(slot));
-        if (const int err = write_slot(f.dir, slot); err != 0) return err;
+        if (const FsResult err = write_slot(f.dir, slot); !err.ok()) return err;
         f.slot = slot;
         f.entry = e;
         created = true;
@@ -58,7 +57,8 @@ int FatImage::open(const FatPath& path, const FatOpen& how, int& file, bool& cre
         node->entry_at = at;
         node->entry = f.entry;
         if (f.entry.first_cluster != 0) {
-            if (const int err = checked_chain(f.entry.first_cluster, node->clusters); err != 0) {
+            if (const FsResult err = checked_chain(f.entry.first_cluster, node->clusters);
+                !err.ok()) {
                 nodes_.erase(at);
                 return err;
             }
@@ -72,14 +72,14 @@ int FatImage::open(const FatPath& path, const FatOpen& how, int& file, bool& cre
         nodes_[at] = node;
     }
     if (how.truncate && node->entry.size > 0) {
-        if (const int err = shrink(*node, 0); err != 0) return err;
+        if (const FsResult err = shrink(*node, 0); !err.ok()) return err;
     }
     file = next_file_++;
     files_[file] = Handle{node, how.write};
     return NO_ERROR;
 }
 
-int FatImage::read(int file, std::uint64_t at, std::span<std::uint8_t> out, std::size_t& got) {
+FsResult FatImage::read(int file, std::uint64_t at, std::span<std::uint8_t> out, std::size_t& got) {
     got = 0;
     Node* n = node_of(file);
     if (n == nullptr) return ERROR_INVALID_HANDLE;
@@ -106,7 +106,7 @@ int FatImage::read(int file, std::uint64_t at, std::span<std::uint8_t> out, std:
     return NO_ERROR;
 }
 
-int FatImage::grow(Node& n, std::uint64_t end, std::size_t& clusters) {
+FsResult FatImage::grow(Node& n, std::uint64_t end, std::size_t& clusters) {
     const std::uint64_t cb = layout_.cluster_bytes();
     const std::size_t need = (end + cb - 1) / cb;
     if (need > n.clusters.size()) {
@@ -124,13 +124,13 @@ int FatImage::grow(Node& n, std::uint64_t end, std::size_t& clusters) {
     return clusters >= need ? NO_ERROR : ERROR_DISK_FULL;
 }
 
-int FatImage::write_at(Node& n, std::uint64_t at, std::span<const std::uint8_t> data,
-                       std::size_t& written) {
+FsResult FatImage::write_at(Node& n, std::uint64_t at, std::span<const std::uint8_t> data,
+                            std::size_t& written) {
     written = 0;
     const std::uint64_t cb = layout_.cluster_bytes();
     const std::uint64_t end = std::min<std::uint64_t>(at + data.size(), MAX_FILE_BYTES);
     std::size_t have = 0;
-    int result = grow(n, end, have);
+    FsResult result = grow(n, end, have);
     if (end < at + data.size()) result = ERROR_DISK_FULL;
     const std::uint64_t reach = std::min<std::uint64_t>(end, have * cb);
     while (at < reach) {
@@ -153,24 +153,26 @@ int FatImage::write_at(Node& n, std::uint64_t at, std::span<const std::uint8_t> 
         n.entry.attributes |= attr::archive;
         n.dirty = n.written = n.unsynced = true;
     }
-    return written < data.size() && result == NO_ERROR ? ERROR_DISK_FULL : result;
+    if (written < data.size() && result.ok()) return ERROR_DISK_FULL;
+    return result;
 }
 
-int FatImage::fill_zeros(Node& n, std::uint64_t from, std::uint64_t to) {
+FsResult FatImage::fill_zeros(Node& n, std::uint64_t from, std::uint64_t to) {
     static const std::vector<std::uint8_t> zeros(ZERO_CHUNK, 0);
     while (from < to) {
         const std::size_t take =
             static_cast<std::size_t>(std::min<std::uint64_t>(to - from, ZERO_CHUNK));
         std::size_t done = 0;
-        const int err = write_at(n, from, std::span<const std::uint8_t>(zeros.data(), take), done);
+        const FsResult err =
+            write_at(n, from, std::span<const std::uint8_t>(zeros.data(), take), done);
         from += done;
-        if (err != 0) return err;
+        if (!err.ok()) return err;
     }
     return NO_ERROR;
 }
 
-int FatImage::write(int file, std::uint64_t at, std::span<const std::uint8_t> data,
-                    std::size_t& written) {
+FsResult FatImage::write(int file, std::uint64_t at, std::span<const std::uint8_t> data,
+                         std::size_t& written) {
     written = 0;
     const auto it = files_.find(file);
     if (it == files_.end()) return ERROR_INVALID_HANDLE;
@@ -180,15 +182,15 @@ int FatImage::write(int file, std::uint64_t at, std::span<const std::uint8_t> da
     if (data.empty()) return NO_ERROR;
     if (at > n.entry.size) {
         // A write past the end fills the gap with zeros, not old clusters' bytes.
-        if (const int err =
+        if (const FsResult err =
                 fill_zeros(n, n.entry.size, std::min<std::uint64_t>(at, MAX_FILE_BYTES));
-            err != 0)
+            !err.ok())
             return err;
     }
     return write_at(n, at, data, written);
 }
 
-int FatImage::write_entry(Node& n) {
+FsResult FatImage::write_entry(Node& n) {
     std::uint8_t raw[ENTRY_BYTES];
     if (!image_.read(n.entry_at, raw)) return ERROR_GEN_FAILURE;
     DirEntry e = n.entry;
@@ -197,7 +199,7 @@ int FatImage::write_entry(Node& n) {
     return image_.write(n.entry_at, raw) ? NO_ERROR : ERROR_GEN_FAILURE;
 }
 
-int FatImage::shrink(Node& n, std::uint32_t size) {
+FsResult FatImage::shrink(Node& n, std::uint32_t size) {
     const std::uint64_t cb = layout_.cluster_bytes();
     const std::size_t keep = (std::uint64_t{size} + cb - 1) / cb;
     n.entry.size = size;
@@ -208,7 +210,7 @@ int FatImage::shrink(Node& n, std::uint32_t size) {
         const std::vector<std::uint32_t> drop(
             n.clusters.begin() + static_cast<std::ptrdiff_t>(keep), n.clusters.end());
         n.committed = keep;
-        if (const int err = write_entry(n); err != 0) return err;
+        if (const FsResult err = write_entry(n); !err.ok()) return err;
         if (keep > 0) fat_.set(n.clusters[keep - 1], fat_.end_mark());
         for (const std::uint32_t c : drop) release(c);
         n.clusters.resize(keep);
@@ -221,7 +223,7 @@ int FatImage::shrink(Node& n, std::uint32_t size) {
     return NO_ERROR;
 }
 
-int FatImage::set_size(int file, std::uint32_t size) {
+FsResult FatImage::set_size(int file, std::uint32_t size) {
     const auto it = files_.find(file);
     if (it == files_.end()) return ERROR_INVALID_HANDLE;
     if (read_only()) return ERROR_WRITE_PROTECT;
@@ -252,7 +254,7 @@ std::uint64_t FatImage::entry_at(int file) const {
     return n == nullptr ? 0 : n->entry_at;
 }
 
-int FatImage::set_stamp(int file, DosStamp stamp) {
+FsResult FatImage::set_stamp(int file, DosStamp stamp) {
     Node* n = node_of(file);
     if (n == nullptr) return ERROR_INVALID_HANDLE;
     if (read_only()) return ERROR_WRITE_PROTECT;
@@ -261,8 +263,8 @@ int FatImage::set_stamp(int file, DosStamp stamp) {
     return NO_ERROR;
 }
 
-int FatImage::copy_clusters(const std::vector<std::uint32_t>& from,
-                            const std::vector<std::uint32_t>& to) {
+FsResult FatImage::copy_clusters(const std::vector<std::uint32_t>& from,
+                                 const std::vector<std::uint32_t>& to) {
     const std::uint64_t cb = layout_.cluster_bytes();
     std::vector<std::uint8_t> buffer;
     for (std::size_t i = 0; i < from.size();) {
@@ -287,7 +289,7 @@ int FatImage::copy_clusters(const std::vector<std::uint32_t>& from,
 // the entry's one write moves the file onto it, and the old chain is then
 // freed (a kill before that leaves it lost). A volume without room for the
 // copy links the old chain in place.
-int FatImage::link_new_clusters(Node& n) {
+FsResult FatImage::link_new_clusters(Node& n) {
     const std::vector<std::uint32_t> old(
         n.clusters.begin(), n.clusters.begin() + static_cast<std::ptrdiff_t>(n.committed));
     std::vector<std::uint32_t> copy;
@@ -297,7 +299,7 @@ int FatImage::link_new_clusters(Node& n) {
         fat_.set(old.back(), n.clusters[n.committed]);
         return write_fat() ? NO_ERROR : ERROR_GEN_FAILURE;
     }
-    if (const int err = copy_clusters(old, copy); err != 0) {
+    if (const FsResult err = copy_clusters(old, copy); !err.ok()) {
         for (const std::uint32_t c : copy) claims_[c] = 0;
         return err;
     }
@@ -306,17 +308,17 @@ int FatImage::link_new_clusters(Node& n) {
     if (!write_fat()) return ERROR_GEN_FAILURE;
     std::copy(copy.begin(), copy.end(), n.clusters.begin());
     n.committed = n.clusters.size();
-    if (const int err = write_entry(n); err != 0) return err;
+    if (const FsResult err = write_entry(n); !err.ok()) return err;
     for (const std::uint32_t c : old) release(c);
     return write_fat() ? NO_ERROR : ERROR_GEN_FAILURE;
 }
 
-int FatImage::commit(Node& n) {
+FsResult FatImage::commit(Node& n) {
     if (n.clusters.size() > n.committed) {
         // The new clusters' data is on disk; now their own FAT entries, and
         // only then the entry or the chain that leads to them.
         if (n.committed > 0) {
-            if (const int err = link_new_clusters(n); err != 0) return err;
+            if (const FsResult err = link_new_clusters(n); !err.ok()) return err;
         } else if (!write_fat()) {
             return ERROR_GEN_FAILURE;
         }
@@ -326,15 +328,15 @@ int FatImage::commit(Node& n) {
     if (!n.dirty) return NO_ERROR;
     if (n.written && !n.stamp_set) n.entry.stamp = now();
     n.written = false;
-    if (const int err = write_entry(n); err != 0) return err;
+    if (const FsResult err = write_entry(n); !err.ok()) return err;
     n.dirty = false;
     return NO_ERROR;
 }
 
-int FatImage::flush(int file) {
+FsResult FatImage::flush(int file) {
     Node* n = node_of(file);
     if (n == nullptr) return ERROR_INVALID_HANDLE;
-    if (const int err = commit(*n); err != 0) return err;
+    if (const FsResult err = commit(*n); !err.ok()) return err;
     if (n->unsynced) {
         if (!image_.sync()) return ERROR_GEN_FAILURE;
         n->unsynced = false;
@@ -342,10 +344,10 @@ int FatImage::flush(int file) {
     return NO_ERROR;
 }
 
-int FatImage::close(int file) {
+FsResult FatImage::close(int file) {
     const auto it = files_.find(file);
     if (it == files_.end()) return ERROR_INVALID_HANDLE;
-    const int err = flush(file);
+    const FsResult err = flush(file);
     const std::shared_ptr<Node> node = it->second.node;
     files_.erase(it);
     if (node.use_count() == 1) nodes_.erase(node->entry_at);

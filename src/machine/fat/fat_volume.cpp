@@ -16,10 +16,6 @@ fat::FatPath fat_path(const DosParts& parts) {
     return out;
 }
 
-FsResult result(int dos) {
-    return FsResult::error(dos);
-}
-
 // Each mounted image numbers its files in a space of its own.
 std::uint64_t next_space() {
     static std::atomic<std::uint64_t> n{0};
@@ -35,12 +31,12 @@ class FatVolume final : public Volume {
         out = EntryInfo{};
         out.root = parts.empty();
         fat::FatNode node;
-        const int err = image_->lookup(fat_path(parts), node);
-        if (err == ERROR_FILE_NOT_FOUND) {
+        const FsResult found = image_->lookup(fat_path(parts), node);
+        if (found == ERROR_FILE_NOT_FOUND) {
             out.name = parts.back().given;
             return {};
         }
-        if (err != 0) return result(err);
+        if (!found.ok()) return found;
         out.exists = true;
         out.is_dir = node.is_dir();
         out.regular = !out.is_dir;
@@ -61,43 +57,43 @@ class FatVolume final : public Volume {
         how.attributes = mode.readonly_attribute ? fat::attr::read_only : 0;
         int file = 0;
         bool created = false;
-        if (const int err = image_->open(fat_path(parts), how, file, created); err != 0)
-            return result(err);
+        if (const FsResult err = image_->open(fat_path(parts), how, file, created); !err.ok())
+            return err;
         if (mode.initial_size > 0) {
             const std::uint32_t size =
                 static_cast<std::uint32_t>(std::min<std::uint64_t>(mode.initial_size, 0xFFFFFFFFu));
-            if (const int err = image_->set_size(file, size); err != 0) {
+            if (const FsResult err = image_->set_size(file, size); !err.ok()) {
                 // No room: nothing is left behind.
                 image_->set_size(file, 0);
                 image_->close(file);
                 if (created) image_->remove_file(fat_path(parts));
-                return result(err);
+                return err;
             }
         }
         out = std::make_unique<FatOpenFile>(
             image_, file, FileKey{space_, 0, image_->entry_at(file)}, mode.append);
-        return result(NO_ERROR);
+        return {};
     }
 
     FsResult make_dir(const DosParts& parts, const EntryInfo&) override {
-        return result(image_->make_dir(fat_path(parts)));
+        return image_->make_dir(fat_path(parts));
     }
     FsResult remove_dir(const DosParts& parts, const EntryInfo&) override {
-        return result(image_->remove_dir(fat_path(parts)));
+        return image_->remove_dir(fat_path(parts));
     }
     FsResult remove_file(const DosParts& parts, const EntryInfo&) override {
-        return result(image_->remove_file(fat_path(parts)));
+        return image_->remove_file(fat_path(parts));
     }
 
     FsResult list(const DosParts& parts, const EntryInfo&, std::vector<DirEntry>& out) override {
         out.clear();
         std::vector<fat::FatNode> nodes;
-        if (const int err = image_->list(fat_path(parts), nodes); err != 0) return result(err);
+        if (const FsResult err = image_->list(fat_path(parts), nodes); !err.ok()) return err;
         for (const fat::FatNode& n : nodes)
             out.push_back(DirEntry{n.name, {}, n.is_dir(), n.is_dir() ? 0 : n.entry.size});
         std::sort(out.begin(), out.end(),
                   [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
-        return result(NO_ERROR);
+        return {};
     }
 
     FsResult space(VolumeSpace& out) override {
