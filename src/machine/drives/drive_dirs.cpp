@@ -8,7 +8,7 @@ namespace machine {
 
 FsResult Drives::open(const Resolved& r, const OpenMode& mode, std::unique_ptr<OpenFile>& out) {
     Volume* vol = volume(r.volume);
-    if (vol == nullptr) return FsResult::error(ERROR_NOT_READY);
+    if (vol == nullptr) return ERROR_NOT_READY;
     const FsResult opened = vol->open(r.parts, r.found, mode, out);
     if (opened.ok() && activity_ != nullptr && (mode.write || mode.create || mode.truncate)) {
         FileTouch touch;
@@ -23,17 +23,17 @@ FsResult Drives::open(const Resolved& r, const OpenMode& mode, std::unique_ptr<O
 FsResult Drives::read_whole(const Resolved& r, std::string& out) {
     out.clear();
     // A host pipe or device is no DOS file (reading one could block).
-    if (!r.found.regular) return FsResult::error(ERROR_ACCESS_DENIED);
+    if (!r.found.regular) return ERROR_ACCESS_DENIED;
     Volume* vol = volume(r.volume);
-    if (vol == nullptr) return FsResult::error(ERROR_NOT_READY);
+    if (vol == nullptr) return ERROR_NOT_READY;
     return vol->read_whole(r.parts, r.found, out);
 }
 
 FsResult Drives::make_dir(const std::string& dos_path) {
     const Resolved r = resolve(dos_path);
     if (!r.error.ok()) return r.error;
-    if (r.exists) return FsResult::error(ERROR_ACCESS_DENIED);
-    if (r.readonly) return FsResult::error(ERROR_WRITE_PROTECT);
+    if (r.exists) return ERROR_ACCESS_DENIED;
+    if (r.readonly) return ERROR_WRITE_PROTECT;
     const FsResult made = volume(r.volume)->make_dir(r.parts, r.found);
     if (made.ok() && activity_ != nullptr) activity_->dir_made(r.dos, where(r), r.host.empty());
     return made;
@@ -42,20 +42,20 @@ FsResult Drives::make_dir(const std::string& dos_path) {
 FsResult Drives::remove_dir(const std::string& dos_path) {
     const Resolved r = resolve(dos_path);
     if (!r.error.ok()) return r.error;
-    if (!r.exists || !r.is_dir) return FsResult::error(ERROR_PATH_NOT_FOUND);
-    if (r.root) return FsResult::error(ERROR_ACCESS_DENIED);
+    if (!r.exists || !r.is_dir) return ERROR_PATH_NOT_FOUND;
+    if (r.root) return ERROR_ACCESS_DENIED;
     const Drive* d = find(r.volume.letter);
-    if (d != nullptr && d->cwd == r.parts) return FsResult::error(ERROR_CURRENT_DIRECTORY);
-    if (r.readonly) return FsResult::error(ERROR_WRITE_PROTECT);
+    if (d != nullptr && d->cwd == r.parts) return ERROR_CURRENT_DIRECTORY;
+    if (r.readonly) return ERROR_WRITE_PROTECT;
     return volume(r.volume)->remove_dir(r.parts, r.found);
 }
 
 FsResult Drives::remove_file(const std::string& dos_path) {
     const Resolved r = resolve(dos_path);
     if (!r.error.ok()) return r.error;
-    if (!r.exists) return FsResult::error(ERROR_FILE_NOT_FOUND);
-    if (r.is_dir) return FsResult::error(ERROR_ACCESS_DENIED);
-    if (r.readonly) return FsResult::error(ERROR_WRITE_PROTECT);
+    if (!r.exists) return ERROR_FILE_NOT_FOUND;
+    if (r.is_dir) return ERROR_ACCESS_DENIED;
+    if (r.readonly) return ERROR_WRITE_PROTECT;
     const FsResult removed = volume(r.volume)->remove_file(r.parts, r.found);
     if (removed.ok() && activity_ != nullptr)
         activity_->file_removed(r.dos, where(r), r.host.empty());
@@ -66,7 +66,7 @@ FsResult Drives::list_dir(const std::string& dos_path, std::vector<DirEntry>& ou
     out.clear();
     const Resolved r = resolve(dos_path);
     if (!r.error.ok()) return r.error;
-    if (!r.exists || !r.is_dir) return FsResult::error(ERROR_PATH_NOT_FOUND);
+    if (!r.exists || !r.is_dir) return ERROR_PATH_NOT_FOUND;
     return volume(r.volume)->list(r.parts, r.found, out);
 }
 

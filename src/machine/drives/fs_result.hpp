@@ -14,11 +14,6 @@ struct FsResult {
     FsResult() = default;
     // A DOS error by its name, as in `return ERROR_ACCESS_DENIED;`.
     FsResult(DosError error) : dos(error) {}
-    static FsResult error(int dos) {
-        FsResult r;
-        r.dos = dos;
-        return r;
-    }
     static FsResult host(int err) {
         FsResult r;
         r.host_errno = err;

@@ -170,7 +170,7 @@ FsResult HostFile::write(const void* data, std::size_t n, std::size_t& written) 
     std::size_t allowed = n;
     if (reach < end) allowed = reach > static_cast<std::uint64_t>(at) ? reach - at : 0;
     if (const FsResult r = write_all(p, allowed, written); !r.ok()) return r;
-    return written < n ? FsResult::error(ERROR_DISK_FULL) : FsResult{};
+    return written < n ? ERROR_DISK_FULL : FsResult{};
 }
 
 FsResult HostFile::seek(std::int64_t offset, Whence whence, std::uint64_t& position) {
@@ -219,7 +219,7 @@ FsResult HostFile::info(FileInfo& out) {
 FsResult HostFile::set_stamps(const StampChange& change) {
     bool valid = true;
     const timespec times[2] = {host_time(change.accessed, valid), host_time(change.written, valid)};
-    if (!valid) return FsResult::error(ERROR_INVALID_PARAMETER);
+    if (!valid) return ERROR_INVALID_PARAMETER;
     if (::futimens(fd_, times) != 0) return FsResult::host(errno);
     // What the host shows of it, as info() would read it back.
     if (change.written) landed_ = to_dos_stamp(times[1].tv_sec);

@@ -208,7 +208,7 @@ FsResult HostVolume::open(const DosParts& parts, const EntryInfo& at, const Open
                 ::close(fd);
                 if (!at.exists) ::unlink(at.host.c_str());
                 space_.changed();
-                return room ? FsResult::host(err) : FsResult::error(ERROR_DISK_FULL);
+                return room ? FsResult::host(err) : ERROR_DISK_FULL;
             }
         }
     }
@@ -225,7 +225,7 @@ FsResult HostVolume::make_dir(const DosParts& parts, const EntryInfo& at) {
         return r;
     // On a formatted disk a new directory takes one cluster; a full disk
     // refuses it as DOS does.
-    if (!space_.room_for_dir(root_)) return FsResult::error(ERROR_ACCESS_DENIED);
+    if (!space_.room_for_dir(root_)) return ERROR_ACCESS_DENIED;
     const unsigned before = names_.signals();
     const int rc = ::mkdir(at.host.c_str(), 0777);
     const int err = errno;
@@ -235,7 +235,7 @@ FsResult HostVolume::make_dir(const DosParts& parts, const EntryInfo& at) {
 }
 
 FsResult HostVolume::remove_dir(const DosParts&, const EntryInfo& at) {
-    if (!empty_dir(at.host)) return FsResult::error(ERROR_ACCESS_DENIED);
+    if (!empty_dir(at.host)) return ERROR_ACCESS_DENIED;
     // A link to a directory is an entry of its own: removing it leaves the target.
     const int rc = at.entry != at.host ? ::unlink(at.entry.c_str()) : ::rmdir(at.host.c_str());
     const int err = errno;
@@ -245,7 +245,7 @@ FsResult HostVolume::remove_dir(const DosParts&, const EntryInfo& at) {
 
 FsResult HostVolume::remove_file(const DosParts&, const EntryInfo& at) {
     // The read-only attribute protects a file from deletion.
-    if (at.readonly) return FsResult::error(ERROR_ACCESS_DENIED);
+    if (at.readonly) return ERROR_ACCESS_DENIED;
     const unsigned before = names_.signals();
     const int rc = ::unlink(at.entry.c_str());
     const int err = errno;

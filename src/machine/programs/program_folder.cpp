@@ -56,7 +56,7 @@ FsResult write_all(OpenFile& file, const std::string& data) {
         std::size_t n = 0;
         if (const FsResult r = file.write(data.data() + done, data.size() - done, n); !r.ok())
             return r;
-        if (n == 0) return FsResult::error(ERROR_DISK_FULL);
+        if (n == 0) return ERROR_DISK_FULL;
         done += n;
     }
     return {};
@@ -192,17 +192,16 @@ std::string ProgramFolder::put_back(Drives& drives, const std::string& dos_name,
     const Resolved r = drives.resolve(dos_path(dos_name));
     if (!r.error.ok()) return why(r.error);
     // A disk changed while the program ran is another medium now.
-    if (r.volume != dir_.volume) return why(FsResult::error(ERROR_WRONG_DISK));
-    if (r.readonly) return why(FsResult::error(ERROR_WRITE_PROTECT));
-    if (r.exists && (r.is_dir || r.found.readonly))
-        return why(FsResult::error(ERROR_ACCESS_DENIED));
+    if (r.volume != dir_.volume) return why(ERROR_WRONG_DISK);
+    if (r.readonly) return why(ERROR_WRITE_PROTECT);
+    if (r.exists && (r.is_dir || r.found.readonly)) return why(ERROR_ACCESS_DENIED);
     StampChange stamp;
     stamp.written = to_dos_stamp(written);
     OpenMode mode;
     mode.write = true;
     const bool same = before != nullptr && before->content == content;
     // A file cut short by a full disk would be worse than the one it replaces.
-    if (!same && !room_for(drives, r, content.size())) return why(FsResult::error(ERROR_DISK_FULL));
+    if (!same && !room_for(drives, r, content.size())) return why(ERROR_DISK_FULL);
     if (!r.exists)
         mode.create = true;
     else if (!same)
@@ -263,7 +262,7 @@ std::vector<std::string> ProgramFolder::write_back(Drives& drives) {
         if (target.error.ok() && target.volume == dir_.volume &&
             (before == nullptr || bytes != before->content.size()) &&
             !room_for(drives, target, bytes)) {
-            problem(dn->upper, why(FsResult::error(ERROR_DISK_FULL)));
+            problem(dn->upper, why(ERROR_DISK_FULL));
             continue;
         }
         std::string content;
@@ -274,7 +273,7 @@ std::vector<std::string> ProgramFolder::write_back(Drives& drives) {
         if (before != nullptr && before->content == content && before->written == st.st_mtime)
             continue;
         if (before != nullptr && before->readonly) {
-            problem(dn->upper, why(FsResult::error(ERROR_ACCESS_DENIED)));
+            problem(dn->upper, why(ERROR_ACCESS_DENIED));
             continue;
         }
         if (const std::string text = put_back(drives, dn->upper, content, st.st_mtime, before);
@@ -286,7 +285,7 @@ std::vector<std::string> ProgramFolder::write_back(Drives& drives) {
         if (seen.count(name) != 0) continue;
         const Resolved r = drives.resolve(dos_path(name));
         if (r.volume != dir_.volume) {
-            problem(name, why(FsResult::error(ERROR_WRONG_DISK)));
+            problem(name, why(ERROR_WRONG_DISK));
             continue;
         }
         if (const FsResult res = drives.remove_file(dos_path(name)); !res.ok())
