@@ -2,13 +2,13 @@
 // the installer uses, the ROM, I/O ports and the interrupt flag.
 #include "platform/bios.hpp"
 
+#include "errors/dos_errors.hpp"
 #include "machine/machine.hpp"
 #include "platform/process.hpp"
 
 namespace {
 
 constexpr std::uint16_t CARRY_UNSUPPORTED = 0x86; // INT 15h: function not supported
-constexpr std::uint16_t DOS_NOT_ENOUGH_MEMORY = 8;
 constexpr std::uint16_t FLAG_RESERVED = 0x0002; // always set in the flags register
 constexpr std::uint16_t FLAG_INTERRUPT = 0x0200;
 
@@ -50,7 +50,7 @@ void dos(machine::Machine& m, Regs& r) {
         static_cast<std::uint16_t>(largest > 0xFFFF ? 0xFFFF : largest);
     if (r.bx > largest_paragraphs) {
         r.carry = true;
-        r.ax = DOS_NOT_ENOUGH_MEMORY;
+        r.ax = ERROR_NOT_ENOUGH_MEMORY;
         r.bx = largest_paragraphs;
         return;
     }
