@@ -1,6 +1,6 @@
 // DosOpen and DosClose: a name that is a COM device of the machine opens the
 // device; every other name is a file, as OS/2 takes it.
-#include "platform/comdev.hpp"
+#include "platform/device_handles.hpp"
 #include "platform/file_handles.hpp"
 #include "platform/os2.hpp"
 #include "platform/process.hpp"

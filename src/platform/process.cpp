@@ -1,7 +1,7 @@
 #include "platform/process.hpp"
 
 #include "machine/machine.hpp"
-#include "platform/comdev.hpp"
+#include "platform/device_handles.hpp"
 
 #include <cstdio>
 

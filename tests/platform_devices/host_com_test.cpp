@@ -3,7 +3,7 @@
 #include "device_fixture.hpp"
 #include "machine/serial/host_serial_device.hpp"
 #include "platform/bios.hpp"
-#include "platform/comdev.hpp"
+#include "platform/device_handles.hpp"
 #include "platform/os2.hpp"
 #include "support/device_holder.hpp"
 #include "support/pty_pair.hpp"

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr std::uint16_t CARRY_UNSUPPORTED = 0x86; // INT 15h: function not supported
-constexpr std::uint16_t FLAG_RESERVED = 0x0002; // always set in the flags register
+constexpr std::uint16_t FLAG_RESERVED = 0x0002;   // always set in the flags register
 constexpr std::uint16_t FLAG_INTERRUPT = 0x0200;
 
 std::uint16_t make_word(std::uint8_t hi, std::uint8_t lo) {

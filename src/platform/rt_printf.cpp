@@ -1,8 +1,8 @@
 // Run-time library services besides files: standard output, the calendar
 // clock, the break signal and far memory.
-#include "platform/rtl_misc.hpp"
 #include "machine/machine.hpp"
 #include "platform/process.hpp"
+#include "platform/rtl_misc.hpp"
 
 #include <cstdarg>
 #include <cstdio>

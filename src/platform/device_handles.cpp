@@ -1,6 +1,6 @@
 // The communications devices COM1 ... of the machine: their side of DosOpen
 // and DosClose, and DosDevIOCtl.
-#include "platform/comdev.hpp"
+#include "platform/device_handles.hpp"
 
 #include "machine/machine.hpp"
 #include "platform/errors.hpp"
