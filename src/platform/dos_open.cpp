@@ -1,5 +1,5 @@
-// DosOpen and DosClose: a name that is a COM device of the machine opens the
-// device; every other name is a file, as OS/2 takes it.
+// DosOpen: a name that is a COM device of the machine opens the device;
+// every other name is a file, as OS/2 takes it.
 #include "platform/device_handles.hpp"
 #include "platform/file_handles.hpp"
 #include "platform/os2.hpp"
@@ -15,10 +15,4 @@ USHORT DosOpen(const char* pszFname, HFILE* phfOpen, USHORT* pusAction, ULONG ul
     // No such device: the name is a file name, as OS/2 takes it.
     return platform::open_file_handle(pszFname, phfOpen, pusAction, ulFSize, usAttr, fsOpenFlags,
                                       fsOpenMode);
-}
-
-USHORT DosClose(HFILE hf) {
-    if (platform::injected_failure("DosClose")) return ERROR_GEN_FAILURE;
-    if (platform::close_device(hf)) return NO_ERROR;
-    return platform::close_file_handle(hf);
 }

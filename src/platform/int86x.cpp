@@ -1,5 +1,4 @@
-// Real-mode services of the machine: the BIOS and DOS software interrupts
-// the installer uses, the ROM, I/O ports and the interrupt flag.
+// int86x: the BIOS and DOS software interrupts the installer uses.
 #include "platform/bios.hpp"
 
 #include "errors/dos_errors.hpp"
@@ -9,8 +8,6 @@
 namespace {
 
 constexpr std::uint16_t CARRY_UNSUPPORTED = 0x86; // INT 15h: function not supported
-constexpr std::uint16_t FLAG_RESERVED = 0x0002;   // always set in the flags register
-constexpr std::uint16_t FLAG_INTERRUPT = 0x0200;
 
 std::uint16_t make_word(std::uint8_t hi, std::uint8_t lo) {
     return static_cast<std::uint16_t>((hi << 8) | lo);
@@ -87,37 +84,4 @@ void int86x(int intno, Regs& regs) {
     case 0x21: dos(m, regs); return;
     default: regs.carry = true; return;
     }
-}
-
-std::uint8_t peek_byte(std::uint16_t segment, std::uint16_t offset) {
-    const std::uint32_t linear = (static_cast<std::uint32_t>(segment) << 4) + offset;
-    return platform::current_machine().serial.rom_byte(linear);
-}
-
-std::uint16_t peek_word(std::uint16_t segment, std::uint16_t offset) {
-    const std::uint8_t lo = peek_byte(segment, offset);
-    const std::uint8_t hi = peek_byte(segment, static_cast<std::uint16_t>(offset + 1));
-    return make_word(hi, lo);
-}
-
-std::uint8_t inp(std::uint16_t port) {
-    return platform::current_machine().serial.port_in(port);
-}
-
-void outp(std::uint16_t port, std::uint8_t value) {
-    platform::current_machine().serial.port_out(port, value);
-}
-
-std::uint16_t cpu_flags() {
-    return static_cast<std::uint16_t>(
-        FLAG_RESERVED |
-        (platform::current_machine().serial.interrupts_enabled ? FLAG_INTERRUPT : 0));
-}
-
-void cpu_enable_interrupts() {
-    platform::current_machine().serial.interrupts_enabled = true;
-}
-
-void cpu_disable_interrupts() {
-    platform::current_machine().serial.interrupts_enabled = false;
 }

@@ -1,4 +1,4 @@
-// The run-time library's mkdir and the last DOS error its calls leave.
+// rt_mkdir: makes a directory; -1 with rt_doserrno() giving the DOS error.
 #include "platform/rtl_dirs.hpp"
 
 #include "machine/machine.hpp"
@@ -14,8 +14,4 @@ int rt_mkdir(const char* path) {
     if (err == NO_ERROR) return 0;
     platform::set_doserrno(err);
     return -1;
-}
-
-int rt_doserrno() {
-    return platform::doserrno();
 }

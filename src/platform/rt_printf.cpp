@@ -1,12 +1,10 @@
-// Run-time library services besides files: standard output, the calendar
-// clock, the break signal and far memory.
+// rt_printf: formatted text to standard output, the machine's console.
 #include "machine/machine.hpp"
 #include "platform/process.hpp"
 #include "platform/rtl_misc.hpp"
 
 #include <cstdarg>
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 namespace {
@@ -48,23 +46,4 @@ int rt_printf(const char* format, ...) {
     // stdout with its own line ends.
     if (m.frontend != nullptr) m.frontend->console_output(m, text.data(), text.size());
     return n;
-}
-
-std::time_t rt_time() {
-    machine::Machine& m = platform::current_machine();
-    m.poll();
-    return static_cast<std::time_t>(m.clock.now());
-}
-
-void rt_ignore_break() {
-    platform::current_machine().break_ignored = true;
-}
-
-void* rt_farmalloc(std::uint32_t bytes) {
-    if (platform::injected_failure("rt_farmalloc")) return nullptr;
-    return platform::current_machine().memory.far_alloc(bytes);
-}
-
-void rt_exit(int status) {
-    throw platform::ProgramExit{status};
 }
