@@ -6,34 +6,16 @@
 
 namespace frontend {
 
-HeadlessFrontEnd::HeadlessFrontEnd(std::vector<ScriptItem> script, ScreenLog* log, std::FILE* out)
-    : script_(std::move(script)), log_(log), out_(out) {}
+HeadlessFrontEnd::HeadlessFrontEnd(std::vector<ScriptItem> script, const machine::Drives& drives,
+                                   ScreenLog* log, std::FILE* out)
+    : script_(std::move(script), drives), log_(log), out_(out) {}
 
 void HeadlessFrontEnd::wait_for_key(machine::Machine& m) {
     if (log_ != nullptr) log_->key_wait(m.screen, m.beeps);
-    while (next_ < script_.size()) {
-        const ScriptItem& item = script_[next_++];
-        if (item.kind == ScriptItem::Kind::Disk) {
-            change_disk(m, item);
-            continue;
-        }
-        m.keyboard.push(item.key);
-        return;
-    }
+    if (script_.type_next(m)) return;
     if (out_ != nullptr) std::fflush(out_);
     std::fputs("tl5ins: the program waits for a key and the key script has run out\n", stderr);
     throw machine::HostExit{cli::STATUS_SCRIPT_ENDED};
-}
-
-// The options were checked against the drives before the run; a script fed
-// to a machine built elsewhere may still name a disk that is not there.
-void HeadlessFrontEnd::change_disk(machine::Machine& m, const ScriptItem& item) {
-    if (!m.drives.is_removable(item.drive) || item.disk >= m.drives.disk_count(item.drive)) {
-        std::fprintf(stderr, "tl5ins: key script: drive %c: has no disk %d\n", item.drive,
-                     item.disk + 1);
-        throw machine::HostExit{cli::STATUS_USAGE};
-    }
-    m.drives.insert(item.drive, item.disk);
 }
 
 void HeadlessFrontEnd::program_exited(machine::Machine& m, int status) {

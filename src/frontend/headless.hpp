@@ -3,7 +3,7 @@
 // UTF-8) so that scripts see the closing line.
 #pragma once
 
-#include "frontend/key_script.hpp"
+#include "frontend/key_script_player.hpp"
 #include "frontend/screen_log.hpp"
 #include "machine/frontend.hpp"
 
@@ -15,7 +15,9 @@ namespace frontend {
 class HeadlessFrontEnd : public machine::FrontEnd {
   public:
     // log and out may be null (no screen log, console output not copied).
-    HeadlessFrontEnd(std::vector<ScriptItem> script, ScreenLog* log, std::FILE* out);
+    // Throws KeyScriptError for a script that these drives cannot play.
+    HeadlessFrontEnd(std::vector<ScriptItem> script, const machine::Drives& drives, ScreenLog* log,
+                     std::FILE* out);
 
     // Logs the screen, then plays script items until one key is typed. An
     // exhausted script ends the host with status 65.
@@ -23,13 +25,10 @@ class HeadlessFrontEnd : public machine::FrontEnd {
     void program_exited(machine::Machine& m, int status) override;
     void console_output(machine::Machine& m, const char* data, std::size_t n) override;
 
-    std::size_t items_left() const { return script_.size() - next_; }
+    std::size_t items_left() const { return script_.items_left(); }
 
   private:
-    void change_disk(machine::Machine& m, const ScriptItem& item);
-
-    std::vector<ScriptItem> script_;
-    std::size_t next_ = 0;
+    KeyScriptPlayer script_;
     ScreenLog* log_;
     std::FILE* out_;
 };

@@ -144,4 +144,18 @@ std::vector<ScriptItem> parse_key_script(std::string_view script) {
     return items;
 }
 
+void check_script_disks(const std::vector<ScriptItem>& script, const DiskCounts& disks) {
+    for (const ScriptItem& item : script) {
+        if (item.kind != ScriptItem::Kind::Disk) continue;
+        const int count = disks(item.drive);
+        if (count >= 0 && item.disk < count) continue;
+        const std::string drive = std::string(1, item.drive) + ":";
+        const std::string named = "key script: 'disk " + drive +
+                                  (item.disk < 0 ? "none" : std::to_string(item.disk + 1)) + "'";
+        if (count < 0) throw KeyScriptError(named + ": there is no removable drive " + drive);
+        throw KeyScriptError(named + ": drive " + drive + " has " + std::to_string(count) +
+                             " disk" + (count == 1 ? "" : "s"));
+    }
+}
+
 } // namespace frontend

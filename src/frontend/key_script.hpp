@@ -7,6 +7,7 @@
 
 #include "machine/keyboard.hpp"
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,5 +31,13 @@ class KeyScriptError : public std::runtime_error {
 
 // Throws KeyScriptError naming the offending token.
 std::vector<ScriptItem> parse_key_script(std::string_view script);
+
+// The disks of removable drive `letter`; -1: there is no removable drive
+// of that letter.
+using DiskCounts = std::function<int(char letter)>;
+
+// A `disk X:N` that names a disk drive X lacks makes the whole script bad:
+// throws KeyScriptError naming the first such token.
+void check_script_disks(const std::vector<ScriptItem>& script, const DiskCounts& disks);
 
 } // namespace frontend

@@ -70,9 +70,9 @@ std::string drive_holds(const machine::Machine& m, char drive) {
 
 } // namespace
 
-TerminalFrontEnd::TerminalFrontEnd(std::vector<ScriptItem> script, ScreenLog* log,
-                                   bool mono_display)
-    : script_(std::move(script)), log_(log), source_(STDIN_FILENO),
+TerminalFrontEnd::TerminalFrontEnd(std::vector<ScriptItem> script, const machine::Drives& drives,
+                                   ScreenLog* log, bool mono_display)
+    : script_(std::move(script), drives), log_(log), source_(STDIN_FILENO),
       decoder_(source_, KeyTable::common()) {
     use_utf8_locale();
     if (tcgetattr(STDIN_FILENO, &saved_) != 0)
@@ -173,7 +173,7 @@ void TerminalFrontEnd::close(const Screen& final_screen) {
 
 void TerminalFrontEnd::wait_for_key(machine::Machine& m) {
     if (log_ != nullptr) log_->key_wait(m.screen, m.beeps);
-    if (play_script(m)) {
+    if (script_.type_next(m)) {
         check_signals();
         if (fits()) draw(m);
         return;
@@ -227,20 +227,6 @@ void TerminalFrontEnd::beep(machine::Machine& /*m*/) {
 void TerminalFrontEnd::program_exited(machine::Machine& m, int status) {
     if (log_ != nullptr) log_->program_exit(m.screen, m.beeps, status);
     if (active_ && fits()) draw(m);
-}
-
-// Script keys first, as in a headless run; disk items change disks.
-bool TerminalFrontEnd::play_script(machine::Machine& m) {
-    while (next_ < script_.size()) {
-        const ScriptItem& item = script_[next_++];
-        if (item.kind == ScriptItem::Kind::Key) {
-            m.keyboard.push(item.key);
-            return true;
-        }
-        if (m.drives.is_removable(item.drive) && item.disk < m.drives.disk_count(item.drive))
-            m.drives.insert(item.drive, item.disk);
-    }
-    return false;
 }
 
 // True when a key went into the queue.

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "frontend/byte_source.hpp"
-#include "frontend/key_script.hpp"
+#include "frontend/key_script_player.hpp"
 #include "frontend/screen_log.hpp"
 #include "frontend/terminal_caps.hpp"
 #include "frontend/terminal_keys.hpp"
@@ -29,8 +29,11 @@ class TerminalFrontEnd : public machine::FrontEnd {
     // no terminal, on /dev/tty; the script's keys are typed before the
     // user's. mono_display: the emulated display is a monochrome one (a
     // colour one is drawn without colours under NO_COLOR or on a terminal
-    // without them). Throws std::runtime_error when it cannot.
-    TerminalFrontEnd(std::vector<ScriptItem> script, ScreenLog* log, bool mono_display);
+    // without them). Throws KeyScriptError for a script that these drives
+    // cannot play (before the terminal is taken), std::runtime_error when
+    // the terminal cannot be used.
+    TerminalFrontEnd(std::vector<ScriptItem> script, const machine::Drives& drives, ScreenLog* log,
+                     bool mono_display);
     ~TerminalFrontEnd() override;
     TerminalFrontEnd(const TerminalFrontEnd&) = delete;
     TerminalFrontEnd& operator=(const TerminalFrontEnd&) = delete;
@@ -51,7 +54,6 @@ class TerminalFrontEnd : public machine::FrontEnd {
 
     void open_output();
     void start_curses(bool mono_display);
-    bool play_script(machine::Machine& m);
     bool handle(const TermKey& k, machine::Machine& m);
     void check_signals();
     bool fits() const;
@@ -69,8 +71,7 @@ class TerminalFrontEnd : public machine::FrontEnd {
     void cycle_disk(machine::Machine& m);
     void put(const std::string& bytes) const;
 
-    std::vector<ScriptItem> script_;
-    std::size_t next_ = 0;
+    KeyScriptPlayer script_;
     ScreenLog* log_;
     std::FILE* out_ = stdout; // where the screen is drawn
     bool own_out_ = false;    // out_ is /dev/tty, opened here

@@ -5,7 +5,6 @@
 #include "machine/drives/drives.hpp"
 #include "machine/fat/fat_volume.hpp"
 
-#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -146,23 +145,6 @@ char default_start_drive(const std::vector<machine::DriveConfig>& drives) {
     for (const auto& d : drives)
         if (d.removable) return d.letter;
     return drives.empty() ? 'C' : drives.front().letter;
-}
-
-void check_script_disks(const std::vector<frontend::ScriptItem>& script,
-                        const std::vector<machine::DriveConfig>& drives) {
-    for (const auto& item : script) {
-        if (item.kind != frontend::ScriptItem::Kind::Disk) continue;
-        const auto d = std::find_if(drives.begin(), drives.end(),
-                                    [&](const auto& dc) { return dc.letter == item.drive; });
-        const std::string named = std::string("key script: 'disk ") + item.drive + ":" +
-                                  (item.disk < 0 ? "none" : std::to_string(item.disk + 1)) + "'";
-        if (d == drives.end() || !d->removable)
-            throw OptionError(named + ": there is no removable drive " + item.drive + ":");
-        if (item.disk >= static_cast<int>(d->disks.size()))
-            throw OptionError(named + ": drive " + item.drive + ": has " +
-                              std::to_string(d->disks.size()) + " disk" +
-                              (d->disks.size() == 1 ? "" : "s"));
-    }
 }
 
 } // namespace host

@@ -2,7 +2,6 @@
 // defaults filled in and every host folder checked.
 #pragma once
 
-#include "frontend/key_script.hpp"
 #include "host/options.hpp"
 #include "machine/config.hpp"
 
@@ -27,9 +26,5 @@ void create_default_folder(const DriveSetup& setup);
 
 // The first removable drive, else the first drive.
 char default_start_drive(const std::vector<machine::DriveConfig>& drives);
-
-// Every `disk X:N` of the script names a disk that drive X has.
-void check_script_disks(const std::vector<frontend::ScriptItem>& script,
-                        const std::vector<machine::DriveConfig>& drives);
 
 } // namespace host

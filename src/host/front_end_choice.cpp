@@ -10,14 +10,16 @@ namespace host {
 
 FrontEndChoice make_front_end(bool headless, bool monochrome,
                               const std::vector<frontend::ScriptItem>& script,
-                              frontend::ScreenLog* log) {
+                              const machine::Drives& drives, frontend::ScreenLog* log) {
     FrontEndChoice choice;
-    if (headless) {
-        choice.front_end = std::make_unique<frontend::HeadlessFrontEnd>(script, log, stdout);
-        return choice;
-    }
     try {
-        auto terminal = std::make_unique<frontend::TerminalFrontEnd>(script, log, monochrome);
+        if (headless) {
+            choice.front_end =
+                std::make_unique<frontend::HeadlessFrontEnd>(script, drives, log, stdout);
+            return choice;
+        }
+        auto terminal =
+            std::make_unique<frontend::TerminalFrontEnd>(script, drives, log, monochrome);
         choice.terminal = terminal.get();
         choice.front_end = std::move(terminal);
     } catch (const std::runtime_error& e) {

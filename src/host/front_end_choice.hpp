@@ -16,9 +16,10 @@ struct FrontEndChoice {
     frontend::TerminalFrontEnd* terminal = nullptr; // set for a terminal run
 };
 
-// Throws OptionError when a terminal run cannot take the terminal.
+// Throws OptionError when the script cannot be played on these drives or a
+// terminal run cannot take the terminal.
 FrontEndChoice make_front_end(bool headless, bool monochrome,
                               const std::vector<frontend::ScriptItem>& script,
-                              frontend::ScreenLog* log);
+                              const machine::Drives& drives, frontend::ScreenLog* log);
 
 } // namespace host

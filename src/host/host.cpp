@@ -47,7 +47,7 @@ Host::Host(HostOptions options)
       install_log_(open_output<machine::InstallLog>(options_.install_log)),
       machine_(options_.machine),
       frontend_(make_front_end(options_.headless, options_.machine.monochrome, options_.script,
-                               log_.get())) {
+                               machine_.drives, log_.get())) {
     machine_.frontend = frontend_.front_end.get();
     if (recorder_) machine_.activity.add_listener(recorder_.get());
     if (install_log_) {

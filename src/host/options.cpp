@@ -118,6 +118,20 @@ std::vector<frontend::ScriptItem> parse_script(const std::string& text) {
     }
 }
 
+// The rule the front ends hold a script to, here before anything is created.
+void check_script_disks(const std::vector<frontend::ScriptItem>& script,
+                        const std::vector<machine::DriveConfig>& drives) {
+    try {
+        frontend::check_script_disks(script, [&](char letter) {
+            for (const auto& d : drives)
+                if (d.letter == letter && d.removable) return static_cast<int>(d.disks.size());
+            return -1;
+        });
+    } catch (const frontend::KeyScriptError& e) {
+        throw OptionError(e.what());
+    }
+}
+
 } // namespace
 
 HostEnvironment HostEnvironment::of_process() {

@@ -1,10 +1,13 @@
 #include "frontend/headless.hpp"
+#include "frontend/terminal.hpp"
 #include "machine/drives/drives.hpp"
 #include "machine/machine.hpp"
 #include "support/screen_shot.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using frontend::HeadlessFrontEnd;
 using frontend::parse_key_script;
@@ -25,7 +28,8 @@ class Headless : public testing::Test {
 TEST_F(Headless, EachWaitLogsTheScreenThenTypesOneKeyAfterAnyDiskChanges) {
     machine::Machine m(cfg);
     frontend::ScreenLog log(dir / "log");
-    HeadlessFrontEnd front(parse_key_script("disk A:2 'x' disk A:none Enter"), &log, nullptr);
+    HeadlessFrontEnd front(parse_key_script("disk A:2 'x' disk A:none Enter"), m.drives, &log,
+                           nullptr);
     m.frontend = &front;
 
     m.screen.put(0, 0, {'1', 0x07});
@@ -54,23 +58,41 @@ TEST_F(Headless, EachWaitLogsTheScreenThenTypesOneKeyAfterAnyDiskChanges) {
 TEST_F(Headless, QueuedKeysAreTakenWithoutAWait) {
     machine::Machine m(cfg);
     frontend::ScreenLog log(dir / "log");
-    HeadlessFrontEnd front({}, &log, nullptr);
+    HeadlessFrontEnd front({}, m.drives, &log, nullptr);
     m.frontend = &front;
     m.keyboard.push({'a', 0x1E});
     EXPECT_EQ(m.read_key().ch, 'a');
     EXPECT_TRUE(tl5test::read_screen_log(dir / "log").empty());
 }
 
-TEST_F(Headless, ADiskTheDriveLacksEndsTheHostWith64) {
+// A disk the drives lack makes the whole script bad, found before the first
+// key wait and, on the terminal, before the terminal is taken.
+TEST_F(Headless, BothFrontEndsRefuseADiskTheDrivesLackAtTheStart) {
     machine::Machine m(cfg);
-    HeadlessFrontEnd front(parse_key_script("disk A:3 Enter"), nullptr, nullptr);
-    m.frontend = &front;
-    try {
-        m.read_key();
-        FAIL();
-    } catch (const machine::HostExit& e) {
-        EXPECT_EQ(e.status, 64);
-    }
+    const struct {
+        const char* script;
+        const char* says;
+    } cases[] = {
+        {"Enter disk A:3", "'disk A:3': drive A: has 2 disks"},
+        {"disk C:1 Enter", "'disk C:1': there is no removable drive C:"}, // a fixed drive
+        {"disk B:none", "'disk B:none': there is no removable drive B:"},
+    };
+    const std::function<void(std::vector<frontend::ScriptItem>)> front_ends[] = {
+        [&](auto script) { HeadlessFrontEnd(std::move(script), m.drives, nullptr, nullptr); },
+        [&](auto script) {
+            frontend::TerminalFrontEnd(std::move(script), m.drives, nullptr, false);
+        },
+    };
+    for (const auto& c : cases)
+        for (const auto& make : front_ends) {
+            try {
+                make(parse_key_script(c.script));
+                ADD_FAILURE() << c.script << " was taken";
+            } catch (const frontend::KeyScriptError& e) {
+                EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+            }
+        }
+    EXPECT_EQ(m.drives.inserted('A'), 0) << "nothing was played";
 }
 
 TEST_F(Headless, ConsoleOutputIsCopiedAndExitsAreLogged) {
@@ -78,7 +100,7 @@ TEST_F(Headless, ConsoleOutputIsCopiedAndExitsAreLogged) {
     frontend::ScreenLog log(dir / "log");
     std::FILE* out = std::fopen((dir / "out").c_str(), "w+b");
     ASSERT_NE(out, nullptr);
-    HeadlessFrontEnd front({}, &log, out);
+    HeadlessFrontEnd front({}, m.drives, &log, out);
     front.console_output(m, "Error 121:A:tl5.mdm\n", 20);
     front.program_exited(m, 255);
     std::fclose(out);

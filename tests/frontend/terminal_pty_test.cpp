@@ -403,6 +403,26 @@ TEST(TerminalPty, TerminalsThatCannotDrawTheScreenAreRefused) {
     }
 }
 
+// A key script that names a disk the drives lack is refused before anything
+// starts, in one line naming the token, whichever front end the run has.
+TEST(TerminalPty, ADiskTheDrivesLackIsRefusedAtTheStartOnBothFrontEnds) {
+    for (const std::string token : {"disk A:3", "disk C:1", "disk B:none"})
+        for (const bool headless : {false, true}) {
+            tl5test::TempDir dir;
+            std::vector<std::string> args = {"--keys", "Enter " + token};
+            if (headless) args.emplace_back("--headless");
+            PtyRun run(dir, args, {.rows = 25, .cols = 80});
+            EXPECT_EQ(run.wait(), 64) << token << (headless ? " headless" : "");
+            std::string text = run.output;
+            while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+            EXPECT_EQ(text.find('\n'), std::string::npos) << "one line: " << text;
+            EXPECT_NE(text.find("'" + token + "'"), std::string::npos) << text;
+            EXPECT_EQ(text.find("\x1b["), std::string::npos) << "the terminal is not taken";
+            EXPECT_FALSE(dir.exists("work/drive-c")) << token;
+            EXPECT_FALSE(dir.exists("log.jsonl")) << token;
+        }
+}
+
 // Seen through the command processor, which reads install.bat on from drive
 // A: after the installer has ended.
 TEST(TerminalPty, CtrlF4CyclesTheDisksThroughAnEmptyDrive) {
