@@ -1,14 +1,13 @@
 #include "host/drive_setup.hpp"
 
+#include "host/drive_option.hpp"
 #include "host/option_error.hpp"
-#include "host/option_values.hpp"
 #include "machine/drives/drives.hpp"
-#include "machine/fat/fat_volume.hpp"
+#include "machine/mount.hpp"
 
 #include <filesystem>
 #include <map>
 #include <system_error>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -18,40 +17,58 @@ namespace {
 
 constexpr std::uint64_t BUNDLED_FORMAT = 1228800; // 1.2M
 
-std::string absolute_in(const std::string& dir, const HostEnvironment& env) {
-    fs::path p(dir);
-    if (p.is_relative() && !env.work_dir.empty()) p = fs::path(env.work_dir) / p;
-    return p.lexically_normal().string();
-}
+// The drives as the options give them, each medium with its volume.
+class DriveList {
+  public:
+    // A drive option after those before it: a letter is one fixed drive or
+    // one removable drive.
+    void add(DriveOption d, const HostEnvironment& env) {
+        auto it = drives_.find(d.letter);
+        if (!d.removable && it != drives_.end())
+            throw OptionError(d.named + ": drive " + d.letter + ": is given twice");
+        if (d.removable && it != drives_.end() && !it->second.removable)
+            throw OptionError(d.named + ": drive " + d.letter +
+                              ": is a fixed disk (given with --drive)");
+        locate_medium(d, env);
+        add_medium(d.named, d.letter, d.removable, d.medium);
+    }
 
-// What path names (links followed), asked of the host once for every check.
-fs::file_status status_of(const std::string& path) {
-    std::error_code ec;
-    return fs::status(path, ec);
-}
+    // A medium the host has found already (a default drive's comes here
+    // directly), opened for good.
+    void add_medium(const std::string& named, char letter, bool removable,
+                    const machine::Medium& m) {
+        machine::MountResult mounted = machine::mount(m, removable);
+        if (!mounted.ok()) throw OptionError(named + ": " + m.path + ": " + mounted.error);
+        auto it = drives_.find(letter);
+        if (it == drives_.end()) {
+            machine::DriveConfig d =
+                removable ? machine::removable_drive(letter, {}) : machine::fixed_drive(letter, {});
+            it = drives_.emplace(letter, std::move(d)).first;
+        }
+        machine::DriveConfig& d = it->second;
+        machine::VolumeId id{letter, -1};
+        if (removable) {
+            id.disk = static_cast<int>(d.disks.size());
+            d.disks.push_back(m);
+        } else {
+            d.medium = m;
+        }
+        media_[id] = std::move(mounted.volume);
+    }
 
-void check_folder(const std::string& option, const std::string& dir, bool readonly,
-                  const fs::file_status& st) {
-    if (!fs::is_directory(st))
-        throw OptionError(
-            option + ": " +
-            (fs::exists(st) ? dir + " is not a folder" : "the folder " + dir + " does not exist"));
-    if (!readonly && access(dir.c_str(), W_OK) != 0)
-        throw OptionError(option + ": the folder " + dir +
-                          " is not writable (add ,readonly to use it read-only)");
-}
+    bool has(char letter) const { return drives_.count(letter) != 0; }
 
-// An image is mounted once here, so that one that cannot be used is a bad
-// option before anything starts; the machine mounts it again for good.
-void check_image(const std::string& option, const std::string& image, bool readonly) {
-    std::string error;
-    if (machine::make_image_volume(image, readonly, error) == nullptr)
-        throw OptionError(option + ": " + image + ": " + error);
-}
+    DriveSetup take() {
+        DriveSetup setup;
+        for (auto& [letter, d] : drives_) setup.drives.push_back(std::move(d));
+        setup.media = std::move(media_);
+        return setup;
+    }
 
-machine::DriveConfig default_drive_c(const HostEnvironment& env) {
-    return machine::fixed_drive('C', absolute_in("drive-c", env));
-}
+  private:
+    std::map<char, machine::DriveConfig> drives_;
+    machine::Media media_;
+};
 
 // The sample sets: beside tl5ins in the build folder, or where it is installed.
 std::string bundled_dist(const HostEnvironment& env) {
@@ -63,8 +80,7 @@ std::string bundled_dist(const HostEnvironment& env) {
     return beside;
 }
 
-machine::DriveConfig default_drive_a(const HostEnvironment& env) {
-    std::vector<machine::DiskConfig> disks;
+void add_default_drive_a(DriveList& drives, const HostEnvironment& env) {
     const std::string dist = bundled_dist(env);
     for (const char* name : {"disk1", "disk2"}) {
         const std::string dir = dist + "/high/" + name;
@@ -72,62 +88,26 @@ machine::DriveConfig default_drive_a(const HostEnvironment& env) {
         if (!fs::is_directory(dir, ec))
             throw OptionError("the bundled sample disk " + dir +
                               " is missing (build the sample set, or give --disk A:=DIR)");
-        disks.push_back(machine::disk(dir, BUNDLED_FORMAT));
+        drives.add_medium("drive A:", 'A', true, machine::disk(dir, BUNDLED_FORMAT));
     }
-    return machine::removable_drive('A', std::move(disks));
 }
 
 } // namespace
 
 DriveSetup setup_drives(const std::vector<std::string>& drive_args,
                         const std::vector<std::string>& disk_args, const HostEnvironment& env) {
-    DriveSetup setup;
-    std::map<char, machine::DriveConfig> drives;
-    for (const std::string& arg : drive_args) {
-        machine::DriveConfig d = parse_drive_option(arg);
-        if (drives.count(d.letter) != 0)
-            throw OptionError("--drive " + arg + ": drive " + d.letter + ": is given twice");
-        d.host_dir = absolute_in(d.host_dir, env);
-        const fs::file_status st = status_of(d.host_dir);
-        if (fs::is_regular_file(st)) {
-            if (d.size || d.free)
-                throw OptionError("--drive " + arg + ": an image has its own size and free space");
-            d.image = d.host_dir;
-            d.host_dir.clear();
-            check_image("--drive " + arg, d.image, d.readonly);
-        } else {
-            check_folder("--drive " + arg, d.host_dir, d.readonly, st);
-        }
-        drives[d.letter] = d;
+    DriveList drives;
+    for (const std::string& arg : drive_args) drives.add(read_drive_option(arg), env);
+    for (const std::string& arg : disk_args) drives.add(read_disk_option(arg), env);
+    std::string folder_to_create;
+    if (!drives.has('C')) {
+        const std::string dir = in_work_dir("drive-c", env);
+        drives.add_medium("drive C:", 'C', false, machine::fixed_drive('C', dir).medium);
+        folder_to_create = dir;
     }
-    for (const std::string& arg : disk_args) {
-        auto [letter, disk] = parse_disk_option(arg);
-        auto it = drives.find(letter);
-        if (it != drives.end() && !it->second.removable)
-            throw OptionError("--disk " + arg + ": drive " + letter +
-                              ": is a fixed disk (given with --drive)");
-        disk.host_dir = absolute_in(disk.host_dir, env);
-        const fs::file_status st = status_of(disk.host_dir);
-        if (fs::is_regular_file(st)) {
-            if (disk.format_bytes != 0)
-                throw OptionError("--disk " + arg + ": an image has its own format");
-            disk.image = disk.host_dir;
-            disk.host_dir.clear();
-            check_image("--disk " + arg, disk.image, disk.readonly);
-        } else {
-            check_folder("--disk " + arg, disk.host_dir, disk.readonly, st);
-        }
-        if (it == drives.end())
-            it = drives.emplace(letter, machine::removable_drive(letter, {})).first;
-        it->second.disks.push_back(disk);
-    }
-    if (drives.count('C') == 0) {
-        drives['C'] = default_drive_c(env);
-        setup.folder_to_create = drives['C'].host_dir;
-    }
-    if (drives.count('A') == 0) drives['A'] = default_drive_a(env);
-
-    for (auto& [letter, d] : drives) setup.drives.push_back(std::move(d));
+    if (!drives.has('A')) add_default_drive_a(drives, env);
+    DriveSetup setup = drives.take();
+    setup.folder_to_create = folder_to_create;
     return setup;
 }
 
@@ -138,7 +118,7 @@ void create_default_folder(const DriveSetup& setup) {
     fs::create_directories(dir, ec);
     if (ec)
         throw OptionError("cannot create the default drive C: folder " + dir + ": " + ec.message());
-    check_folder("drive C:", dir, false, status_of(dir));
+    check_folder("drive C:", dir, false, fs::status(dir, ec));
 }
 
 char default_start_drive(const std::vector<machine::DriveConfig>& drives) {

@@ -1,9 +1,10 @@
 // The drives of the machine from the --drive and --disk options, with the
-// defaults filled in and every host folder checked.
+// defaults filled in, every host folder checked and every medium opened.
 #pragma once
 
 #include "host/options.hpp"
 #include "machine/config.hpp"
+#include "machine/drives/drives.hpp"
 
 #include <string>
 #include <vector>
@@ -12,11 +13,14 @@ namespace host {
 
 struct DriveSetup {
     std::vector<machine::DriveConfig> drives; // sorted by letter
+    machine::Media media;                     // the volume of every medium
     std::string folder_to_create;             // the default C: folder, if it is used
 };
 
 // Default C: is ./drive-c unless C: is given, default A: the bundled
-// high-capacity set unless A: is given. Creates nothing.
+// high-capacity set unless A: is given. Each medium is opened once, here,
+// so that one that cannot be used is a bad option before anything starts.
+// Creates nothing.
 DriveSetup setup_drives(const std::vector<std::string>& drive_args,
                         const std::vector<std::string>& disk_args, const HostEnvironment& env);
 

@@ -45,7 +45,7 @@ Host::Host(HostOptions options)
     : options_(std::move(options)), log_(open_output<frontend::ScreenLog>(options_.screen_log)),
       recorder_(open_output<frontend::KeyRecorder>(options_.record_keys)),
       install_log_(open_output<machine::InstallLog>(options_.install_log)),
-      machine_(options_.machine),
+      machine_(options_.machine, std::move(options_.media)),
       frontend_(make_front_end(options_.headless, options_.machine.monochrome, options_.script,
                                machine_.drives, log_.get())) {
     machine_.frontend = frontend_.front_end.get();

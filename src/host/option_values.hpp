@@ -1,8 +1,6 @@
-// The values of the host options that need more than a word: drive and disk
-// settings, numbers, drive letters, port lists, program mappings.
+// The values of the host options that need more than a word: numbers,
+// drive letters, port lists, program mappings.
 #pragma once
-
-#include "machine/config.hpp"
 
 #include <cstdint>
 #include <set>
@@ -18,12 +16,6 @@ std::uint64_t parse_count(std::string_view text, std::string_view what,
 
 // "A:" or "a" -> 'A'.
 char parse_drive_letter(std::string_view text, std::string_view what);
-
-// X:=DIR[,size=N][,free=N][,readonly]; the folder is taken as given.
-machine::DriveConfig parse_drive_option(std::string_view arg);
-
-// X:=DIR[,format=F][,readonly] -> the drive letter and the disk.
-std::pair<char, machine::DiskConfig> parse_disk_option(std::string_view arg);
 
 // "COM2" (COM1 to COM8, any case) -> 2.
 int parse_com_name(std::string_view text, std::string_view what);

@@ -187,7 +187,7 @@ HostOptions parse_options(int argc, const char* const* argv, const HostEnvironme
     }
 
     out.script = parse_script(raw.keys_file.empty() ? raw.keys : read_keys_file(raw.keys_file));
-    const DriveSetup drives = setup_drives(raw.drives, raw.disks, env);
+    DriveSetup drives = setup_drives(raw.drives, raw.disks, env);
     cfg.drives = drives.drives;
     if (raw.start.empty())
         cfg.start_drive = default_start_drive(cfg.drives);
@@ -209,6 +209,7 @@ HostOptions parse_options(int argc, const char* const* argv, const HostEnvironme
             throw OptionError("--install-log: no SHA-256 (" + why + ")");
     }
     create_default_folder(drives);
+    out.media = std::move(drives.media);
     out.screen_log = raw.screen_log;
     out.record_keys = raw.record_keys;
     out.install_log = raw.install_log;

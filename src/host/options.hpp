@@ -4,6 +4,7 @@
 
 #include "frontend/key_script.hpp"
 #include "machine/config.hpp"
+#include "machine/drives/drives.hpp"
 
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ struct HostEnvironment {
 
 struct HostOptions {
     machine::MachineConfig machine;
+    machine::Media media; // the volumes of its drives, opened as the options were read
     std::vector<frontend::ScriptItem> script;
     bool headless = false;
     std::string screen_log;  // empty: none

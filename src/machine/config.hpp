@@ -11,24 +11,27 @@
 
 namespace machine {
 
-struct DiskConfig {
-    std::string host_dir;           // the disk's files
-    std::uint64_t format_bytes = 0; // capacity of the format (368640 for 360K); 0: host folder
+// What holds the files of a fixed drive or of one disk, as the host found
+// it: a host folder or a FAT image, with the settings given for it.
+struct Medium {
+    enum class Kind { Folder, Image };
+    Kind kind = Kind::Folder;
+    std::string path; // the host folder, or the image file
     bool readonly = false;
-    std::string image; // a FAT image holds the disk's files instead
+    // A folder's capacity: a disk format (368640 for 360K; 0: the host's own
+    // space) or a fixed drive's size and free space. An image's boot sector
+    // gives its own.
+    std::uint64_t format_bytes = 0;
+    std::optional<std::uint64_t> size;
+    std::optional<std::uint64_t> free;
 };
 
 struct DriveConfig {
     char letter = 'C';
     bool removable = false;
-    // Fixed drive: its host folder, optional size and free space overrides.
-    std::string host_dir;
-    std::optional<std::uint64_t> size;
-    std::optional<std::uint64_t> free;
-    bool readonly = false;
-    std::string image; // a FAT image instead of the host folder
-    // Removable drive: its disks, and which one is in the drive (-1: none).
-    std::vector<DiskConfig> disks;
+    Medium medium; // a fixed drive's
+    // A removable drive's disks, and which one is in the drive (-1: none).
+    std::vector<Medium> disks;
     int inserted = 0;
 };
 

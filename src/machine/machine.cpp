@@ -1,12 +1,13 @@
 #include "machine/machine.hpp"
 
 #include "cli/exit_status.hpp"
+#include "machine/mount.hpp"
 
 namespace machine {
 
-Machine::Machine(const MachineConfig& cfg)
-    : config(cfg), drives(cfg), clock(cfg), memory(cfg), serial(cfg), programs(cfg),
-      console(*this) {
+Machine::Machine(const MachineConfig& cfg, Media media)
+    : config(cfg), drives(cfg, mount_media(cfg.drives, std::move(media))), clock(cfg), memory(cfg),
+      serial(cfg), programs(cfg), console(*this) {
     drives.set_activity(&activity);
 }
 

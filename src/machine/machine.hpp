@@ -18,7 +18,8 @@ namespace machine {
 
 class Machine {
   public:
-    explicit Machine(const MachineConfig& cfg);
+    // The drives hold the media opened for them, and mount the rest.
+    explicit Machine(const MachineConfig& cfg, Media media = {});
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 

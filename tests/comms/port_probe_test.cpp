@@ -26,7 +26,7 @@ class BoundMachine {
         machine::MachineConfig cfg = tl5test::dialog_machine(hw);
         if (!hw.drive_c.empty()) {
             machine::DriveConfig c;
-            c.host_dir = hw.drive_c;
+            c.medium.path = hw.drive_c;
             cfg.drives.push_back(c);
             cfg.start_drive = 'C';
         }

@@ -34,7 +34,7 @@ struct Setup {
 RunResult destination(const Setup& in, const std::string& keys, tl5test::TempDir& dir) {
     machine::MachineConfig cfg = tl5test::dialog_machine(dir, {.os2 = in.os2});
     cfg.start_drive = in.start;
-    cfg.drives[1].readonly = in.readonly_c;
+    cfg.drives[1].medium.readonly = in.readonly_c;
     if (in.drive_d) cfg.drives.push_back(machine::fixed_drive('D', dir.mkdir("drive-d")));
     cfg.drives.push_back(machine::removable_drive('B', {}, -1)); // no disk in it
     return tl5test::run_forked(cfg, keys, [] {

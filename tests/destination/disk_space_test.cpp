@@ -30,7 +30,7 @@ struct SpaceRun {
 
 RunResult check(const SpaceRun& in, tl5test::TempDir& dir) {
     machine::MachineConfig cfg = tl5test::dialog_machine(dir, {.os2 = false});
-    cfg.drives[1].free = in.free;
+    cfg.drives[1].medium.free = in.free;
     cfg.start_drive = in.start;
     return tl5test::run_forked(cfg, "", [&] {
         tl5test::start_dialogs();

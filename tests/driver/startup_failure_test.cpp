@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](auto& cfg, auto&) { cfg.free_dos_memory = 19999; }, error_line("10:memory")},
         FailureCase{"ModemDatabaseMissing",
                     [](auto& cfg, auto&) {
-                        std::filesystem::remove(cfg.drives.at(0).disks.at(0).host_dir + "/tl5.mdm");
+                        std::filesystem::remove(cfg.drives.at(0).disks.at(0).path + "/tl5.mdm");
                     },
                     error_line("121:A:tl5.mdm")},
         FailureCase{"ModemDatabaseStatus",
@@ -118,13 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"DriveInfoBeforeModemDatabase",
                     [](auto& cfg, auto&) {
                         cfg.failing_calls.insert("DosQFSInfo");
-                        std::filesystem::remove(cfg.drives.at(0).disks.at(0).host_dir + "/tl5.mdm");
+                        std::filesystem::remove(cfg.drives.at(0).disks.at(0).path + "/tl5.mdm");
                     },
                     error_line("10:disk")},
         FailureCase{"ModemDatabaseBeforeOutputBuffer",
                     [](auto& cfg, auto&) {
                         cfg.memory_limit = decoder_table_bytes() + 1000;
-                        std::filesystem::remove(cfg.drives.at(0).disks.at(0).host_dir + "/tl5.mdm");
+                        std::filesystem::remove(cfg.drives.at(0).disks.at(0).path + "/tl5.mdm");
                     },
                     error_line("121:A:tl5.mdm")}),
     [](const auto& info) { return std::string(info.param.name); });

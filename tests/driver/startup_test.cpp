@@ -166,8 +166,8 @@ TEST_P(DiskSet, ChosenByTotalCapacity) {
     dir.write("c/tl5.mdm", "modems");
     machine::MachineConfig cfg;
     machine::DriveConfig drive = machine::fixed_drive('C', dir / "c");
-    drive.size = c.size;
-    if (c.free != 0) drive.free = c.free;
+    drive.medium.size = c.size;
+    if (c.free != 0) drive.medium.free = c.free;
     cfg.drives.push_back(drive);
     cfg.start_drive = 'C';
     auto r = start_on(cfg);

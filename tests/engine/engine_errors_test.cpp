@@ -79,7 +79,7 @@ TEST(EngineErrors, DestinationThatFillsUpEndsWith111) {
         tl5test::TempDir dir;
         const std::vector<FixtureFile> files = {raw("a.dat", 4096), c.big};
         EngineSetup s = fixture_setup(dir, files);
-        s.config.drives[1].free = c.free;
+        s.config.drives[1].medium.free = c.free;
         const auto r = run_engine(s);
         expect_closing(r, "Error 111:C:\\TL5\\B.DAT:TelvoraLink/5 installation aborted");
         const std::string a = find_host(dir / "drive-c", "TL5/a.dat");
@@ -100,7 +100,9 @@ TEST(EngineErrors, ReadingAndCreatingFailuresNameTheirFile) {
              std::filesystem::remove(dir / "disks/disk1/b.dat");
          }},
         {"the destination is write-protected", "Error 106:C:\\TL5\\a.dat:",
-         [](const tl5test::TempDir&, EngineSetup& s) { s.config.drives[1].readonly = true; }},
+         [](const tl5test::TempDir&, EngineSetup& s) {
+             s.config.drives[1].medium.readonly = true;
+         }},
         {"the date cannot be set", "Error 109:C:\\TL5\\A.DAT:",
          [](const tl5test::TempDir&, EngineSetup& s) {
              s.config.failing_calls.insert("DosSetFileInfo");

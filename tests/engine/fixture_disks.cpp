@@ -20,7 +20,7 @@ Bytes on_disk(const FixtureFile& f) {
 
 EngineSetup fixture_setup(const tl5test::TempDir& dir, const std::vector<FixtureFile>& files,
                           int disk_count) {
-    std::vector<machine::DiskConfig> disks;
+    std::vector<machine::Medium> disks;
     for (int n = 1; n <= disk_count; ++n) {
         const std::string rel = "disks/disk" + std::to_string(n);
         const std::string host = n == 1 ? make_disk1(dir, rel) : dir.mkdir(rel);

@@ -188,7 +188,7 @@ TEST_P(HandOffFailure, EndsThroughAbortWithCodeAndSubject) {
     tl5test::TempDir dir;
     auto cfg = handoff_machine(dir, {.os2 = f.os2, .readonly_disk = f.readonly_disk});
     if (f.failing_call != nullptr) cfg.failing_calls.insert(f.failing_call);
-    if (f.full_target) cfg.drives.at(1).free = 0;
+    if (f.full_target) cfg.drives.at(1).medium.free = 0;
     Answers a;
     a.target = f.target;
     a.notice = f.notice;

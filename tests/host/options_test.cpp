@@ -1,5 +1,7 @@
 #include "host/option_error.hpp"
 #include "host/options.hpp"
+#include "machine/mount.hpp"
+#include "support/fat_tools.hpp"
 #include "support/pty_pair.hpp"
 #include "support/temp_dir.hpp"
 
@@ -70,13 +72,13 @@ TEST_F(Options, DefaultsOfAHeadlessRun) {
     ASSERT_NE(a, nullptr);
     EXPECT_TRUE(a->removable);
     ASSERT_EQ(a->disks.size(), 2u);
-    EXPECT_EQ(a->disks[0].host_dir, dir / "exe/dist/high/disk1");
+    EXPECT_EQ(a->disks[0].path, dir / "exe/dist/high/disk1");
     EXPECT_EQ(a->disks[1].format_bytes, 1228800u);
     EXPECT_EQ(a->inserted, 0);
     const auto* c = drive(o, 'C');
     ASSERT_NE(c, nullptr);
     EXPECT_FALSE(c->removable);
-    EXPECT_EQ(c->host_dir, dir / "work/drive-c");
+    EXPECT_EQ(c->medium.path, dir / "work/drive-c");
     EXPECT_TRUE(dir.exists("work/drive-c")) << "the default C: folder is created";
 }
 
@@ -147,14 +149,14 @@ TEST_F(Options, EveryOptionReachesTheMachine) {
     EXPECT_EQ(m.drives[0].letter, 'A');
     const auto* dd = drive(o, 'D');
     ASSERT_NE(dd, nullptr);
-    EXPECT_EQ(dd->host_dir, d);
-    EXPECT_EQ(dd->size, 2000000u);
-    EXPECT_EQ(dd->free, 1000u);
-    EXPECT_TRUE(dd->readonly);
+    EXPECT_EQ(dd->medium.path, d);
+    EXPECT_EQ(dd->medium.size, 2000000u);
+    EXPECT_EQ(dd->medium.free, 1000u);
+    EXPECT_TRUE(dd->medium.readonly);
     const auto* bb = drive(o, 'B');
     ASSERT_NE(bb, nullptr);
     ASSERT_EQ(bb->disks.size(), 2u);
-    EXPECT_EQ(bb->disks[0].host_dir, b1);
+    EXPECT_EQ(bb->disks[0].path, b1);
     EXPECT_EQ(bb->disks[0].format_bytes, 368640u);
     EXPECT_FALSE(bb->disks[0].readonly);
     EXPECT_TRUE(bb->disks[1].readonly);
@@ -166,16 +168,32 @@ TEST_F(Options, GivenDrivesReplaceTheDefaults) {
     const HostOptions o = parse({"--disk", "A:=a,format=1.44M", "--drive", "C:=" + c});
     ASSERT_EQ(o.machine.drives.size(), 2u);
     EXPECT_EQ(drive(o, 'A')->disks.size(), 1u);
-    EXPECT_EQ(drive(o, 'A')->disks[0].host_dir, a) << "relative to the working folder";
-    EXPECT_EQ(drive(o, 'C')->host_dir, c);
+    EXPECT_EQ(drive(o, 'A')->disks[0].path, a) << "relative to the working folder";
+    EXPECT_EQ(drive(o, 'C')->medium.path, c);
     EXPECT_FALSE(dir.exists("work/drive-c"));
 }
 
 TEST_F(Options, FolderNamesMayHoldCommas) {
     const std::string odd = dir.mkdir("x,y");
     const HostOptions o = parse({"--drive", "E:=" + odd + ",readonly"});
-    EXPECT_EQ(drive(o, 'E')->host_dir, odd);
-    EXPECT_TRUE(drive(o, 'E')->readonly);
+    EXPECT_EQ(drive(o, 'E')->medium.path, odd);
+    EXPECT_TRUE(drive(o, 'E')->medium.readonly);
+}
+
+// The options open each image once and hold it, locked, for the machine.
+TEST_F(Options, AnImageIsOpenedOnceForTheWholeRun) {
+    const std::string img = dir / "a.img";
+    tl5test::make_fat_image(img, 720);
+    {
+        const HostOptions o = parse({"--disk", "A:=" + img});
+        EXPECT_EQ(drive(o, 'A')->disks[0].kind, machine::Medium::Kind::Image);
+        EXPECT_EQ(o.media.count(machine::VolumeId{'A', 0}), 1u);
+        EXPECT_FALSE(machine::mount(machine::image_medium(img), true).ok());
+    }
+    EXPECT_TRUE(machine::mount(machine::image_medium(img), true).ok());
+    // The same image twice would be written through two volumes.
+    EXPECT_EQ(error_of({"--disk", "A:=" + img, "--disk", "B:=" + img}),
+              "--disk B:=" + img + ": " + img + ": in use by another process");
 }
 
 TEST_F(Options, StartDefaultsToTheFirstDriveWhenNoneIsRemovable) {

@@ -1,4 +1,5 @@
 #include "machine/drives/drives.hpp"
+#include "machine/mount.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ TEST(DiskSpace, FormattedDiskCountsWholeClusters) {
     tree.mkdir("disk");
     MachineConfig cfg;
     cfg.drives.push_back(removable_drive('A', {disk(tree / "disk", 368640)}));
-    Drives drives(cfg);
+    Drives drives(cfg, mount_media(cfg.drives));
     DriveSpace s;
     ASSERT_EQ(drives.space('A', s), NO_ERROR);
     EXPECT_EQ(s.bytes_per_sector, 512u);
@@ -80,7 +81,7 @@ TEST(DiskSpace, GrowthStopsAtTheFormatsCapacity) {
     tree.mkdir("disk");
     MachineConfig cfg;
     cfg.drives.push_back(removable_drive('A', {disk(tree / "disk", 368640)}));
-    Drives drives(cfg);
+    Drives drives(cfg, mount_media(cfg.drives));
     const std::uint64_t capacity = 354 * 1024;
     EXPECT_EQ(append(drives, "A:\\ONE", 2048), 2048u);
     EXPECT_EQ(append(drives, "A:\\SMALL", 100), 100u);
@@ -98,15 +99,15 @@ TEST(DiskSpace, HostFolderDrives) {
     MachineConfig cfg;
     DriveConfig plain = fixed_drive('C', tree / "c");
     DriveConfig given_free = fixed_drive('D', tree / "c");
-    given_free.free = 1000000;
+    given_free.medium.free = 1000000;
     DriveConfig given_size = fixed_drive('E', tree / "c");
-    given_size.size = 100000;
+    given_size.medium.size = 100000;
     DriveConfig huge = fixed_drive('F', tree / "c");
-    huge.size = std::uint64_t{1} << 40;
-    huge.free = std::uint64_t{1} << 36;
+    huge.medium.size = std::uint64_t{1} << 40;
+    huge.medium.free = std::uint64_t{1} << 36;
     cfg.drives = {plain, given_free, given_size, huge};
     cfg.start_drive = 'C';
-    Drives drives(cfg);
+    Drives drives(cfg, mount_media(cfg.drives));
 
     DriveSpace s;
     ASSERT_EQ(drives.space('C', s), NO_ERROR);
@@ -143,7 +144,7 @@ TEST(DiskSpace, FullDiskRefusesDirectories) {
     tree.write("disk/big.bin", std::string(354 * 1024, 'b'));
     MachineConfig cfg;
     cfg.drives.push_back(removable_drive('A', {disk(tree / "disk", 368640)}));
-    Drives drives(cfg);
+    Drives drives(cfg, mount_media(cfg.drives));
     DriveSpace s;
     ASSERT_EQ(drives.space('A', s), NO_ERROR);
     EXPECT_EQ(s.free_units, 0u);
@@ -160,7 +161,7 @@ TEST(DiskSpace, DirectoriesHoldLimitedEntries) {
     tree.write("disk/big.bin", std::string((354 - 1) * 1024, 'b'));
     MachineConfig cfg;
     cfg.drives.push_back(removable_drive('A', {disk(tree / "disk", 368640)}));
-    Drives drives(cfg);
+    Drives drives(cfg, mount_media(cfg.drives));
     DriveSpace s;
     ASSERT_EQ(drives.space('A', s), NO_ERROR);
     ASSERT_EQ(s.free_units, 0u);

@@ -1,4 +1,5 @@
 #include "machine/drives/drives.hpp"
+#include "machine/mount.hpp"
 #include "support/temp_dir.hpp"
 
 #include <filesystem>
@@ -41,7 +42,7 @@ class DrivesTest : public ::testing::Test {
 } // namespace
 
 TEST_F(DrivesTest, ResolvesConfinedToTheDrive) {
-    Drives drives(cfg);
+    Drives drives(cfg, mount_media(cfg.drives));
     struct Case {
         const char* path;
         int error = 0;
@@ -80,7 +81,7 @@ TEST_F(DrivesTest, ResolvesConfinedToTheDrive) {
 }
 
 TEST_F(DrivesTest, AbsoluteHostPathsStayOnTheDrive) {
-    Drives drives(cfg);
+    Drives drives(cfg, mount_media(cfg.drives));
     const std::string outside = tree / "outside/secret.txt";
     const Resolved r = drives.resolve(outside);
     // Taken as a DOS path from the root of the current drive.
@@ -93,7 +94,7 @@ TEST_F(DrivesTest, AbsoluteHostPathsStayOnTheDrive) {
 TEST_F(DrivesTest, NamesDifferingInCaseAreOneFile) {
     tree.write("c/readme.txt", "lower");
     tree.write("c/README.TXT", "upper");
-    Drives drives(cfg);
+    Drives drives(cfg, mount_media(cfg.drives));
     const Resolved a = drives.resolve("C:\\Readme.Txt");
     const Resolved b = drives.resolve("c:\\readme.TXT");
     EXPECT_TRUE(a.exists);
@@ -106,7 +107,7 @@ TEST_F(DrivesTest, NamesDifferingInCaseAreOneFile) {
 }
 
 TEST_F(DrivesTest, ListingShowsDosNamesAndHidesLinksOut) {
-    Drives drives(cfg);
+    Drives drives(cfg, mount_media(cfg.drives));
     std::vector<DirEntry> list;
     ASSERT_TRUE(drives.list_dir("A:", list).ok());
     std::vector<std::string> names;
@@ -118,7 +119,7 @@ TEST_F(DrivesTest, ListingShowsDosNamesAndHidesLinksOut) {
 
 TEST_F(DrivesTest, CurrentDirectoriesPerDrive) {
     tree.write("c/tl5/inner/f.txt", "f");
-    Drives drives(cfg);
+    Drives drives(cfg, mount_media(cfg.drives));
     EXPECT_EQ(drives.current_drive(), 'A');
     EXPECT_EQ(drives.change_dir("C:\\tl5"), NO_ERROR);
     EXPECT_EQ(drives.current_dir('C'), "\\TL5");
@@ -142,7 +143,7 @@ TEST_F(DrivesTest, CurrentDirectoriesPerDrive) {
 }
 
 TEST_F(DrivesTest, RemovableDisksAndNotReady) {
-    Drives drives(cfg);
+    Drives drives(cfg, mount_media(cfg.drives));
     EXPECT_EQ(drives.letters(), (std::vector<char>{'A', 'C'}));
     EXPECT_TRUE(drives.is_removable('A'));
     EXPECT_FALSE(drives.is_removable('C'));
@@ -179,7 +180,7 @@ TEST_F(DrivesTest, ConfigurationEdges) {
     cfg.drives.push_back(removable_drive('B', {disk(tree / "a2", 0)}, 3));
     cfg.drives.push_back(fixed_drive('D', tree / "missing"));
     cfg.start_drive = 'Z';
-    Drives drives(cfg);
+    Drives drives(cfg, mount_media(cfg.drives));
     EXPECT_EQ(drives.letters(), (std::vector<char>{'A', 'C', 'B', 'D'}));
     EXPECT_EQ(drives.current_drive(), 'A'); // the first removable drive
     EXPECT_EQ(drives.inserted('B'), -1);
@@ -194,7 +195,7 @@ TEST_F(DrivesTest, DirectoryServicesErrors) {
     tree.mkdir("c/empty");
     tree.write("c/ro.txt", "r");
     std::filesystem::permissions(tree / "c/ro.txt", std::filesystem::perms::owner_read);
-    Drives drives(cfg);
+    Drives drives(cfg, mount_media(cfg.drives));
     struct Case {
         const char* what;
         FsResult (Drives::*op)(const std::string&);
@@ -232,7 +233,7 @@ TEST_F(DrivesTest, DirectoryServicesErrors) {
 }
 
 TEST_F(DrivesTest, RemovingALinkLeavesItsTarget) {
-    Drives drives(cfg);
+    Drives drives(cfg, mount_media(cfg.drives));
     tree.write("a1/sub/target.txt", "t");
     std::filesystem::create_symlink("sub/target.txt", tree / "a1/alias.txt");
     EXPECT_TRUE(drives.remove_file("A:\\alias.txt").ok());
@@ -240,12 +241,19 @@ TEST_F(DrivesTest, RemovingALinkLeavesItsTarget) {
     EXPECT_TRUE(tree.exists("a1/sub/target.txt"));
 }
 
+TEST_F(DrivesTest, AnImageThatCannotBeMountedIsADriveThatIsNotReady) {
+    cfg.drives[1].medium = image_medium(tree.write("c.img", std::string(4096, 'x')));
+    Drives drives(cfg, mount_media(cfg.drives));
+    EXPECT_EQ(drives.resolve("C:\\X").error, ERROR_NOT_READY);
+    EXPECT_TRUE(drives.resolve("A:\\tl5.mdm").error.ok());
+}
+
 TEST_F(DrivesTest, ReadOnlyMediaRefuseChanges) {
     cfg.drives[0].disks[0].readonly = true;
-    cfg.drives[1].readonly = true;
+    cfg.drives[1].medium.readonly = true;
     tree.mkdir("c/empty");
     tree.write("c/f.txt");
-    Drives drives(cfg);
+    Drives drives(cfg, mount_media(cfg.drives));
     EXPECT_EQ(drives.make_dir("A:\\new").dos, ERROR_WRITE_PROTECT);
     EXPECT_EQ(drives.make_dir("A:\\sub").dos, ERROR_ACCESS_DENIED); // exists first
     EXPECT_EQ(drives.remove_file("A:\\tl5.mdm").dos, ERROR_WRITE_PROTECT);
@@ -260,7 +268,7 @@ TEST_F(DrivesTest, ReadOnlyMediaRefuseChanges) {
 // changes there, also after the other has forgotten what it held.
 TEST_F(DrivesTest, DrivesOnOneFolderEachSeeHostChanges) {
     cfg.drives.push_back(fixed_drive('D', tree / "c"));
-    Drives drives(cfg);
+    Drives drives(cfg, mount_media(cfg.drives));
     EXPECT_FALSE(drives.resolve("C:\\x.txt").exists);
     EXPECT_FALSE(drives.resolve("D:\\x.txt").exists);
     tree.write("c/x.txt", "x");
@@ -279,7 +287,7 @@ TEST_F(DrivesTest, DrivesOnOneFolderEachSeeHostChanges) {
 // What the machine changes itself shows at once; the host's changes before
 // and after it still show, whatever order the host's notices come in.
 TEST_F(DrivesTest, OwnChangesAndHostChangesInTurn) {
-    Drives drives(cfg);
+    Drives drives(cfg, mount_media(cfg.drives));
     const auto create = [&](const char* path) {
         const Resolved r = drives.resolve(path);
         ASSERT_TRUE(r.error.ok()) << path;
@@ -315,7 +323,7 @@ TEST_F(DrivesTest, OwnChangesAndHostChangesInTurn) {
 // read has the bytes there then, whether the file was rewritten in place,
 // replaced or grown since its lookup.
 TEST_F(DrivesTest, WholeReadsHaveTheBytesThereThen) {
-    Drives drives(cfg);
+    Drives drives(cfg, mount_media(cfg.drives));
     const auto whole = [&](const Resolved& r) {
         std::string bytes;
         return drives.read_whole(r, bytes).ok() ? bytes : std::string("error");
@@ -340,7 +348,7 @@ TEST_F(DrivesTest, WholeReadsHaveTheBytesThereThen) {
 TEST_F(DrivesTest, HostChangesShowAfterTheWatchingThreadEnded) {
     std::unique_ptr<Drives> drives;
     std::thread([&] {
-        drives = std::make_unique<Drives>(cfg);
+        drives = std::make_unique<Drives>(cfg, mount_media(cfg.drives));
         EXPECT_FALSE(drives->resolve("C:\\late.txt").exists);
     }).join();
     tree.write("c/late.txt", "late");
@@ -431,7 +439,7 @@ TEST_F(DrivesTest, DiskFilesShowEveryChangeSinceTheLastLook) {
         SCOPED_TRACE(c.name);
         const std::string file = tree.write("a1/changed.txt", old_bytes);
         c.prepare(file);
-        Drives drives(cfg);
+        Drives drives(cfg, mount_media(cfg.drives));
         const auto whole = [&] {
             std::string bytes;
             return drives.read_whole(drives.resolve("A:\\changed.txt"), bytes).ok() ? bytes
@@ -459,7 +467,7 @@ TEST_F(DrivesTest, DiskFilesShowEveryChangeSinceTheLastLook) {
 // it, made later, takes nothing from what the disk's watch tells.
 TEST_F(DrivesTest, ADiskSharingItsFolderStillSeesWrites) {
     cfg.drives.push_back(fixed_drive('D', tree / "a1"));
-    Drives drives(cfg);
+    Drives drives(cfg, mount_media(cfg.drives));
     EXPECT_EQ(drives.resolve("A:\\TL5.MDM").found.size, 6u);
     EXPECT_EQ(drives.resolve("D:\\TL5.MDM").found.size, 6u);
     host_write_at(tree / "a1/tl5.mdm", " and more", std::ios::app);

@@ -22,9 +22,9 @@ class ImageVolume : public testing::Test {
         img = dir / "disk.img";
         tl5test::make_fat_image(img, 720);
         mcopy_to(img, dir.write("src", "twelve bytes"), "TL5.MDM");
-        std::string error;
-        volume = machine::make_image_volume(img, false, error);
-        ASSERT_NE(volume, nullptr) << error;
+        machine::MountResult mounted = machine::make_image_volume(img, false);
+        ASSERT_TRUE(mounted.ok()) << mounted.error;
+        volume = std::move(mounted.volume);
     }
 
     std::unique_ptr<machine::OpenFile> open(const std::string& path, const OpenMode& mode,
@@ -161,11 +161,11 @@ TEST_F(ImageVolume, ListIsSortedAndDirectoriesComeAndGo) {
 
 TEST(ImageVolumeMount, UnusableImageGivesOneLine) {
     tl5test::TempDir dir;
-    std::string error;
-    EXPECT_EQ(machine::make_image_volume(dir.write("x.img", std::string(4096, 'x')), false, error),
-              nullptr);
-    EXPECT_FALSE(error.empty());
-    EXPECT_EQ(error.find('\n'), std::string::npos);
+    const machine::MountResult mounted =
+        machine::make_image_volume(dir.write("x.img", std::string(4096, 'x')), false);
+    EXPECT_EQ(mounted.volume, nullptr);
+    EXPECT_FALSE(mounted.error.empty());
+    EXPECT_EQ(mounted.error.find('\n'), std::string::npos);
 }
 
 } // namespace

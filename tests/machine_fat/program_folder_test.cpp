@@ -2,6 +2,7 @@
 // folder: the directory's files go there with their dates, and what the
 // program changed comes back, judged by mtools and fsck.fat.
 #include "machine/drives/drives.hpp"
+#include "machine/mount.hpp"
 #include "machine/programs/program_folder.hpp"
 #include "support/fat_tools.hpp"
 #include "support/temp_dir.hpp"
@@ -57,10 +58,10 @@ class ProgramFolderTest : public testing::Test {
         run_external({"mattrib", "-i", img, "+r", "::TL5/RO.TXT"});
         machine::MachineConfig cfg;
         machine::DriveConfig c = machine::fixed_drive('C', "");
-        c.image = img;
+        c.medium = machine::image_medium(img);
         cfg.drives.push_back(c);
         cfg.start_drive = 'C';
-        drives = std::make_unique<machine::Drives>(cfg);
+        drives = std::make_unique<machine::Drives>(cfg, machine::mount_media(cfg.drives));
         drives->select_drive('C');
         ASSERT_EQ(drives->change_dir("C:\\TL5"), NO_ERROR);
     }

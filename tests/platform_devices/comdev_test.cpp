@@ -135,7 +135,7 @@ TEST(ComDevice, NameWithoutADeviceIsAFile) {
         machine::MachineConfig cfg = devices_test::os2_config();
         machine::DriveConfig c;
         c.letter = 'C';
-        c.host_dir = dir.string();
+        c.medium.path = dir.string();
         cfg.drives = {c};
         cfg.start_drive = 'C';
         Bound b(cfg);

@@ -105,7 +105,7 @@ TEST_F(FilesTest, FullDiskFailsThePutThatOverflows) {
 }
 
 TEST_F(FilesTest, FixedDriveWithGivenFreeSpaceFillsUp) {
-    cfg.drives[1].free = 8192;
+    cfg.drives[1].medium.free = 8192;
     boot();
     RtFile* f = rt_fopen("C:\\X.BIN", "wb");
     ASSERT_NE(f, nullptr);

@@ -28,7 +28,7 @@ std::vector<std::string> copy_sample_set(const TempDir& dir, std::string_view re
 
 machine::MachineConfig sample_machine(const TempDir& dir, SampleSet set) {
     machine::MachineConfig cfg;
-    std::vector<machine::DiskConfig> disks;
+    std::vector<machine::Medium> disks;
     for (const std::string& d : copy_sample_set(dir, "disks", set))
         disks.push_back(machine::disk(d, sample_format(set)));
     cfg.drives.push_back(machine::removable_drive('A', std::move(disks)));

@@ -1,46 +1,23 @@
 #include "machine/drives/drives.hpp"
 
 #include "machine/drives/letter_case.hpp"
-#include "machine/fat/fat_volume.hpp"
-#include "machine/hostfs/host_volume.hpp"
-
-#include <stdexcept>
 
 namespace machine {
 
 namespace {
 
-// The host folder or image of a disk.
-std::string disk_file(const DiskConfig& disk) {
-    return disk.image.empty() ? disk.host_dir : disk.image;
-}
-
 bool valid_letter(char c) {
     return c >= 'A' && c <= 'Z';
 }
 
-std::shared_ptr<Volume> volume_for(const DriveConfig& d, const DiskConfig* disk) {
-    const bool readonly = d.readonly || (disk != nullptr && disk->readonly);
-    const std::string& image = disk != nullptr ? disk->image : d.image;
-    if (!image.empty()) {
-        std::string error;
-        std::shared_ptr<Volume> v = make_image_volume(image, readonly, error);
-        if (v == nullptr) throw MountError(std::string(1, d.letter) + ": " + image + ": " + error);
-        return v;
-    }
-    HostMedium m;
-    m.fixed = disk == nullptr;
-    m.dir = disk != nullptr ? disk->host_dir : d.host_dir;
-    m.format_bytes = disk != nullptr ? disk->format_bytes : 0;
-    m.size = d.size;
-    m.free = d.free;
-    m.readonly = readonly;
-    return HostVolume::make(m);
+std::shared_ptr<Volume> take(Media& media, VolumeId id) {
+    const auto it = media.find(id);
+    return it == media.end() ? nullptr : std::move(it->second);
 }
 
 } // namespace
 
-Drives::Drives(const MachineConfig& cfg) {
+Drives::Drives(const MachineConfig& cfg, Media media) {
     for (DriveConfig dc : cfg.drives) {
         dc.letter = upper(dc.letter);
         if (!valid_letter(dc.letter) || find(dc.letter) != nullptr) continue;
@@ -48,9 +25,10 @@ Drives::Drives(const MachineConfig& cfg) {
         if (dc.inserted < 0 || dc.inserted >= static_cast<int>(dc.disks.size())) dc.inserted = -1;
         Drive d{dc, {}, {}};
         if (dc.removable)
-            for (const DiskConfig& disk : dc.disks) d.volumes.push_back(volume_for(dc, &disk));
+            for (std::size_t i = 0; i < dc.disks.size(); ++i)
+                d.volumes.push_back(take(media, VolumeId{dc.letter, static_cast<int>(i)}));
         else
-            d.volumes.push_back(volume_for(dc, nullptr));
+            d.volumes.push_back(take(media, VolumeId{dc.letter, -1}));
         drives_.push_back(std::move(d));
     }
     const char start = upper(cfg.start_drive);
@@ -115,10 +93,9 @@ void Drives::insert(char letter, int index) {
         if (Volume* v = volume(VolumeId{d->cfg.letter, index})) v->rescan();
     }
     if (activity_ != nullptr) {
-        const DiskConfig* in =
-            index >= 0 ? &d->cfg.disks[static_cast<std::size_t>(index)] : nullptr;
-        activity_->disk_changed(DiskChange{d->cfg.letter, index, in ? disk_file(*in) : "",
-                                           in != nullptr && !in->image.empty()});
+        const Medium* in = index >= 0 ? &d->cfg.disks[static_cast<std::size_t>(index)] : nullptr;
+        activity_->disk_changed(DiskChange{d->cfg.letter, index, in ? in->path : "",
+                                           in != nullptr && in->kind == Medium::Kind::Image});
     }
 }
 
@@ -176,7 +153,7 @@ FsResult Drives::readable(VolumeId v) const {
 bool Drives::read_only(VolumeId v) const {
     const Drive* d = find(v.letter);
     if (d == nullptr) return false;
-    if (d->cfg.readonly) return true;
+    if (d->cfg.medium.readonly) return true;
     if (v.disk >= 0 && v.disk < static_cast<int>(d->cfg.disks.size()) &&
         d->cfg.disks[static_cast<std::size_t>(v.disk)].readonly)
         return true;
@@ -188,9 +165,12 @@ std::string Drives::where(const Resolved& r) const {
     if (!r.host.empty()) return r.host;
     const Drive* d = find(r.volume.letter);
     if (d == nullptr) return {};
-    if (!d->cfg.removable) return d->cfg.image;
-    if (r.volume.disk < 0 || r.volume.disk >= static_cast<int>(d->cfg.disks.size())) return {};
-    return d->cfg.disks[static_cast<std::size_t>(r.volume.disk)].image;
+    const Medium* m = &d->cfg.medium;
+    if (d->cfg.removable) {
+        if (r.volume.disk < 0 || r.volume.disk >= static_cast<int>(d->cfg.disks.size())) return {};
+        m = &d->cfg.disks[static_cast<std::size_t>(r.volume.disk)];
+    }
+    return m->kind == Medium::Kind::Image ? m->path : std::string();
 }
 
 Volume* Drives::volume(VolumeId v) const {
@@ -219,11 +199,11 @@ void Drives::rescan(VolumeId v) {
 DriveConfig fixed_drive(char letter, const std::string& host_dir) {
     DriveConfig d;
     d.letter = letter;
-    d.host_dir = host_dir;
+    d.medium.path = host_dir;
     return d;
 }
 
-DriveConfig removable_drive(char letter, std::vector<DiskConfig> disks, int inserted) {
+DriveConfig removable_drive(char letter, std::vector<Medium> disks, int inserted) {
     DriveConfig d;
     d.letter = letter;
     d.removable = true;
@@ -232,12 +212,20 @@ DriveConfig removable_drive(char letter, std::vector<DiskConfig> disks, int inse
     return d;
 }
 
-DiskConfig disk(const std::string& host_dir, std::uint64_t format_bytes, bool readonly) {
-    DiskConfig d;
-    d.host_dir = host_dir;
-    d.format_bytes = format_bytes;
-    d.readonly = readonly;
-    return d;
+Medium disk(const std::string& host_dir, std::uint64_t format_bytes, bool readonly) {
+    Medium m;
+    m.path = host_dir;
+    m.format_bytes = format_bytes;
+    m.readonly = readonly;
+    return m;
+}
+
+Medium image_medium(const std::string& file, bool readonly) {
+    Medium m;
+    m.kind = Medium::Kind::Image;
+    m.path = file;
+    m.readonly = readonly;
+    return m;
 }
 
 } // namespace machine

@@ -10,8 +10,8 @@
 #include "machine/records/activity_log.hpp"
 
 #include <cstdint>
+#include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,15 +50,15 @@ struct DriveSpace {
     std::uint32_t free_units = 0;
 };
 
-// An image that cannot be used as a drive: one line that says why.
-struct MountError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+// The volumes that hold the media of a machine's drives, opened before it
+// starts: a fixed drive's (disk -1) and each disk's.
+using Media = std::map<VolumeId, std::shared_ptr<Volume>>;
 
 class Drives {
   public:
-    // Throws MountError when an image of the configuration cannot be mounted.
-    explicit Drives(const MachineConfig& cfg);
+    // The drives that cfg describes, on the volumes opened for them; a
+    // medium without one reads as a drive with no disk in it.
+    Drives(const MachineConfig& cfg, Media media);
     // Where disk changes, directories made and files removed are told; not owned.
     void set_activity(ActivityLog* log) { activity_ = log; }
     ActivityLog* activity() const { return activity_; }
@@ -129,7 +129,9 @@ class Drives {
 
 // Short forms for building configurations (tests, the host).
 DriveConfig fixed_drive(char letter, const std::string& host_dir);
-DriveConfig removable_drive(char letter, std::vector<DiskConfig> disks, int inserted = 0);
-DiskConfig disk(const std::string& host_dir, std::uint64_t format_bytes, bool readonly = false);
+DriveConfig removable_drive(char letter, std::vector<Medium> disks, int inserted = 0);
+// A disk on a host folder with a format.
+Medium disk(const std::string& host_dir, std::uint64_t format_bytes, bool readonly = false);
+Medium image_medium(const std::string& file, bool readonly = false);
 
 } // namespace machine

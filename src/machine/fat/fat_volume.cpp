@@ -115,11 +115,11 @@ class FatVolume final : public Volume {
 
 } // namespace
 
-std::shared_ptr<Volume> make_image_volume(const std::string& file, bool readonly,
-                                          std::string& error) {
-    std::shared_ptr<fat::FatImage> image = fat::FatImage::mount(file, readonly, error);
-    if (!image) return nullptr;
-    return std::make_shared<FatVolume>(std::move(image));
+MountResult make_image_volume(const std::string& file, bool readonly) {
+    MountResult out;
+    std::shared_ptr<fat::FatImage> image = fat::FatImage::mount(file, readonly, out.error);
+    if (image) out.volume = std::make_shared<FatVolume>(std::move(image));
+    return out;
 }
 
 } // namespace machine

@@ -3,16 +3,14 @@
 // partition), held locked while the machine runs.
 #pragma once
 
-#include "machine/drives/volume.hpp"
+#include "machine/drives/mount_result.hpp"
 
-#include <memory>
 #include <string>
 
 namespace machine {
 
-// Mounts the image; nullptr with a one-line `error` when it cannot be used
-// (missing, in use by another process, no usable FAT12/16 volume in it).
-std::shared_ptr<Volume> make_image_volume(const std::string& file, bool readonly,
-                                          std::string& error);
+// Mounts the image, or says why it cannot be used (missing, in use by
+// another process, no usable FAT12/16 volume in it).
+MountResult make_image_volume(const std::string& file, bool readonly);
 
 } // namespace machine
