@@ -26,7 +26,8 @@ class FrontEnd {
     virtual void console_output(Machine& /*m*/, const char* /*data*/, std::size_t /*n*/) {}
 };
 
-// Thrown to end the host itself with a status (65: script ran out of keys).
+// Thrown by a front end to end the host with the status it chooses (a key
+// script that ran out, a terminal that went away).
 struct HostExit {
     int status;
 };

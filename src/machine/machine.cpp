@@ -1,7 +1,8 @@
 #include "machine/machine.hpp"
 
-#include "cli/exit_status.hpp"
 #include "machine/mount.hpp"
+
+#include <stdexcept>
 
 namespace machine {
 
@@ -13,7 +14,10 @@ Machine::Machine(const MachineConfig& cfg, Media media)
 
 KeyStroke Machine::read_key() {
     while (keyboard.empty()) {
-        if (frontend == nullptr) throw HostExit{cli::STATUS_SCRIPT_ENDED};
+        // Only a front end can end a wait (with a key, or by ending the
+        // host with the status it chooses).
+        if (frontend == nullptr)
+            throw std::logic_error("the program waits for a key and no front end can give one");
         frontend->wait_for_key(*this);
     }
     const KeyStroke k = keyboard.pop();
