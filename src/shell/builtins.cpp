@@ -1,12 +1,14 @@
-// The commands the command processor knows itself.
+// The commands the command processor knows itself. What a program could do
+// the same way goes through the platform's calls.
 #include "machine/drives/letter_case.hpp"
 #include "machine/machine.hpp"
+#include "platform/os2.hpp"
+#include "platform/rtl_handles.hpp"
 #include "shell/batch_file.hpp"
 #include "shell/command_line.hpp"
 #include "shell/command_processor.hpp"
 
 #include <cctype>
-#include <cerrno>
 
 namespace shell {
 
@@ -28,6 +30,17 @@ bool parse_number(const std::string& s, int& out) {
     }
     out = v;
     return true;
+}
+
+// Every byte of a file, read through a handle as a program reads it.
+bool read_file(const std::string& path, std::string& out) {
+    const int h = rt_open(path.c_str(), RT_O_RDONLY | RT_O_BINARY);
+    if (h < 0) return false;
+    char buf[4096];
+    int n = 0;
+    while ((n = rt_read(h, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+    rt_close(h);
+    return n == 0;
 }
 
 } // namespace
@@ -111,9 +124,8 @@ void CommandProcessor::type(const std::string& tail) {
         out_.line("Required parameter missing");
         return;
     }
-    const machine::Resolved r = m_.drives.resolve(file);
     std::string bytes;
-    if (!r.error.ok() || !r.exists || r.is_dir || !m_.drives.read_whole(r, bytes).ok()) {
+    if (!read_file(file, bytes)) {
         out_.line("File not found - " + file);
         return;
     }
@@ -129,15 +141,17 @@ void CommandProcessor::del(const std::string& tail) {
         out_.line("Required parameter missing");
         return;
     }
-    const machine::FsResult r = m_.drives.remove_file(file);
-    if (r.ok()) return;
-    const bool missing =
-        r.dos == ERROR_FILE_NOT_FOUND || r.dos == ERROR_PATH_NOT_FOUND || r.host_errno == ENOENT;
+    const USHORT err = DosDelete(file.c_str(), 0);
+    if (err == NO_ERROR) return;
+    const bool missing = err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
     out_.line(missing ? "File not found" : "Access denied");
 }
 
 void CommandProcessor::select_drive(const std::string& name) {
-    if (!m_.drives.select_drive(name[0])) out_.line("Invalid drive");
+    const char letter = name[0];
+    const USHORT number =
+        letter >= 'A' && letter <= 'Z' ? static_cast<USHORT>(letter - 'A' + 1) : 0;
+    if (DosSelectDisk(number) != NO_ERROR) out_.line("Invalid drive");
 }
 
 } // namespace shell

@@ -2,6 +2,7 @@
 
 #include "machine/drives/letter_case.hpp"
 #include "machine/machine.hpp"
+#include "platform/os2.hpp"
 #include "shell/batch_file.hpp"
 #include "shell/command_line.hpp"
 
@@ -82,7 +83,10 @@ void CommandProcessor::execute(Batch& b, const std::string& line) {
 }
 
 std::string CommandProcessor::prompt() const {
-    return std::string(1, m_.drives.current_drive()) + ">";
+    USHORT drive = 0;
+    ULONG drives = 0;
+    if (DosQCurDisk(&drive, &drives) != NO_ERROR) return ">";
+    return std::string(1, static_cast<char>('A' + drive - 1)) + ">";
 }
 
 } // namespace shell

@@ -23,6 +23,9 @@ using BuiltinProgram = std::function<int(const std::string& tail)>;
 
 class CommandProcessor {
   public:
+    // m is the machine the platform is bound to: the command processor meets
+    // its drives through the platform's calls, as a program does, wherever
+    // the platform has one.
     explicit CommandProcessor(machine::Machine& m);
     // name: the command name in upper case, e.g. "TL5INS".
     void add_builtin(const std::string& name, BuiltinProgram program);

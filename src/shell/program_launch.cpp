@@ -2,7 +2,7 @@
 // files in the current directory that have a host command.
 #include "machine/drives/letter_case.hpp"
 #include "machine/machine.hpp"
-#include "machine/programs/program_start.hpp"
+#include "platform/os2.hpp"
 #include "platform/process.hpp"
 #include "shell/command_line.hpp"
 #include "shell/command_processor.hpp"
@@ -50,14 +50,16 @@ void CommandProcessor::run_program(Batch& b, const std::string& name, const std:
             b.offset = 0;
             return;
         }
-        const machine::ProgramRun started = machine::start_program_file(m_, r, tail);
-        switch (started.outcome) {
-        case machine::StartOutcome::NoCommand: continue;
-        case machine::StartOutcome::NoCurrentDirectory:
-            out_.line("Bad command or file name");
-            return;
-        case machine::StartOutcome::NotStarted: out_.line("EXEC failure"); return;
-        case machine::StartOutcome::Ran: errorlevel_ = started.run.exit_status; return;
+        // The argument block: the program's name, then the command tail.
+        const std::string args = r.dos + '\0' + tail + '\0';
+        char failed[64];
+        RESULTCODES results{};
+        switch (DosExecPgm(failed, sizeof failed, EXEC_SYNC, args.c_str(), nullptr, &results,
+                           r.dos.c_str())) {
+        case NO_ERROR: errorlevel_ = results.codeResult; return;
+        case ERROR_BAD_EXE_FORMAT: continue; // no host command for this file
+        case ERROR_CURRENT_DIRECTORY: out_.line("Bad command or file name"); return;
+        default: out_.line("EXEC failure"); return;
         }
     }
     out_.line("Bad command or file name");

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -64,6 +65,7 @@ TEST_P(BatchCommands, PrintWhatDosPrints) {
     dir.write("a/there.txt", "x");
     dir.write("a/note.txt", "one\r\ntwo\r\n\x1Agarbage");
     dir.write("a/NEXT.BAT", "@echo in next\r\n");
+    chmod(dir.write("a/kept.txt", "read-only").c_str(), 0444);
     boot();
     shell->add_builtin("RET", [](const std::string& tail) { return std::stoi(tail); });
     run_lines(GetParam().lines);
@@ -103,10 +105,11 @@ INSTANTIATE_TEST_SUITE_P(
         Script{"TypeStopsAtCtrlZ", "@echo off\ntype note.txt\ntype nothing.txt\n",
                "one\ntwo\nFile not found - nothing.txt\n"},
         Script{"DelRemovesTheFile",
-               "@echo off\ndel  there.txt\nif not exist there.txt echo gone\ndel there.txt\n",
-               "gone\nFile not found\n"},
-        Script{"DriveChange", "@echo off\nc:\nif not exist there.txt echo on c\nq:\n",
-               "on c\nInvalid drive\n"},
+               "@echo off\ndel  there.txt\nif not exist there.txt echo gone\ndel there.txt\n"
+               "del kept.txt\n",
+               "gone\nFile not found\nAccess denied\n"},
+        Script{"DriveChange", "@echo off\nc:\nif not exist there.txt echo on c\nq:\necho on\nrem\n",
+               "on c\nInvalid drive\n\nC>rem\n"},
         Script{"UnknownCommand", "@echo off\nnosuch arg\n", "Bad command or file name\n"},
         Script{"BatchFileTakesOver", "@echo off\nnext\necho not reached\n", "in next\n"},
         Script{"CtrlZEndsTheFile", "@echo off\necho a\n\x1A\necho b\n", "a\n"}),
