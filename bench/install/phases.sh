@@ -5,12 +5,15 @@
 # figure is the median over the runs. Only the installer's own process is
 # recorded: following its children would make perf's own work part of each
 # fork (about 2 ms each); the started program is timed from the installer,
-# from the start of the host command to its end. Needs root (the probes); they are
+# from the start of the host command to its end. A process that the installer
+# leaves behind is waited for by whole_run.cpp, whose clock perf shares: the
+# run ends when the last process ends. Needs root (the probes); they are
 # removed at the end. Called by run.sh; by hand:
 #
-#   bench/install/phases.sh BUILD_DIR OS RUNS SAMPLE_SET KEYS
+#   bench/install/phases.sh BUILD_DIR OS RUNS SAMPLE_SET KEYS [WHOLE_RUN]
+#   WHOLE_RUN  whole_run.cpp built (default: built here)
 set -eu
-build=$(cd "$1" && pwd) os=$2 runs=$3 sample=$(cd "$4" && pwd) keys=$5
+build=$(cd "$1" && pwd) os=$2 runs=$3 sample=$(cd "$4" && pwd) keys=$5 whole_run=${6:-}
 bin="$build/tl5ins"
 group="tl5phases$$"
 # perf refuses an event name that another group holds: this run's names
@@ -22,6 +25,10 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
+if [ -z "$whole_run" ]; then
+    whole_run="$work/whole_run"
+    ${CXX:-c++} -O2 -o "$whole_run" "$(dirname "$0")/whole_run.cpp"
+fi
 
 for f in main installer_main start_up read_phase write_phase hand_off; do
     perf probe -q -x "$bin" --add "$group:${f}_$tag=$f"
@@ -39,13 +46,16 @@ for i in $(seq 1 "$runs"); do
     rm -rf "$work/dist" "$work/run"
     cp -r "$sample" "$work/dist"
     mkdir "$work/run"
-    (cd "$work/run" && perf record -q --no-inherit -o "$work/perf.data" -e "$group:*" \
+    rm -f "$work/ends"
+    (cd "$work/run" && "$whole_run" "$work/ends" \
+        perf record -q --no-inherit -k CLOCK_MONOTONIC -o "$work/perf.data" -e "$group:*" \
         -e sched:sched_process_exec -e sched:sched_process_exit -e cpu-clock/freq=10000/ \
         "$bin" --headless --os "$os" --keys "$keys" \
         --disk "A:=$work/dist/disk1,format=1.2M" --disk "A:=$work/dist/disk2,format=1.2M" \
         >/dev/null 2>&1)
     # One line per run: the phases in milliseconds.
-    perf script -i "$work/perf.data" -F pid,time,event,ip,sym 2>/dev/null | awk '
+    others=$(awk '{ print $3 }' "$work/ends")
+    perf script -i "$work/perf.data" -F pid,time,event,ip,sym 2>/dev/null | awk -v others="$others" '
         {
             t = $2 + 0; ev = $3; sub(":$", "", ev); sub(".*:", "", ev)
             returns = sub("__return$", "", ev); sub("_[0-9]+$", "", ev)
@@ -67,6 +77,7 @@ for i in $(seq 1 "$runs"); do
         ev == "sched_process_exit" { end_at = t }
         /cpu-clock/ && / lzw_/ { decoding += 1 / 10000 }
         END {
+            if (others > end_at) end_at = others
             dialogs = (ho_at - inst_at) - (su_end - su_at) - reading - writing
             ms = 1000
             printf "%.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f\n",

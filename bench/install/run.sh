@@ -1,9 +1,11 @@
 #!/bin/sh
 # Whole headless installations from the sample high-capacity set (both
-# program versions and the optional files, under DOS and under OS/2), start
-# to end, against copying the same unpacked files with cp -r. The kinds take
-# turns run by run; the figures are medians of wall times and their ratio to
-# cp -r, the installer's peak memory, system calls per installed file (strace),
+# program versions and the optional files, under DOS and under OS/2), from
+# the start until every process the run started has ended, against copying
+# the same unpacked files with cp -r, timed the same way (whole_run.cpp). The
+# kinds take turns run by run; the figures are medians of wall times and
+# their ratio to cp -r (with the median of when the installer itself
+# returned), the installer's peak memory, system calls per installed file (strace),
 # where the wall time goes (perf's probes, as root: phases.sh) and where the
 # installer's work goes (callgrind: instructions per phase).
 # Run by hand; not part of CI.
@@ -28,6 +30,8 @@ build=$(cd "$build" && pwd)
 [ -z "$before" ] || before=$(cd "$before" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
+whole_run="$work/whole_run"
+${CXX:-c++} -O2 -o "$whole_run" "$root/bench/install/whole_run.cpp"
 # Under DOS the installer rewrites install.bat on the disk in drive A:, so
 # every run gets a fresh copy of the set, never the build's own.
 sample="$build/dist/high"
@@ -38,7 +42,6 @@ fresh_disks() { rm -rf "$dist" && cp -r "$sample" "$dist"; }
 # C:\TL5, the first modem, tone dialing, COM1, colour scheme A; disk 2 when asked.
 keys="Up Enter Up Enter Enter Enter Enter Enter Enter disk A:2 Enter"
 
-now() { date +%s.%N; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 install_once() { # BUILD OS RUN_DIR [WRAPPER...]
@@ -60,10 +63,7 @@ check_install() { # RUN_DIR
 timed_install() { # LABEL BUILD OS
     dir="$work/run"
     fresh_disks
-    start=$(now)
-    install_once "$2" "$3" "$dir"
-    end=$(now)
-    awk "BEGIN { print $end - $start }" >>"$work/times.$1"
+    install_once "$2" "$3" "$dir" "$whole_run" "$work/times.$1"
     [ -f "$work/checked.$1" ] || { check_install "$dir" && : >"$work/checked.$1"; }
     rm -rf "$dir"
 }
@@ -71,10 +71,7 @@ timed_install() { # LABEL BUILD OS
 kinds="dos os2"
 [ -z "$before" ] || kinds="$kinds before-dos before-os2"
 for i in $(seq 1 "$runs"); do
-    start=$(now)
-    cp -r "$sample/payload" "$work/copy"
-    end=$(now)
-    awk "BEGIN { print $end - $start }" >>"$work/times.cp"
+    "$whole_run" "$work/times.cp" cp -r "$sample/payload" "$work/copy"
     rm -rf "$work/copy"
     for os in dos os2; do
         timed_install "$os" "$build" "$os"
@@ -88,30 +85,36 @@ for os in dos os2; do
     rm -rf "$work/mem"
 done
 
-cp_median=$(median <"$work/times.cp")
+# A times file has one line per run: the whole run, then when the command returned.
+whole() { awk '{ print $1 }' "$work/times.$1" | median; }
+returned() { awk '{ print $2 }' "$work/times.$1" | median; }
+cp_median=$(whole cp)
 files=$(ls "$sample/payload" | wc -l)
 bytes=$(cat "$sample"/payload/* | wc -c)
 echo "payload: $bytes bytes in $files files; $runs runs each, taking turns"
 printf '%-28s %10s\n' "cp -r of the unpacked files" "${cp_median}s"
 for kind in $kinds; do
-    m=$(median <"$work/times.$kind")
+    m=$(whole "$kind")
     ratio=$(awk "BEGIN { printf \"%.1f\", $m / $cp_median }")
     mem=""
     [ ! -f "$work/mem.$kind" ] || mem="  peak RSS $(tail -1 "$work/mem.$kind") KB"
-    printf '%-28s %10s  %6sx cp -r%s\n' "install ($kind)" "${m}s" "$ratio" "$mem"
+    printf '%-28s %10s  %6sx cp -r%s  (the installer returned at %ss)\n' "install ($kind)" \
+        "${m}s" "$ratio" "$mem" "$(returned "$kind")"
 done
 
 # System calls per installed file, the installer's against cp's.
 if command -v strace >/dev/null; then
     calls() { awk '$NF == "total" { print $(NF-2) }' "$1"; }
     strace -f -c -o "$work/strace.cp" cp -r "$sample/payload" "$work/copy" && rm -rf "$work/copy"
-    for os in dos os2; do
+    for kind in $kinds; do
+        b=$build os=${kind#before-}
+        [ "$kind" = "$os" ] || b=$before
         fresh_disks
-        install_once "$build" "$os" "$work/st" strace -f -c -o "$work/strace.$os"
+        install_once "$b" "$os" "$work/st" strace -f -c -o "$work/strace.$kind"
         installed=$(find "$work/st/drive-c" -type f | wc -l)
         rm -rf "$work/st"
-        printf 'system calls per file (%s)   %6.1f  (cp -r: %.1f)\n' "$os" \
-            "$(awk "BEGIN { print $(calls "$work/strace.$os") / $installed }")" \
+        printf 'system calls per file (%s)   %6.1f  (cp -r: %.1f)\n' "$kind" \
+            "$(awk "BEGIN { print $(calls "$work/strace.$kind") / $installed }")" \
             "$(awk "BEGIN { print $(calls "$work/strace.cp") / $files }")"
     done
 fi
@@ -121,10 +124,10 @@ fi
 if [ "$(id -u)" = 0 ] && command -v perf >/dev/null; then
     for os in dos os2; do
         echo "this build:"
-        "$root/bench/install/phases.sh" "$build" "$os" 11 "$sample" "$keys"
+        "$root/bench/install/phases.sh" "$build" "$os" 11 "$sample" "$keys" "$whole_run"
         if [ -n "$before" ]; then
             echo "the earlier build:"
-            "$root/bench/install/phases.sh" "$before" "$os" 11 "$sample" "$keys"
+            "$root/bench/install/phases.sh" "$before" "$os" 11 "$sample" "$keys" "$whole_run"
         fi
     done
 fi
