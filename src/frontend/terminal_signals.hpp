@@ -16,7 +16,7 @@ int ending_signal();
 // True once after each resize.
 bool take_resize();
 // Whether an ending signal or a resize waits to be acted on; other signals
-// (the host's notices of changed folders) are no reason to stop waiting.
+// (a child's end, going on after a stop) are no reason to stop waiting.
 bool terminal_signal_waiting();
 
 } // namespace frontend

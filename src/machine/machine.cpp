@@ -20,17 +20,23 @@ KeyStroke Machine::read_key() {
             throw std::logic_error("the program waits for a key and no front end can give one");
         frontend->wait_for_key(*this);
     }
-    const KeyStroke k = keyboard.pop();
-    activity.key_taken(k);
-    return k;
+    return take_key();
 }
 
 bool Machine::poll_key(KeyStroke& out) {
     poll();
     if (keyboard.empty()) return false;
-    out = keyboard.pop();
-    activity.key_taken(out);
+    out = take_key();
     return true;
+}
+
+KeyStroke Machine::take_key() {
+    const KeyStroke k = keyboard.pop();
+    activity.key_taken(k);
+    // A key is where the user had a turn: what they changed in the host's
+    // folders meanwhile shows from here on.
+    drives.recheck();
+    return k;
 }
 
 void Machine::beep() {

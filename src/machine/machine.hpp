@@ -46,6 +46,9 @@ class Machine {
     void beep();
     // Lets the front end show changes and take input without blocking.
     void poll();
+
+  private:
+    KeyStroke take_key();
 };
 
 } // namespace machine

@@ -101,9 +101,9 @@ TEST_F(RawPty, TheRestOfASequenceMayTakeUpToTheSequenceWait) {
     EXPECT_EQ(decoder.next(500).key.ch, 'A');
 }
 
-// Signals the terminal does not own (the host's notices of changed folders
-// come as signals) interrupt the wait for a sequence's rest without cutting
-// the sequence short.
+// Signals the terminal does not own (a child's end, going on after a stop)
+// interrupt the wait for a sequence's rest without cutting the sequence
+// short.
 TEST_F(RawPty, AnotherSignalDoesNotCutASequenceShort) {
     struct sigaction sa {
     }, before{};

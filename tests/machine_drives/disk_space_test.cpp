@@ -71,6 +71,7 @@ TEST(DiskSpace, FormattedDiskCountsWholeClusters) {
     for (const Step& st : steps) {
         SCOPED_TRACE(st.file);
         tree.write(std::string("disk/") + st.file, std::string(st.size, 'x'));
+        drives.recheck();                        // the host wrote behind the machine's back
         ASSERT_EQ(drives.space(0, s), NO_ERROR); // 0: the current drive
         EXPECT_EQ(s.free_units, st.free_after);
     }
@@ -118,6 +119,7 @@ TEST(DiskSpace, HostFolderDrives) {
     EXPECT_EQ(free_bytes(s), 1000000u); // exactly as given
     tree.write("c/new.bin", std::string(8192, 'n'));
     tree.mkdir("c/newdir"); // directories of a host folder take no space
+    drives.recheck();
     ASSERT_EQ(drives.space('D', s), NO_ERROR);
     EXPECT_EQ(free_bytes(s), 1000000u - 8192); // shrinks by what is added
 
@@ -128,6 +130,7 @@ TEST(DiskSpace, HostFolderDrives) {
     ASSERT_TRUE(drives.remove_file("E:\\BIG.BIN").ok());
     // A file that was there at the start gives back what it no longer holds.
     tree.write("c/old.bin", std::string(2000, 'o'));
+    drives.recheck();
     ASSERT_EQ(drives.space('D', s), NO_ERROR);
     EXPECT_EQ(free_bytes(s), 1000000u - 8192 + 8000);
 
@@ -176,6 +179,7 @@ TEST(DiskSpace, DirectoriesHoldLimitedEntries) {
 
     // With a cluster free the subdirectory can grow into it.
     tree.write("disk/big.bin", std::string((354 - 2) * 1024, 'b'));
+    drives.recheck();
     ASSERT_EQ(drives.space('A', s), NO_ERROR);
     EXPECT_EQ(open_for_write(drives, "A:\\SUB\\NEW", f), 0);
     f.reset();

@@ -1,7 +1,9 @@
 #include "machine/drives/drives.hpp"
+#include "machine/machine.hpp"
 #include "machine/mount.hpp"
 #include "support/temp_dir.hpp"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -264,19 +266,26 @@ TEST_F(DrivesTest, ReadOnlyMediaRefuseChanges) {
     EXPECT_TRUE(tree.exists("c/empty"));
 }
 
-// Drives on one folder share the host's watch of it: each sees what the host
-// changes there, also after the other has forgotten what it held.
-TEST_F(DrivesTest, DrivesOnOneFolderEachSeeHostChanges) {
+// Drives on one folder share what was seen of it: what the machine changes
+// through one shows through the other at once, and what the host changes
+// there shows through both once the machine has had a turn.
+TEST_F(DrivesTest, DrivesOnOneFolderEachSeeChanges) {
     cfg.drives.push_back(fixed_drive('D', tree / "c"));
     Drives drives(cfg, mount_media(cfg.drives));
     EXPECT_FALSE(drives.resolve("C:\\x.txt").exists);
     EXPECT_FALSE(drives.resolve("D:\\x.txt").exists);
+    ASSERT_TRUE(drives.make_dir("C:\\SUB").ok());
+    EXPECT_TRUE(drives.resolve("D:\\SUB").is_dir);
+    ASSERT_TRUE(drives.remove_dir("D:\\SUB").ok());
+    EXPECT_FALSE(drives.resolve("C:\\SUB").exists);
     tree.write("c/x.txt", "x");
+    drives.recheck();
     EXPECT_TRUE(drives.resolve("C:\\X.TXT").exists);
     EXPECT_TRUE(drives.resolve("D:\\X.TXT").exists);
     drives.rescan(VolumeId{'D', -1});
     tree.write("c/y.txt", "y");
     std::filesystem::remove(tree / "c/x.txt");
+    drives.recheck();
     for (const char* drive : {"C:", "D:"}) {
         SCOPED_TRACE(drive);
         EXPECT_TRUE(drives.resolve(std::string(drive) + "\\Y.TXT").exists);
@@ -284,8 +293,8 @@ TEST_F(DrivesTest, DrivesOnOneFolderEachSeeHostChanges) {
     }
 }
 
-// What the machine changes itself shows at once; the host's changes before
-// and after it still show, whatever order the host's notices come in.
+// What the machine changes itself shows at once; what the host changes
+// before and after it shows after each turn.
 TEST_F(DrivesTest, OwnChangesAndHostChangesInTurn) {
     Drives drives(cfg, mount_media(cfg.drives));
     const auto create = [&](const char* path) {
@@ -301,12 +310,15 @@ TEST_F(DrivesTest, OwnChangesAndHostChangesInTurn) {
     create("C:\\a.txt");
     EXPECT_TRUE(drives.resolve("C:\\A.TXT").exists);
     tree.write("c/b.txt", "b");
+    drives.recheck();
     EXPECT_TRUE(drives.resolve("C:\\B.TXT").exists);
     std::filesystem::remove(tree / "c/a.txt");
+    drives.recheck();
     EXPECT_FALSE(drives.resolve("C:\\A.TXT").exists);
     ASSERT_TRUE(drives.remove_file("C:\\B.TXT").ok());
     EXPECT_FALSE(drives.resolve("C:\\b.txt").exists);
     tree.write("c/B.TXT", "again");
+    drives.recheck();
     const Resolved again = drives.resolve("C:\\b.txt");
     EXPECT_TRUE(again.exists);
     EXPECT_EQ(again.host, tree / "c/B.TXT");
@@ -317,11 +329,70 @@ TEST_F(DrivesTest, OwnChangesAndHostChangesInTurn) {
     ASSERT_TRUE(drives.list_dir("C:\\SUB", list).ok());
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].name, "IN.TXT");
+    // A directory the host put in place of one the machine read is read anew.
+    std::filesystem::remove_all(tree / "c/SUB");
+    tree.write("c/SUB/OTHER.TXT", "o");
+    drives.recheck();
+    EXPECT_FALSE(drives.resolve("C:\\SUB\\IN.TXT").exists);
+    EXPECT_TRUE(drives.resolve("C:\\SUB\\OTHER.TXT").exists);
+}
+
+// A directory the machine read well after its last change is trusted by
+// its stamp after a turn: each change of a name moves the stamp, and the
+// names are read again.
+TEST_F(DrivesTest, DirectoryStampsTellWhatTheHostChanged) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* dir;
+        std::function<void(const fs::path& dir)> change;
+        const char* name;
+        bool exists;
+    } cases[] = {
+        {"made", [](const fs::path& d) { std::ofstream(d / "new.txt") << "n"; }, "NEW.TXT", true},
+        {"removed", [](const fs::path& d) { fs::remove(d / "old.txt"); }, "OLD.TXT", false},
+        {"renamed", [](const fs::path& d) { fs::rename(d / "old.txt", d / "other.txt"); },
+         "OTHER.TXT", true},
+        {"replaced",
+         [](const fs::path& d) {
+             fs::remove_all(d);
+             fs::create_directory(d);
+             std::ofstream(d / "z.txt") << "z";
+         },
+         "Z.TXT", true},
+    };
+    for (const Case& c : cases) tree.write(std::string("c/") + c.dir + "/old.txt", "o");
+    // Longer than the host's clock takes to move past the stamps.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Drives drives(cfg, mount_media(cfg.drives));
+    const auto path = [](const Case& c, const char* name) {
+        return std::string("C:\\") + c.dir + "\\" + name;
+    };
+    for (const Case& c : cases) EXPECT_TRUE(drives.resolve(path(c, "OLD.TXT")).exists) << c.dir;
+    for (const Case& c : cases) c.change(fs::path(tree / "c") / c.dir);
+    drives.recheck();
+    for (const Case& c : cases)
+        EXPECT_EQ(drives.resolve(path(c, c.name)).exists, c.exists) << c.dir;
+}
+
+// The user changes the host's folders while the machine waits for them:
+// taking a key, waited for or polled, is their turn.
+TEST_F(DrivesTest, AKeyTakenIsTheUsersTurn) {
+    Machine m(cfg);
+    EXPECT_FALSE(m.drives.resolve("C:\\READ.TXT").exists);
+    tree.write("c/read.txt", "r");
+    m.keyboard.push({'a', 0x1E});
+    m.read_key();
+    EXPECT_TRUE(m.drives.resolve("C:\\READ.TXT").exists);
+    tree.write("c/polled.txt", "p");
+    m.keyboard.push({'b', 0x30});
+    KeyStroke k;
+    ASSERT_TRUE(m.poll_key(k));
+    EXPECT_TRUE(m.drives.resolve("C:\\POLLED.TXT").exists);
 }
 
 // The command processor reads its batch file whole for every line: each
-// read has the bytes there then, whether the file was rewritten in place,
-// replaced or grown since its lookup.
+// read after a turn has the bytes there then, whether the file was
+// rewritten in place, replaced or grown since its lookup.
 TEST_F(DrivesTest, WholeReadsHaveTheBytesThereThen) {
     Drives drives(cfg, mount_media(cfg.drives));
     const auto whole = [&](const Resolved& r) {
@@ -331,30 +402,20 @@ TEST_F(DrivesTest, WholeReadsHaveTheBytesThereThen) {
     const char* batch = "A:\\install.bat";
     EXPECT_EQ(whole(drives.resolve(batch)), "echo off\r\n");
     tree.write("a1/Install.BAT", "echo on\r\n");
+    drives.recheck();
     EXPECT_EQ(whole(drives.resolve(batch)), "echo on\r\n");
     const std::string big(5000, 'x');
     tree.write("a1/new.tmp", big);
     std::filesystem::rename(tree / "a1/new.tmp", tree / "a1/Install.BAT");
+    drives.recheck();
     const Resolved looked = drives.resolve(batch);
     EXPECT_EQ(whole(looked), big);
     tree.write("a1/Install.BAT", big + std::string(1000, 'y'));
+    drives.recheck();
     EXPECT_EQ(whole(looked), big + std::string(1000, 'y'));
     std::filesystem::remove(tree / "a1/Install.BAT");
+    drives.recheck();
     EXPECT_FALSE(drives.resolve(batch).exists);
-}
-
-// The host's notices signal a thread; a folder first watched on a thread
-// that has ended still shows what the host changes there afterwards.
-TEST_F(DrivesTest, HostChangesShowAfterTheWatchingThreadEnded) {
-    std::unique_ptr<Drives> drives;
-    std::thread([&] {
-        drives = std::make_unique<Drives>(cfg, mount_media(cfg.drives));
-        EXPECT_FALSE(drives->resolve("C:\\late.txt").exists);
-    }).join();
-    tree.write("c/late.txt", "late");
-    EXPECT_TRUE(drives->resolve("C:\\LATE.TXT").exists);
-    tree.write("c/later.txt", "later");
-    EXPECT_TRUE(drives->resolve("C:\\LATER.TXT").exists);
 }
 
 namespace {
@@ -365,6 +426,23 @@ void host_write_at(const std::string& path, std::string_view bytes, std::ios::op
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Appends n bytes to path through the machine; between calls to write, the
+// file open, calls meanwhile().
+void machine_append(
+    Drives& drives, const std::string& path, std::size_t n,
+    const std::function<void()>& meanwhile = [] {}) {
+    OpenMode mode;
+    mode.write = mode.append = true;
+    std::unique_ptr<OpenFile> f;
+    ASSERT_TRUE(drives.open(drives.resolve(path), mode, f).ok()) << path;
+    const std::string data(n / 2, 'g');
+    std::size_t written = 0;
+    ASSERT_TRUE(f->write(data.data(), data.size(), written).ok());
+    meanwhile();
+    ASSERT_TRUE(f->write(data.data(), n - data.size(), written).ok());
+    ASSERT_TRUE(f->close().ok());
+}
+
 std::uint64_t clusters(std::uint64_t bytes, const DriveSpace& s) {
     const std::uint64_t cluster = std::uint64_t{s.bytes_per_sector} * s.sectors_per_unit;
     return (bytes + cluster - 1) / cluster;
@@ -372,9 +450,10 @@ std::uint64_t clusters(std::uint64_t bytes, const DriveSpace& s) {
 
 } // namespace
 
-// What the machine saw of a disk's file holds only until the host tells of a
-// change: each change shows at the next lookup, in the file's size,
-// attribute and bytes and in the disk's free space, whoever made it.
+// What the machine saw of a disk's file holds only until it changes: a change
+// the machine makes shows at the next lookup, one the host makes once the
+// machine has had a turn; in the file's size, attribute and bytes and in the
+// disk's free space.
 TEST_F(DrivesTest, DiskFilesShowEveryChangeSinceTheLastLook) {
     namespace fs = std::filesystem;
     const std::string old_bytes(1500, 'o');
@@ -385,6 +464,7 @@ TEST_F(DrivesTest, DiskFilesShowEveryChangeSinceTheLastLook) {
         std::function<void(Drives& drives, const std::string& file)> change;
         std::string bytes; // after the change
         bool readonly;
+        bool by_host = true;
     };
     const auto nothing = [](const std::string&) {};
     const std::string more = old_bytes + std::string(2000, 'g');
@@ -414,26 +494,29 @@ TEST_F(DrivesTest, DiskFilesShowEveryChangeSinceTheLastLook) {
              fs::rename(tree / "a1/replace.tmp", f);
          },
          "new one", false},
-        // A write through another link tells the disk's folder nothing.
-        {"WrittenThroughAnotherLink",
-         [&](const std::string& f) { fs::create_hard_link(f, tree / "outside/alias"); },
-         [&](Drives&, const std::string&) {
-             host_write_at(tree / "outside/alias", std::string(2000, 'g'), std::ios::app);
-         },
-         more, false},
-        {"WrittenByTheMachine", nothing,
-         [](Drives& drives, const std::string&) {
-             const Resolved r = drives.resolve("A:\\CHANGED.TXT");
-             OpenMode mode;
-             mode.write = mode.append = true;
-             std::unique_ptr<OpenFile> f;
-             ASSERT_TRUE(drives.open(r, mode, f).ok());
-             const std::string data(2000, 'g');
-             std::size_t written = 0;
-             ASSERT_TRUE(f->write(data.data(), data.size(), written).ok());
-             ASSERT_TRUE(f->close().ok());
-         },
-         more, false},
+        // The machine writes it through a link in another drive's folder,
+        // which tells the disk's folder nothing: a file with two links is
+        // looked at afresh every time.
+        {.name = "WrittenThroughAnotherLink",
+         .prepare = [&](const std::string& f) { fs::create_hard_link(f, tree / "c/alias"); },
+         .change = [&](Drives& drives,
+                       const std::string&) { machine_append(drives, "C:\\ALIAS", 2000); },
+         .bytes = more,
+         .readonly = false,
+         .by_host = false},
+        // Looked up between two writes: nothing seen while it is open to
+        // write is kept.
+        {.name = "WrittenByTheMachine",
+         .prepare = nothing,
+         .change =
+             [&](Drives& drives, const std::string&) {
+                 machine_append(drives, "A:\\CHANGED.TXT", 2000, [&] {
+                     EXPECT_EQ(drives.resolve("A:\\CHANGED.TXT").found.size, 2500u);
+                 });
+             },
+         .bytes = more,
+         .readonly = false,
+         .by_host = false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -450,6 +533,7 @@ TEST_F(DrivesTest, DiskFilesShowEveryChangeSinceTheLastLook) {
         EXPECT_EQ(drives.resolve("A:\\CHANGED.TXT").found.size, old_bytes.size());
         EXPECT_EQ(whole(), old_bytes);
         c.change(drives, file);
+        if (c.by_host) drives.recheck();
         const Resolved after = drives.resolve("A:\\CHANGED.TXT");
         EXPECT_EQ(after.found.size, c.bytes.size());
         EXPECT_EQ(after.found.readonly, c.readonly);
@@ -459,18 +543,22 @@ TEST_F(DrivesTest, DiskFilesShowEveryChangeSinceTheLastLook) {
         EXPECT_EQ(before.free_units + clusters(old_bytes.size(), before),
                   now.free_units + clusters(c.bytes.size(), now));
         fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
-        fs::remove(tree / "outside/alias");
+        fs::remove(tree / "c/alias");
     }
 }
 
-// A disk's folder that a fixed drive also shows: the fixed drive's watch of
-// it, made later, takes nothing from what the disk's watch tells.
+// A disk's folder that a fixed drive also shows: what the machine writes
+// through the fixed drive shows on the disk at once, and what the host writes
+// behind the machine's back shows on both after a turn.
 TEST_F(DrivesTest, ADiskSharingItsFolderStillSeesWrites) {
     cfg.drives.push_back(fixed_drive('D', tree / "a1"));
     Drives drives(cfg, mount_media(cfg.drives));
     EXPECT_EQ(drives.resolve("A:\\TL5.MDM").found.size, 6u);
     EXPECT_EQ(drives.resolve("D:\\TL5.MDM").found.size, 6u);
-    host_write_at(tree / "a1/tl5.mdm", " and more", std::ios::app);
+    machine_append(drives, "D:\\TL5.MDM", 4);
+    EXPECT_EQ(drives.resolve("A:\\TL5.MDM").found.size, 10u);
+    host_write_at(tree / "a1/tl5.mdm", " more", std::ios::app);
+    drives.recheck();
     EXPECT_EQ(drives.resolve("A:\\TL5.MDM").found.size, 15u);
     EXPECT_EQ(drives.resolve("D:\\TL5.MDM").found.size, 15u);
 }

@@ -32,6 +32,7 @@ TEST_F(FilesTest, TextAndBinaryModes) {
             tree.write("c/out.txt", c.before);
         else
             std::filesystem::remove(tree / "c/out.txt");
+        m->drives.recheck(); // the host changed the folder between cases
         RtFile* f = rt_fopen("C:\\out.txt", c.mode);
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(rt_fputc('a', f), 'a');

@@ -1,7 +1,8 @@
+#include "platform/os2.hpp"
 #include "platform/rtl_misc.hpp"
+#include "platform/rtl_streams.hpp"
 #include "shell_fixture.hpp"
 
-#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 
@@ -27,7 +28,12 @@ TEST_P(BatchRewrite, GoesOnAtTheRememberedOffsetOfTheNewFile) {
     dir.write("a/install.bat", DIST_BATCH);
     boot();
     shell->add_builtin("TL5INS", [&](const std::string&) {
-        dir.write("a/install.bat", r.new_text);
+        RtFile* f = rt_fopen("A:\\INSTALL.BAT", "wb");
+        EXPECT_NE(f, nullptr);
+        if (f != nullptr) {
+            EXPECT_EQ(rt_fputs(r.new_text.c_str(), f), 0);
+            EXPECT_EQ(rt_fclose(f), 0);
+        }
         return r.status;
     });
     shell->run_batch("A:\\INSTALL.BAT");
@@ -136,10 +142,7 @@ TEST_F(ShellTest, AsksForTheDiskWhenTheBatchFilesDriveIsEmpty) {
 
 TEST_F(ShellTest, StopsWhenTheBatchFileIsGone) {
     boot();
-    shell->add_builtin("REMOVE", [this](const std::string&) {
-        std::filesystem::remove(dir / "a/T.BAT");
-        return 0;
-    });
+    shell->add_builtin("REMOVE", [](const std::string&) { return int{DosDelete("A:\\T.BAT", 0)}; });
     run_lines("@echo off\nremove\necho after\n");
     EXPECT_EQ(front.out, "Batch file missing\n");
 }

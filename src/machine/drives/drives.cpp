@@ -196,6 +196,12 @@ void Drives::rescan(VolumeId v) {
     if (Volume* vol = volume(v)) vol->rescan();
 }
 
+void Drives::recheck() {
+    for (const Drive& d : drives_)
+        for (const std::shared_ptr<Volume>& v : d.volumes)
+            if (v != nullptr) v->recheck();
+}
+
 DriveConfig fixed_drive(char letter, const std::string& host_dir) {
     DriveConfig d;
     d.letter = letter;

@@ -98,8 +98,13 @@ class Drives {
     std::string where(const Resolved& r) const;
     // Space: total and free allocation units of the medium in a drive.
     FsResult space(char letter, DriveSpace& out) const;
-    // Files on v may have changed behind the machine's back (a host program ran).
+    // Files on v may have changed behind the machine's back (a host program
+    // ran, the disk went in).
     void rescan(VolumeId v);
+    // The host may have changed any folder since the machine last looked (it
+    // took a key, a host program ran): host folders are checked again at
+    // their next use. Until then the machine trusts what it saw.
+    void recheck();
 
     // Directory services for the platform and the command processor.
     FsResult make_dir(const std::string& dos_path);

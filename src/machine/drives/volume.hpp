@@ -103,8 +103,13 @@ class Volume {
     // The medium refuses every write (a read-only image or disk).
     virtual bool read_only() const = 0;
     // Files may have changed behind the machine's back (a host program ran,
-    // the disk was out of its drive): forget what is cached.
+    // the disk was out of its drive): what is cached is not trusted as it is.
     virtual void rescan() = 0;
+    // The host may have changed any of its files since the machine last
+    // looked (the user had a turn): what is kept of them is checked again
+    // before it is used. An image is only read through the machine's own
+    // reading of it, and keeps it until a rescan.
+    virtual void recheck() {}
 };
 
 } // namespace machine

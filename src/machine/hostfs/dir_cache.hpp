@@ -1,53 +1,55 @@
-// The DOS names of host directories, read once and then kept current from
-// the host's change notices, so that a lookup reads no directory that has
-// not changed since. Without notices (none left, or a file system that
-// gives none) every lookup reads the directory afresh.
+// The DOS names of host directories and the host's look (lstat) at their
+// plain files, read once and then trusted until the host may have changed
+// them: the machine took a key (the user had a turn), ran a host program, or
+// a disk went into a drive. After such a turn (recheck) a directory is
+// checked by its stamp at its next use and read again only when the stamp
+// moved or was too recent to tell; what was seen of its files is looked at
+// again. What the machine changes itself follows at once.
 //
-// A cache may also keep the host's look (lstat) at each plain file it
-// holds, for media the machine mostly reads (a disk in drive A: is looked
-// up and counted for free space time and again): its directories' watches
-// then also tell of writes, attribute and stamp changes, and any notice
-// for a name drops its look. Only files with one link are kept, as a write
-// through another link tells this directory nothing.
+// One cache serves every host folder volume of a thread (a machine runs on
+// one), so that drives that show one folder see what the machine changes
+// through either. Only
+// files with one link are kept, as the machine may write one through another
+// link; nothing of a directory in which the machine has a file open to write
+// is kept until it closes it.
 #pragma once
 
 #include "machine/drives/dos_path.hpp"
-#include "machine/hostfs/host_notices.hpp"
+#include "machine/hostfs/dir_stamp.hpp"
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unordered_map>
-#include <vector>
 
 namespace machine {
 
-class DirCache final : private HostNotices::Listener {
+class DirCache {
   public:
-    explicit DirCache(bool keep_looks = false);
-    ~DirCache() override;
+    DirCache() = default;
     DirCache(const DirCache&) = delete;
     DirCache& operator=(const DirCache&) = delete;
+    // This thread's cache, made when none lives.
+    static std::shared_ptr<DirCache> shared();
 
     struct Found {
         std::string name;    // the host name
         bool is_dir = false; // certainly a directory (not a link to one)
     };
-    // Applies the host's notices of changes since the last call. Lookups
-    // call it once, then find their way through the directories.
-    void catch_up();
+    // The host may have changed anything since what was seen was seen.
+    void recheck() { ++turn_; }
     // The host name in dir that stands for want: an exact (case-blind) match
     // first, then a longer name that DOS would see cut to 8.3. The smallest
     // such name wins, so the choice does not depend on the directory order.
     bool find(const std::string& dir, const DosName& want, Found& out);
-    // Whether dir's names are held (it has not changed under its own name).
+    // Whether dir's names are held and stand (it has not changed since).
     bool holds(const std::string& dir);
     // Reads dir's names now unless they are held; false when it cannot be read.
     bool hold(const std::string& dir);
-    void forget();
 
     // The host's look at name in dir (not following a link), kept or taken
     // now; false with errno set when there is none.
@@ -63,12 +65,12 @@ class DirCache final : private HostNotices::Listener {
     // The entries of dir, DOS names or not; false when dir cannot be read.
     bool count(const std::string& dir, std::uint64_t& out);
 
-    // The machine made or removed name in dir itself: held names follow at
-    // once. Give the count of signals taken before the change; one notice
-    // for it is then expected and not read.
-    void made(const std::string& dir, const std::string& name, bool is_dir, unsigned before);
-    void removed(const std::string& dir, const std::string& name, unsigned before);
-    unsigned signals() const { return notices_.signals(); }
+    // The machine made or removed name in dir itself: held names follow.
+    void made(const std::string& dir, const std::string& name, bool is_dir);
+    void removed(const std::string& dir, const std::string& name, bool is_dir);
+    // The machine opened a file in dir to write, or closed one.
+    void writer_opened(const std::string& dir) { ++writers_[dir]; }
+    void writer_closed(const std::string& dir);
 
   private:
     struct Name {
@@ -84,25 +86,27 @@ class DirCache final : private HostNotices::Listener {
     struct Held {
         Listing names;
         std::set<std::string> others;                // host names DOS cannot show
-        std::unordered_map<std::string, Look> looks; // by host name
+        std::unordered_map<std::string, Look> looks; // by host name, taken this turn
+        DirStamp stamp;                              // taken before the names were read
+        bool settled = false;                        // a later change moves the stamp
+        std::uint64_t turn = 0;                      // the turn it was known to stand in
     };
 
-    // dir's names, held or read into fresh (held when the host watches dir).
-    Held* listing(const std::string& dir, Held& fresh);
-    bool look_in(Held* held, const std::string& dir, const std::string& name, struct stat& out);
-    void notice(const inotify_event& e) override;
-    void notices_lost() override { dirs_.clear(); }
-    void drop_watch(int wd);
+    // dir's names, checked once a turn and read when not held or changed.
+    Held* listing(const std::string& dir);
+    // dir's held names if they stand; else they go, and looked tells
+    // whether now has what the host showed of dir when asked.
+    Held* standing(const std::string& dir, struct stat& now, bool& looked);
+    bool look_in(Held& held, const std::string& dir, const std::string& name, struct stat& out);
     void drop_tree(const std::string& dir);
     static void add(Held& l, const std::string& name, bool is_dir);
     static void remove(Held& l, const std::string& name);
     static bool read_dir(const std::string& dir, Held& out);
 
-    HostNotices& notices_;
-    const bool keep_looks_;
+    std::uint64_t turn_ = 1;
     std::uint64_t looks_taken_ = 0;
     std::unordered_map<std::string, Held> dirs_;
-    std::unordered_map<int, std::vector<std::string>> watched_; // watch to directories
+    std::unordered_map<std::string, unsigned> writers_; // files open to write, by directory
 };
 
 } // namespace machine

@@ -37,10 +37,12 @@ std::uint64_t length_of(const struct stat& st) {
 
 } // namespace
 
-HostFile::HostFile(std::shared_ptr<HostVolume> volume, int fd, bool writes, bool append,
-                   std::optional<FileKey> key, std::uint64_t length)
-    : volume_(std::move(volume)), fd_(fd), writes_(writes), append_(append), key_(key),
-      length_(length), writes_mark_(volume_->writes()) {}
+HostFile::HostFile(std::shared_ptr<HostVolume> volume, int fd, std::string dir, bool writes,
+                   bool append, std::optional<FileKey> key, std::uint64_t length)
+    : volume_(std::move(volume)), fd_(fd), dir_(std::move(dir)), writes_(writes), append_(append),
+      key_(key), length_(length), writes_mark_(volume_->writes()) {
+    if (writes_) volume_->names().writer_opened(dir_);
+}
 
 bool HostFile::length_known() const {
     return length_ && writes_mark_ == volume_->writes();
@@ -242,7 +244,10 @@ FsResult HostFile::close() {
     const int rc = ::close(fd_);
     const int err = errno;
     fd_ = -1;
-    if (writes_) volume_->space_state().changed();
+    if (writes_) {
+        volume_->space_state().changed();
+        volume_->names().writer_closed(dir_);
+    }
     return rc == 0 ? FsResult{} : FsResult::host(err);
 }
 

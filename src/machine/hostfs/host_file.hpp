@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace machine {
 
@@ -14,8 +15,9 @@ class HostVolume;
 class HostFile final : public OpenFile {
   public:
     // fd is open on the file, at its start, holding length bytes; key is
-    // known for a file that existed.
-    HostFile(std::shared_ptr<HostVolume> volume, int fd, bool writes, bool append,
+    // known for a file that existed. Of dir, its host directory, the
+    // volume's names keep nothing while the file is open to write.
+    HostFile(std::shared_ptr<HostVolume> volume, int fd, std::string dir, bool writes, bool append,
              std::optional<FileKey> key, std::uint64_t length);
     ~HostFile() override;
     HostFile(const HostFile&) = delete;
@@ -41,6 +43,7 @@ class HostFile final : public OpenFile {
 
     std::shared_ptr<HostVolume> volume_;
     int fd_;
+    std::string dir_;
     bool writes_;
     bool append_;
     mutable std::optional<FileKey> key_;

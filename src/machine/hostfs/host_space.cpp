@@ -50,7 +50,6 @@ std::uint64_t HostSpace::cluster_bytes() const {
 
 std::uint64_t HostSpace::used_bytes(const std::string& root) {
     if (!valid_) {
-        names_.catch_up();
         used_ = tree_bytes(root, cluster_bytes(), true);
         valid_ = true;
     }
@@ -118,7 +117,6 @@ std::uint64_t HostSpace::grow(const std::string& root, std::uint64_t old_size,
 
 FsResult HostSpace::entry_room(const std::string& root, const std::string& dir, bool is_root) {
     if (m_.format_bytes == 0) return {};
-    names_.catch_up();
     std::uint64_t entries = 0;
     names_.count(dir, entries);
     const DiskGeometry g = disk_geometry(m_.format_bytes);

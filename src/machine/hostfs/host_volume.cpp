@@ -81,10 +81,13 @@ std::shared_ptr<HostVolume> HostVolume::make(const HostMedium& m) {
     return v;
 }
 
-// A disk in a drive is mostly read, and looked up and counted for space
-// again and again: its cache keeps what it saw of each file. A fixed disk
-// is where the machine writes most.
-HostVolume::HostVolume(const HostMedium& m) : medium_(m), names_(!m.fixed), space_(m, names_) {}
+// Every host folder volume of a thread shares one cache of what was seen:
+// drives that show one folder see what the machine changes through either.
+// What it held may have changed before this volume was made.
+HostVolume::HostVolume(const HostMedium& m)
+    : medium_(m), names_(DirCache::shared()), space_(m, *names_) {
+    names_->recheck();
+}
 
 HostVolume::~HostVolume() {
     drop_whole();
@@ -98,10 +101,9 @@ void HostVolume::drop_whole() {
 }
 
 FsResult HostVolume::find_root() {
-    names_.catch_up();
     // Looked for again only when its names are no longer held: the folder
-    // went, moved, was never read, or the volume was rescanned.
-    if (!root_.empty() && names_.holds(root_)) return {};
+    // changed, went, moved or was never read.
+    if (!root_.empty() && names_->holds(root_)) return {};
     // A folder that is not there is a drive without a medium; its real path
     // is worked out again only when the folder is another one.
     struct stat st {};
@@ -116,14 +118,18 @@ FsResult HostVolume::find_root() {
         if (root_.empty()) return ERROR_NOT_READY;
         root_folder_ = folder;
     }
-    names_.hold(root_);
+    names_->hold(root_);
     return {};
 }
 
 void HostVolume::rescan() {
     drop_whole();
-    names_.forget();
+    names_->recheck();
     space_.changed();
+}
+
+void HostVolume::recheck() {
+    names_->recheck();
 }
 
 FsResult HostVolume::lookup(const DosParts& parts, EntryInfo& out) {
@@ -133,7 +139,7 @@ FsResult HostVolume::lookup(const DosParts& parts, EntryInfo& out) {
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const bool last = i + 1 == parts.size();
         DirCache::Found found;
-        if (!names_.find(dir, parts[i], found)) {
+        if (!names_->find(dir, parts[i], found)) {
             if (!last) return ERROR_PATH_NOT_FOUND;
             out.host = out.entry = join(dir, parts[i].given);
             out.name = parts[i].given;
@@ -147,7 +153,7 @@ FsResult HostVolume::lookup(const DosParts& parts, EntryInfo& out) {
         }
         std::string target = entry;
         struct stat st {};
-        if (!names_.look(dir, found.name, st))
+        if (!names_->look(dir, found.name, st))
             return last ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
         if (S_ISLNK(st.st_mode)) {
             // A link counts only while it leads to something inside the
@@ -189,12 +195,11 @@ FsResult HostVolume::open(const DosParts& parts, const EntryInfo& at, const Open
     const bool truncate = at.exists && mode.truncate;
     if (truncate) flags |= O_TRUNC;
     const mode_t perms = mode.readonly_attribute ? 0444 : 0666;
-    const unsigned before = names_.signals();
     const int fd = ::open(at.host.c_str(), flags, perms);
     if (fd < 0) return FsResult::host(errno);
-    // The host's notices of what is written follow; what was seen of the
-    // file before goes now.
-    if (mode.write && at.exists) names_.forget_look(parent(at.host), base_name(at.host));
+    const std::string dir = parent(at.host);
+    // What was seen of the file before goes now.
+    if (mode.write && at.exists) names_->forget_look(dir, base_name(at.host));
     if (!at.exists || truncate) {
         note_write();
         space_.changed();
@@ -214,9 +219,10 @@ FsResult HostVolume::open(const DosParts& parts, const EntryInfo& at, const Open
     }
     std::optional<FileKey> key;
     if (at.exists) key = at.key;
-    if (!at.exists) names_.made(parent(at.host), base_name(at.host), false, before);
+    if (!at.exists) names_->made(dir, base_name(at.host), false);
     const std::uint64_t length = at.exists && !truncate ? at.size : mode.initial_size;
-    out = std::make_unique<HostFile>(shared_from_this(), fd, mode.write, mode.append, key, length);
+    out = std::make_unique<HostFile>(shared_from_this(), fd, dir, mode.write, mode.append, key,
+                                     length);
     return {};
 }
 
@@ -226,10 +232,9 @@ FsResult HostVolume::make_dir(const DosParts& parts, const EntryInfo& at) {
     // On a formatted disk a new directory takes one cluster; a full disk
     // refuses it as DOS does.
     if (!space_.room_for_dir(root_)) return ERROR_ACCESS_DENIED;
-    const unsigned before = names_.signals();
     const int rc = ::mkdir(at.host.c_str(), 0777);
     const int err = errno;
-    if (rc == 0) names_.made(parent(at.host), base_name(at.host), true, before);
+    if (rc == 0) names_->made(parent(at.host), base_name(at.host), true);
     space_.changed();
     return rc == 0 ? FsResult{} : FsResult::host(err);
 }
@@ -237,8 +242,10 @@ FsResult HostVolume::make_dir(const DosParts& parts, const EntryInfo& at) {
 FsResult HostVolume::remove_dir(const DosParts&, const EntryInfo& at) {
     if (!empty_dir(at.host)) return ERROR_ACCESS_DENIED;
     // A link to a directory is an entry of its own: removing it leaves the target.
-    const int rc = at.entry != at.host ? ::unlink(at.entry.c_str()) : ::rmdir(at.host.c_str());
+    const bool link = at.entry != at.host;
+    const int rc = link ? ::unlink(at.entry.c_str()) : ::rmdir(at.host.c_str());
     const int err = errno;
+    if (rc == 0) names_->removed(parent(at.entry), base_name(at.entry), !link);
     space_.changed();
     return rc == 0 ? FsResult{} : FsResult::host(err);
 }
@@ -246,10 +253,9 @@ FsResult HostVolume::remove_dir(const DosParts&, const EntryInfo& at) {
 FsResult HostVolume::remove_file(const DosParts&, const EntryInfo& at) {
     // The read-only attribute protects a file from deletion.
     if (at.readonly) return ERROR_ACCESS_DENIED;
-    const unsigned before = names_.signals();
     const int rc = ::unlink(at.entry.c_str());
     const int err = errno;
-    if (rc == 0) names_.removed(parent(at.entry), base_name(at.entry), before);
+    if (rc == 0) names_->removed(parent(at.entry), base_name(at.entry), false);
     space_.changed();
     return rc == 0 ? FsResult{} : FsResult::host(err);
 }
@@ -287,9 +293,8 @@ FsResult HostVolume::read_whole(const DosParts&, const EntryInfo& at, std::strin
     out.clear();
     // The file held open is this one while its key is: an open file's inode
     // cannot stand for another. Its bytes are read afresh unless the look
-    // they were read under still stands: the host told of no write since.
-    names_.catch_up();
-    const std::uint64_t look = names_.kept(parent(at.host), base_name(at.host));
+    // they were read under still stands: nothing may have written it since.
+    const std::uint64_t look = names_->kept(parent(at.host), base_name(at.host));
     if (whole_fd_ < 0 || !(whole_key_ == at.key)) {
         drop_whole();
         whole_fd_ = ::open(at.host.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);

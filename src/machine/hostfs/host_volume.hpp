@@ -31,9 +31,11 @@ class HostVolume final : public Volume, public std::enable_shared_from_this<Host
     std::uint64_t cluster_bytes() const override { return space_.cluster_bytes(); }
     bool read_only() const override { return medium_.readonly; }
     void rescan() override;
+    void recheck() override;
 
     // For the files opened here.
     HostSpace& space_state() { return space_; }
+    DirCache& names() { return *names_; }
     const std::string& root() const { return root_; }
     // Counts the machine's writes to files of the volume.
     std::uint64_t writes() const { return writes_; }
@@ -49,7 +51,7 @@ class HostVolume final : public Volume, public std::enable_shared_from_this<Host
     FsResult read_open_whole(std::uint64_t size, std::string& out);
 
     HostMedium medium_;
-    DirCache names_;
+    std::shared_ptr<DirCache> names_;
     HostSpace space_;
     std::string root_;      // the folder as given, made absolute
     std::string real_root_; // its real path, once a link needed it

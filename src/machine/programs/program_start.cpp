@@ -32,8 +32,10 @@ ProgramRun start_program_file(Machine& m, const Resolved& file, const std::strin
         for (const std::string& problem : staged->write_back(m.drives))
             show_on_console(m, "tl5ins: " + problem + "\n");
     }
-    // The program may have written anything below the current directory.
+    // The program may have written anything below the current directory,
+    // and in any host folder.
     m.drives.rescan(current.volume);
+    m.drives.recheck();
     if (run.started) {
         const char drive = m.drives.current_drive();
         m.activity.program_started(
