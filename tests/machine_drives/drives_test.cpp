@@ -463,37 +463,48 @@ TEST_F(DrivesTest, DiskFilesShowEveryChangeSinceTheLastLook) {
         std::function<void(const std::string& file)> prepare;
         std::function<void(Drives& drives, const std::string& file)> change;
         std::string bytes; // after the change
-        bool readonly;
+        bool readonly = false;
         bool by_host = true;
     };
     const auto nothing = [](const std::string&) {};
     const std::string more = old_bytes + std::string(2000, 'g');
     const Case cases[] = {
-        {"Grown", nothing,
-         [&](Drives&, const std::string& f) {
-             host_write_at(f, std::string(2000, 'g'), std::ios::app);
-         },
-         more, false},
-        {"Truncated", nothing, [](Drives&, const std::string& f) { fs::resize_file(f, 10); },
-         std::string(10, 'o'), false},
-        {"RewrittenInPlace", nothing,
-         [](Drives&, const std::string& f) {
-             host_write_at(f, std::string(1500, 'r'), std::ios::openmode{});
-         },
-         std::string(1500, 'r'), false},
-        {"MadeReadOnly", nothing,
-         [](Drives&, const std::string& f) {
-             fs::permissions(
-                 f, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                 fs::perm_options::remove);
-         },
-         old_bytes, true},
-        {"ReplacedByRename", nothing,
-         [&](Drives&, const std::string& f) {
-             tree.write("a1/replace.tmp", "new one");
-             fs::rename(tree / "a1/replace.tmp", f);
-         },
-         "new one", false},
+        {.name = "Grown",
+         .prepare = nothing,
+         .change =
+             [&](Drives&, const std::string& f) {
+                 host_write_at(f, std::string(2000, 'g'), std::ios::app);
+             },
+         .bytes = more},
+        {.name = "Truncated",
+         .prepare = nothing,
+         .change = [](Drives&, const std::string& f) { fs::resize_file(f, 10); },
+         .bytes = std::string(10, 'o')},
+        {.name = "RewrittenInPlace",
+         .prepare = nothing,
+         .change =
+             [](Drives&, const std::string& f) {
+                 host_write_at(f, std::string(1500, 'r'), std::ios::openmode{});
+             },
+         .bytes = std::string(1500, 'r')},
+        {.name = "MadeReadOnly",
+         .prepare = nothing,
+         .change =
+             [](Drives&, const std::string& f) {
+                 fs::permissions(
+                     f, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                     fs::perm_options::remove);
+             },
+         .bytes = old_bytes,
+         .readonly = true},
+        {.name = "ReplacedByRename",
+         .prepare = nothing,
+         .change =
+             [&](Drives&, const std::string& f) {
+                 tree.write("a1/replace.tmp", "new one");
+                 fs::rename(tree / "a1/replace.tmp", f);
+             },
+         .bytes = "new one"},
         // The machine writes it through a link in another drive's folder,
         // which tells the disk's folder nothing: a file with two links is
         // looked at afresh every time.
@@ -502,7 +513,6 @@ TEST_F(DrivesTest, DiskFilesShowEveryChangeSinceTheLastLook) {
          .change = [&](Drives& drives,
                        const std::string&) { machine_append(drives, "C:\\ALIAS", 2000); },
          .bytes = more,
-         .readonly = false,
          .by_host = false},
         // Looked up between two writes: nothing seen while it is open to
         // write is kept.
@@ -515,7 +525,6 @@ TEST_F(DrivesTest, DiskFilesShowEveryChangeSinceTheLastLook) {
                  });
              },
          .bytes = more,
-         .readonly = false,
          .by_host = false},
     };
     for (const Case& c : cases) {
