@@ -39,7 +39,7 @@ void choose_baud() {
     marked_row = START_ROW;
     mark(row);
     for (;;) {
-        switch (read_key()) {
+        switch (read_key("baud")) {
         case Key::UP: row = row == FIRST_ROW ? LAST_ROW : row - 1; break;
         case Key::DOWN: row = row == LAST_ROW ? FIRST_ROW : row + 1; break;
         case Key::HOME: row = FIRST_ROW; break;

@@ -14,6 +14,6 @@ void choose_dial_method() {
     write_at(9, 34, 0, ScreenAttrs::BRIGHT, "Pulse dialing");
     write_at(13, 25, 1, ScreenAttrs::BRIGHT, "Use %c %c, then press ENTER", Cp437::ARROW_UP,
              Cp437::ARROW_DOWN);
-    const TwoRowChooser chooser{8, 9, 33, Key::T, Key::P, false, 13, 51};
+    const TwoRowChooser chooser{8, 9, 33, Key::T, Key::P, false, 13, 51, "dialing"};
     settings.dial_method = run_two_row_chooser(chooser) == 0 ? 'T' : 'P';
 }

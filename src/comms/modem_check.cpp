@@ -30,7 +30,7 @@ template <int N> void show_notice(const char* const (&lines)[N], const char* nam
     };
     show_notice(lines, name);
     write_at(PROMPT_ROW, 26, 0, ScreenAttrs::BRIGHT, "Press any key to continue. ");
-    read_key();
+    read_key("device-refused");
     abort_install(AbortReason::USER_STOP);
 }
 
@@ -43,7 +43,7 @@ void lower_to_dos_version(const char* name) {
     };
     show_notice(lines, name);
     write_at(PROMPT_ROW, 26, 0, ScreenAttrs::BRIGHT, "Press any key to continue. ");
-    if (read_key() == Key::ESC) abort_install(AbortReason::USER_STOP);
+    if (read_key("dos-version-only") == Key::ESC) abort_install(AbortReason::USER_STOP);
     settings.versions = DosOnly;
 }
 
@@ -56,7 +56,7 @@ void report_not_found(const char* name) {
     show_notice(lines, name);
     write_at(PROMPT_ROW, 15, 0, ScreenAttrs::BRIGHT,
              "Press any key to select a different modem name.");
-    if (read_key() == Key::ESC) abort_install(AbortReason::USER_STOP);
+    if (read_key("device-not-found") == Key::ESC) abort_install(AbortReason::USER_STOP);
 }
 
 } // namespace

@@ -110,7 +110,7 @@ void key_page_down() {
 int pick_record() {
     start_list();
     for (;;) {
-        switch (read_key()) {
+        switch (read_key("modem")) {
         case Key::UP: key_up(); break;
         case Key::DOWN: key_down(); break;
         case Key::HOME: key_home(); break;

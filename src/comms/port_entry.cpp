@@ -23,7 +23,7 @@ void edit_port_text(char (&text)[FIELD_WIDTH]) {
     const BYTE bright = ScreenAttrs::BRIGHT;
     VioWrtNAttr(&bright, FIELD_WIDTH, FIELD_ROW, FIELD_COL, 0);
     VioSetCurPos(FIELD_ROW, FIELD_COL, 0);
-    edit_line(text, FIELD_WIDTH);
+    edit_line(text, FIELD_WIDTH, "port");
     upper_case(text);
 }
 

@@ -46,6 +46,6 @@ void show_invalid_port(const char* text) {
     write_at(21, 25, 1, ScreenAttrs::BRIGHT, "Use %c %c, then press ENTER", Cp437::ARROW_UP,
              Cp437::ARROW_DOWN);
     beep();
-    const TwoRowChooser chooser{17, 18, 31, Key::Q, Key::E, false, 21, 51};
+    const TwoRowChooser chooser{17, 18, 31, Key::Q, Key::E, false, 21, 51, "invalid-port"};
     if (run_two_row_chooser(chooser) == 0) abort_install(AbortReason::QUIT_CHOSEN);
 }

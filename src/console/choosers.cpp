@@ -23,7 +23,7 @@ int run_two_row_chooser(const TwoRowChooser& chooser) {
     for (;;) {
         VioSetCurPos(static_cast<USHORT>(chooser.park_row),
                      static_cast<USHORT>(chooser.park_column), 0);
-        KeyCode key = read_key();
+        KeyCode key = read_key(chooser.question);
         if (key == chooser.up_letter) key = Key::UP;
         if (key == chooser.down_letter) key = Key::DOWN;
         switch (key) {
@@ -52,7 +52,8 @@ int run_two_row_chooser(const TwoRowChooser& chooser) {
     }
 }
 
-void ask_yes_no(int top_row, int box_column, YesNoMode mode, bool start_on_no) {
+void ask_yes_no(int top_row, int box_column, YesNoMode mode, bool start_on_no,
+                const char* question) {
     write_at(top_row, box_column, 0, ScreenAttrs::BOX, "\xDA\xC4\xC4\xC4\xC4\xBF");
     write_at(top_row + 1, box_column, 0, ScreenAttrs::BOX, "\xB3    \xB3");
     write_at(top_row + 2, box_column, 0, ScreenAttrs::BOX, "\xB3    \xB3");
@@ -65,8 +66,8 @@ void ask_yes_no(int top_row, int box_column, YesNoMode mode, bool start_on_no) {
 
     // The marker column is fixed: 38 is the box's first inner column at the
     // box column every caller uses.
-    const TwoRowChooser chooser{top_row + 1, top_row + 2, 38,          Key::Y,
-                                Key::N,      start_on_no, top_row + 6, 51};
+    const TwoRowChooser chooser{top_row + 1, top_row + 2, 38, Key::Y,  Key::N,
+                                start_on_no, top_row + 6, 51, question};
     const bool yes = run_two_row_chooser(chooser) == 0;
     switch (mode) {
     case StoreVersions:

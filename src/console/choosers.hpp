@@ -9,7 +9,8 @@ enum YesNoMode : std::uint16_t { StoreVersions = 1, StoreOptional = 2, ConfirmOr
 
 // Draws the Yes/No chooser at (top_row, box_column), runs it and acts on
 // the answer by mode. Esc, and "No" with ConfirmOrQuit, end the installation.
-void ask_yes_no(int top_row, int box_column, YesNoMode mode, bool start_on_no);
+void ask_yes_no(int top_row, int box_column, YesNoMode mode, bool start_on_no,
+                const char* question);
 
 // The two-row chooser pattern: two answer rows, a marker column, two letter
 // keys acting as Up and Down, a cell where the cursor is parked before every
@@ -24,6 +25,7 @@ struct TwoRowChooser {
     bool start_on_bottom;
     int park_row;
     int park_column;
+    const char* question; // the name its keys answer
 };
 int run_two_row_chooser(const TwoRowChooser& chooser);
 

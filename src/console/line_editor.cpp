@@ -2,6 +2,7 @@
 
 #include "console/screen.hpp"
 #include "driver/abort.hpp"
+#include "platform/question.hpp"
 
 #include <cstring>
 
@@ -127,8 +128,9 @@ void type_char(Field& f, char c) {
 
 } // namespace
 
-void edit_line(char* buffer, std::uint16_t width) {
+void edit_line(char* buffer, std::uint16_t width, const char* question) {
     if (width == 0) return;
+    name_question(question);
     Field f{buffer, width - 1, 0, 0, 0, false};
     VioGetCurPos(&f.row, &f.col0, 0);
 

@@ -1,5 +1,6 @@
 #include "console/screen.hpp"
 
+#include "platform/question.hpp"
 #include "platform/rtl_misc.hpp"
 
 #include <cstdarg>
@@ -45,7 +46,8 @@ void clear_screen() {
     put_cells(0, 0, ' ', CLEAR_ATTR, 2000);
 }
 
-KeyCode read_key() {
+KeyCode read_key(const char* question) {
+    name_question(question);
     KBDKEYINFO key{};
     KbdCharIn(&key, IO_WAIT, 0);
     if (key.chScan == 0xE0) return Key::ENTER;

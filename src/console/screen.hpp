@@ -82,8 +82,9 @@ void write_at(int row, int column, int cursor_gap, BYTE attribute, const char* f
 void write_text_at(int row, int column, BYTE attribute, const char* text);
 // 78 blanks of attribute 07h from column 1 on rows 2 to 23.
 void clear_work_area();
-// The scan code of the next key; keypad Enter (E0h) is reported as Enter.
-KeyCode read_key();
+// The scan code of the next key, which answers the named question (a stable
+// name the host logs and answers by); keypad Enter (E0h) is reported as Enter.
+KeyCode read_key(const char* question);
 void beep();
 void wait_seconds(int n);
 void draw_title_frame();

@@ -70,7 +70,7 @@ void choose_colour_scheme() {
     VioSetCurPos(13, 28, 0);
 
     for (;;) {
-        switch (read_key()) {
+        switch (read_key("colours")) {
         case Key::UP:
             if (marked == FIRST_ROW)
                 beep();

@@ -43,7 +43,7 @@ void ask_destination() {
 
     for (;;) {
         clear_field();
-        edit_line(settings.target_path, FIELD_WIDTH);
+        edit_line(settings.target_path, FIELD_WIDTH, "destination");
         if (accept_destination()) break;
         beep();
         write_at(18, 18, 0, ScreenAttrs::BRIGHT, "Your entry was invalid, please try again.");

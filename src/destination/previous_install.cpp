@@ -54,5 +54,5 @@ void check_previous_installation() {
     }
     write_at(7, 25, 0, ScreenAttrs::BOX, "Do you want to continue?");
     beep();
-    ask_yes_no(10, 37, ConfirmOrQuit, true);
+    ask_yes_no(10, 37, ConfirmOrQuit, true, "overwrite");
 }

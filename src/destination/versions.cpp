@@ -13,7 +13,7 @@ void ask_versions() {
     write_at(5, 5, 0, ScreenAttrs::BOX, "onto your hard or floppy disk.");
     write_at(7, 15, 0, ScreenAttrs::BOX, "Do you want the %s version to be installed, too?",
              os2 ? "DOS" : "OS/2");
-    ask_yes_no(10, 37, StoreVersions, true);
+    ask_yes_no(10, 37, StoreVersions, true, "versions");
 }
 
 void ask_optional_files() {
@@ -24,5 +24,5 @@ void ask_optional_files() {
     write_at(7, 5, 0, ScreenAttrs::BOX,
              "Do you want scripts and other non-essential files to be copied, too?");
     wait_seconds(1);
-    ask_yes_no(10, 37, StoreOptional, true);
+    ask_yes_no(10, 37, StoreOptional, true, "optional");
 }

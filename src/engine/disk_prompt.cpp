@@ -9,6 +9,7 @@
 #include "platform/os2.hpp"
 #include "platform/rtl_handles.hpp"
 
+#include <cstdio>
 #include <cstring>
 
 const char DISTRIBUTION_DISK_PROMPT[] =
@@ -33,7 +34,18 @@ static bool drive_ready() {
     return DosQFSInfo(drive, 1, reinterpret_cast<BYTE*>(&info), sizeof info) == NO_ERROR;
 }
 
+// Each prompt is a question of its own: "disk-2" asks for distribution disk
+// 2, "destination-disk" for the destination disk.
+static void name_disk_question(char (&name)[20], std::int16_t disk) {
+    if (disk == DESTINATION_DISK)
+        std::snprintf(name, sizeof name, "destination-disk");
+    else
+        std::snprintf(name, sizeof name, "disk-%d", disk);
+}
+
 void prompt_for_disk(const char* format, std::int16_t disk) {
+    char question[20];
+    name_disk_question(question, disk);
     for (;;) {
         std::int16_t number = disk;
         clear_work_area();
@@ -51,7 +63,7 @@ void prompt_for_disk(const char* format, std::int16_t disk) {
         KeyCode key;
         do {
             beep();
-            key = read_key();
+            key = read_key(question);
         } while (key != Key::ENTER && key != Key::ESC);
         if (key == Key::ESC) abort_install(AbortReason::USER_STOP);
         cover_esc_hint();

@@ -11,7 +11,7 @@ HeadlessFrontEnd::HeadlessFrontEnd(std::vector<ScriptItem> script, const machine
     : script_(std::move(script), drives), log_(log), out_(out) {}
 
 void HeadlessFrontEnd::wait_for_key(machine::Machine& m) {
-    if (log_ != nullptr) log_->key_wait(m.screen, m.beeps);
+    if (log_ != nullptr) log_->key_wait(m.screen, m.beeps, m.keyboard.question);
     if (script_.type_next(m)) return;
     if (out_ != nullptr) std::fflush(out_);
     std::fputs("tl5ins: the program waits for a key and the key script has run out\n", stderr);

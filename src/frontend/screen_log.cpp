@@ -29,10 +29,29 @@ void append_row_attrs(std::string& out, const machine::Screen& s, int row) {
     }
 }
 
+// A name as a JSON string; control characters become \u escapes.
+void append_json_string(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04X", byte);
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
 } // namespace
 
 std::string screen_record(unsigned seq, std::string_view event, const machine::Screen& screen,
-                          unsigned beeps, std::optional<int> status) {
+                          unsigned beeps, const RecordExtras& extras) {
     std::string out;
     out.reserve(8192);
     out += "{\"seq\":" + std::to_string(seq) + ",\"event\":\"";
@@ -55,7 +74,14 @@ std::string screen_record(unsigned seq, std::string_view event, const machine::S
            ",\"col\":" + std::to_string(screen.cursor_col) +
            ",\"visible\":" + (screen.cursor_type.visible() ? "true" : "false") +
            "},\"beeps\":" + std::to_string(beeps);
-    if (status) out += ",\"status\":" + std::to_string(*status);
+    if (event == "key-wait") {
+        out += ",\"question\":";
+        if (extras.question && !extras.question->empty())
+            append_json_string(out, *extras.question);
+        else
+            out += "null";
+    }
+    if (extras.status) out += ",\"status\":" + std::to_string(*extras.status);
     out += '}';
     return out;
 }
@@ -66,22 +92,22 @@ ScreenLog::ScreenLog(const std::string& path) : file_(std::fopen(path.c_str(), "
                                  std::strerror(errno));
 }
 
-void ScreenLog::key_wait(const machine::Screen& screen, unsigned beeps) {
-    write("key-wait", screen, beeps, std::nullopt);
+void ScreenLog::key_wait(const machine::Screen& screen, unsigned beeps, std::string_view question) {
+    write("key-wait", screen, beeps, {.question = question, .status = std::nullopt});
 }
 
 void ScreenLog::program_exit(const machine::Screen& screen, unsigned beeps, int status) {
-    write("exit", screen, beeps, status);
+    write("exit", screen, beeps, {.question = std::nullopt, .status = status});
 }
 
 void ScreenLog::host_end(const machine::Screen& screen, unsigned beeps, int status) {
-    write("end", screen, beeps, status);
+    write("end", screen, beeps, {.question = std::nullopt, .status = status});
 }
 
 // Flushed at once, so that a run that dies still leaves its screens behind.
 void ScreenLog::write(std::string_view event, const machine::Screen& screen, unsigned beeps,
-                      std::optional<int> status) {
-    const std::string line = screen_record(++seq_, event, screen, beeps, status) + '\n';
+                      const RecordExtras& extras) {
+    const std::string line = screen_record(++seq_, event, screen, beeps, extras) + '\n';
     std::fwrite(line.data(), 1, line.size(), file_.get());
     if ((std::fflush(file_.get()) != 0 || std::ferror(file_.get())) && write_error_ == 0)
         write_error_ = errno != 0 ? errno : EIO;

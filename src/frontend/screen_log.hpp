@@ -12,16 +12,24 @@
 
 namespace frontend {
 
-// One record without its line end. status is given for "exit" and "end".
+// What a record adds to the screen: the question a key wait answers (null
+// when the program named none), the status of "exit" and "end".
+struct RecordExtras {
+    std::optional<std::string_view> question = std::nullopt;
+    std::optional<int> status = std::nullopt;
+};
+
+// One record without its line end.
 std::string screen_record(unsigned seq, std::string_view event, const machine::Screen& screen,
-                          unsigned beeps, std::optional<int> status = std::nullopt);
+                          unsigned beeps, const RecordExtras& extras = {});
 
 class ScreenLog {
   public:
     // Truncates the file; throws std::runtime_error when it cannot be written.
     explicit ScreenLog(const std::string& path);
 
-    void key_wait(const machine::Screen& screen, unsigned beeps);
+    // question: the name the program gave the wait; empty: none.
+    void key_wait(const machine::Screen& screen, unsigned beeps, std::string_view question);
     void program_exit(const machine::Screen& screen, unsigned beeps, int status);
     void host_end(const machine::Screen& screen, unsigned beeps, int status);
     // The errno of the first write that failed (a full disk), 0 when none:
@@ -30,7 +38,7 @@ class ScreenLog {
 
   private:
     void write(std::string_view event, const machine::Screen& screen, unsigned beeps,
-               std::optional<int> status);
+               const RecordExtras& extras);
 
     struct Closer {
         void operator()(std::FILE* f) const { std::fclose(f); }

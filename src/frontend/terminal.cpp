@@ -41,7 +41,7 @@ void TerminalFrontEnd::draw(machine::Machine& m) {
 }
 
 void TerminalFrontEnd::wait_for_key(machine::Machine& m) {
-    if (log_ != nullptr) log_->key_wait(m.screen, m.beeps);
+    if (log_ != nullptr) log_->key_wait(m.screen, m.beeps, m.keyboard.question);
     if (script_.type_next(m)) {
         check_signals();
         if (view_.fits()) draw(m);

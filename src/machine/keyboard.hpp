@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 
 namespace machine {
 
@@ -32,6 +33,10 @@ class Keyboard {
     void clear() { queue_.clear(); }
 
     std::uint16_t shift_state = 0;
+    // The name of the question that the program's key reads answer, as the
+    // program gave it; empty when it named none. Front ends show it, log it
+    // and answer by it.
+    std::string question;
 
   private:
     std::deque<KeyStroke> queue_;

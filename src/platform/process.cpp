@@ -42,6 +42,7 @@ int run_program(const std::function<int()>& entry) {
     close_all_files();
     close_all_devices();
     machine::Machine& m = current_machine();
+    m.keyboard.question.clear(); // the program's questions end with it
     if (m.frontend != nullptr) m.frontend->program_exited(m, status);
     return status;
 }

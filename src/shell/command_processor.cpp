@@ -32,7 +32,9 @@ int CommandProcessor::run_batch(const std::string& dos_path) {
             break;
         case BatchLine::Status::NotReady:
             out_.text("Insert disk with batch file\nand strike any key when ready\n");
+            m_.keyboard.question = "batch-disk";
             m_.read_key();
+            m_.keyboard.question.clear();
             break;
         case BatchLine::Status::Line:
             b.offset = line.next;

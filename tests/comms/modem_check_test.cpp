@@ -52,6 +52,13 @@ const char* const NOTICE_1 = "You cannot install TelvoraLink/5 under OS/2 when s
 const char* const NOTICE_2 = "You cannot install the OS/2 version of TelvoraLink/5 when selecting";
 const char* const NOTICE_3 = "The Fixture Modem 42 was not found at the";
 
+// The name each notice's key wait answers.
+std::string notice_question(const char* notice) {
+    if (notice == NOTICE_1) return "device-refused";
+    if (notice == NOTICE_2) return "dos-version-only";
+    return "device-not-found";
+}
+
 TEST(CheckModem, NoticesAndVersions) {
     struct Case {
         const char* what;
@@ -181,6 +188,7 @@ TEST(CheckModem, NoticesAndVersions) {
         EXPECT_EQ(*at, std::make_pair(5, 7)) << c.what;
         EXPECT_EQ(s.attr(5, 7), 0x0B) << c.what;
         EXPECT_EQ(s.beeps, 1u) << c.what;
+        EXPECT_EQ(s.question, notice_question(c.notice)) << c.what;
     }
 }
 

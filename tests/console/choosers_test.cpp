@@ -34,7 +34,7 @@ RunResult yes_no(YesNoMode mode, const std::string& keys, const YesNoRun& run = 
     tl5test::TempDir dir;
     return tl5test::run_forked(tl5test::dialog_machine(dir, {.os2 = run.os2}), keys, [&] {
         tl5test::start_dialogs();
-        ask_yes_no(10, 37, mode, run.start_on_no);
+        ask_yes_no(10, 37, mode, run.start_on_no, "yes-no");
         tl5test::report_settings();
         tl5test::report("returned=1\n");
         return 0;
@@ -198,7 +198,7 @@ TEST(YesNo, RowsFollowTopRowMarkerStaysInColumn38) {
     const RunResult r =
         tl5test::run_forked(tl5test::dialog_machine(dir, {.os2 = false}), "Down Enter", [] {
             tl5test::start_dialogs();
-            ask_yes_no(3, 30, StoreOptional, false);
+            ask_yes_no(3, 30, StoreOptional, false, "yes-no");
             tl5test::report_settings();
             return 0;
         });
@@ -231,7 +231,8 @@ TEST(TwoRowChooser, PortScreenInstance) {
                                   .down_letter = Key::E,
                                   .start_on_bottom = false,
                                   .park_row = 21,
-                                  .park_column = 51};
+                                  .park_column = 51,
+                                  .question = "invalid-port"};
             tl5test::report(std::to_string(run_two_row_chooser(c)));
             return 0;
         });
@@ -254,11 +255,11 @@ TEST(ListMarker, MovesInItsColumn) {
             marked_row = 5;
             move_list_marker<22>(5);
             move_list_marker<22>(9);
-            read_key();
+            read_key("test");
             marked_row = 4;
             move_list_marker<36>(4);
             move_list_marker<36>(6);
-            read_key();
+            read_key("test");
             tl5test::report(std::to_string(marked_row));
             return 0;
         });

@@ -44,7 +44,7 @@ RunResult edit(const std::string& proposal, const std::string& keys, const EditR
         for (int n = 0; n < run.fields; ++n) {
             std::strcpy(buffer, proposal.c_str());
             VioSetCurPos(11, 26, 0);
-            edit_line(buffer, run.width);
+            edit_line(buffer, run.width, "field");
             USHORT row = 0, col = 0;
             VioGetCurPos(&row, &col, 0);
             VIOCURSORINFO shape{};
@@ -236,7 +236,7 @@ RunResult edit_with_keys(const char* proposal, std::vector<machine::KeyStroke> k
         char buffer[20];
         std::snprintf(buffer, sizeof buffer, "%s", proposal);
         VioSetCurPos(11, 26, 0);
-        edit_line(buffer, 20);
+        edit_line(buffer, 20, "field");
         USHORT row = 0, col = 0;
         VioGetCurPos(&row, &col, 0);
         tl5test::report(std::string(buffer) + "|" + std::to_string(col - 26));

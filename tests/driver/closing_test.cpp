@@ -147,7 +147,7 @@ TEST(Console, WriteAtMovesTheCursorPastTheTextByTheGap) {
     auto r = run_on_sample("Esc", [] {
         write_at(13, 27, 1, ScreenAttrs::BRIGHT, "one moment please...");
         write_at(3, 5, 0, ScreenAttrs::BOX, "%s %d%%", "typed %s", 42);
-        read_key();
+        read_key("test");
         return 0;
     });
     const tl5test::ScreenShot& s = r.key_wait(0);
@@ -165,7 +165,7 @@ TEST(Console, WriteAtMovesTheCursorPastTheTextByTheGap) {
 TEST(Console, WriteAtKeepsAtMost119Characters) {
     auto r = run_on_sample("Esc", [] {
         write_at(3, 0, 0, ScreenAttrs::BOX, "%s", std::string(150, 'x').c_str());
-        read_key();
+        read_key("test");
         return 0;
     });
     const tl5test::ScreenShot& s = r.key_wait(0);
@@ -180,7 +180,7 @@ TEST(Console, ClearWorkAreaLeavesTheFrame) {
         for (int row = 1; row <= 23; ++row)
             write_at(row, 1, 0, ScreenAttrs::BOX, "%s", std::string(78, 'x').c_str());
         clear_work_area();
-        read_key();
+        read_key("test");
         return 0;
     });
     const tl5test::ScreenShot& s = r.key_wait(0);
@@ -197,7 +197,7 @@ TEST(Console, ClearWorkAreaLeavesTheFrame) {
 TEST(Console, ReadKeyGivesScanCodes) {
     auto r = run_on_sample("'y' 'Y' KpEnter Enter Up Left Right Down Esc", [] {
         std::string codes;
-        for (int i = 0; i < 9; ++i) codes += std::to_string(read_key()) + " ";
+        for (int i = 0; i < 9; ++i) codes += std::to_string(read_key("test")) + " ";
         tl5test::report(codes);
         return 0;
     });

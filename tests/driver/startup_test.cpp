@@ -128,7 +128,7 @@ TEST(StartUp, SplashShowsTheNameAndWaitsFiveSeconds) {
         const std::time_t start = rt_time();
         show_splash();
         tl5test::report(std::to_string(rt_time() - start));
-        read_key();
+        read_key("test");
         return 0;
     });
     // The virtual clock moves one second a read: the wait ended at start + 5.

@@ -26,11 +26,13 @@ machine::Screen sample_screen() {
 }
 
 TEST(ScreenRecord, FieldByField) {
-    const std::string line = frontend::screen_record(7, "key-wait", sample_screen(), 3);
+    const std::string line =
+        frontend::screen_record(7, "key-wait", sample_screen(), 3, {.question = "modem"});
     EXPECT_EQ(line.find('\n'), std::string::npos);
     EXPECT_EQ(line.rfind("{\"seq\":7,\"event\":\"key-wait\",\"text\":[", 0), 0u);
     const json r = json::parse(line);
-    EXPECT_EQ(r.size(), 6u);
+    EXPECT_EQ(r.size(), 7u);
+    EXPECT_EQ(r["question"], "modem");
     EXPECT_EQ(r["seq"], 7);
     EXPECT_EQ(r["event"], "key-wait");
     EXPECT_FALSE(r.contains("status"));
@@ -50,10 +52,22 @@ TEST(ScreenRecord, FieldByField) {
 
 TEST(ScreenRecord, ExitAndEndCarryTheirStatus) {
     machine::Screen s;
-    const json exit = json::parse(frontend::screen_record(2, "exit", s, 0, 255));
+    const json exit = json::parse(frontend::screen_record(2, "exit", s, 0, {.status = 255}));
     EXPECT_EQ(exit["event"], "exit");
     EXPECT_EQ(exit["status"], 255);
     EXPECT_EQ(exit["cursor"]["visible"], true);
+    EXPECT_FALSE(exit.contains("question"));
+}
+
+TEST(ScreenRecord, QuestionNamesAreJsonStringsAndAnUnnamedWaitIsNull) {
+    machine::Screen s;
+    EXPECT_EQ(json::parse(frontend::screen_record(1, "key-wait", s, 0))["question"], nullptr);
+    EXPECT_EQ(
+        json::parse(frontend::screen_record(1, "key-wait", s, 0, {.question = ""}))["question"],
+        nullptr);
+    const json odd =
+        json::parse(frontend::screen_record(1, "key-wait", s, 0, {.question = "a\"b\\\n"}));
+    EXPECT_EQ(odd["question"], "a\"b\\\n");
 }
 
 TEST(ScreenLog, OneFlushedLinePerRecordNumberedFromOne) {
@@ -64,7 +78,7 @@ TEST(ScreenLog, OneFlushedLinePerRecordNumberedFromOne) {
     {
         frontend::ScreenLog log(path);
         machine::Screen s;
-        log.key_wait(s, 0);
+        log.key_wait(s, 0, "versions");
         log.program_exit(s, 1, 0);
         std::ifstream in(path);
         std::string first;

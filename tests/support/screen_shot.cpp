@@ -102,6 +102,11 @@ ScreenShot parse_screen_record(const std::string& line) {
         s.seq = j.at("seq").get<unsigned>();
         s.event = j.at("event").get<std::string>();
         if (j.contains("status")) s.status = j["status"].get<int>();
+        // Every key wait says which question it is, or null.
+        if (s.event == "key-wait") {
+            const auto& q = j.at("question");
+            s.question = q.is_null() ? std::string() : q.get<std::string>();
+        }
         s.cursor_row = j.at("cursor").at("row").get<int>();
         s.cursor_col = j.at("cursor").at("col").get<int>();
         s.cursor_visible = j.at("cursor").at("visible").get<bool>();

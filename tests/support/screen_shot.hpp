@@ -14,6 +14,7 @@ struct ScreenShot {
     unsigned seq = 0;
     std::string event; // "key-wait", "exit", "end"
     std::optional<int> status;
+    std::optional<std::string> question; // a key wait's; empty when unnamed
     int cursor_row = 0;
     int cursor_col = 0;
     bool cursor_visible = false;
