@@ -7,14 +7,14 @@
 namespace frontend {
 
 HeadlessFrontEnd::HeadlessFrontEnd(std::vector<ScriptItem> script, const machine::Drives& drives,
-                                   ScreenLog* log, std::FILE* out)
-    : script_(std::move(script), drives), log_(log), out_(out) {}
+                                   ScreenLog* log, std::FILE* out, std::optional<Answers> answers)
+    : script_(std::move(script), drives, std::move(answers)), log_(log), out_(out) {}
 
 void HeadlessFrontEnd::wait_for_key(machine::Machine& m) {
     if (log_ != nullptr) log_->key_wait(m.screen, m.beeps, m.keyboard.question);
     if (script_.type_next(m)) return;
     if (out_ != nullptr) std::fflush(out_);
-    std::fputs("tl5ins: the program waits for a key and the key script has run out\n", stderr);
+    std::fprintf(stderr, "tl5ins: %s\n", script_.why().c_str());
     throw machine::HostExit{cli::STATUS_SCRIPT_ENDED};
 }
 

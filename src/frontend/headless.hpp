@@ -1,10 +1,10 @@
 // The headless front end: no terminal; the screen stays in memory, keys come
-// from a key script, and what the programs print is copied to a stream (in
-// UTF-8) so that scripts see the closing line.
+// from a key script and answers by name, and what the programs print is
+// copied to a stream (in UTF-8) so that scripts see the closing line.
 #pragma once
 
-#include "frontend/key_script_player.hpp"
 #include "frontend/screen_log.hpp"
+#include "frontend/scripted_keys.hpp"
 #include "machine/frontend.hpp"
 
 #include <cstdio>
@@ -17,10 +17,11 @@ class HeadlessFrontEnd : public machine::FrontEnd {
     // log and out may be null (no screen log, console output not copied).
     // Throws KeyScriptError for a script that these drives cannot play.
     HeadlessFrontEnd(std::vector<ScriptItem> script, const machine::Drives& drives, ScreenLog* log,
-                     std::FILE* out);
+                     std::FILE* out, std::optional<Answers> answers = std::nullopt);
 
-    // Logs the screen, then plays script items until one key is typed. An
-    // exhausted script ends the host with status 65.
+    // Logs the screen, then types one key of the script or the answers.
+    // When neither has one, one line says why and the host ends with
+    // status 65.
     void wait_for_key(machine::Machine& m) override;
     void program_exited(machine::Machine& m, int status) override;
     void console_output(machine::Machine& m, const char* data, std::size_t n) override;
@@ -28,7 +29,7 @@ class HeadlessFrontEnd : public machine::FrontEnd {
     std::size_t items_left() const { return script_.items_left(); }
 
   private:
-    KeyScriptPlayer script_;
+    ScriptedKeys script_;
     ScreenLog* log_;
     std::FILE* out_;
 };

@@ -46,6 +46,33 @@ void add_text(std::string_view text, std::vector<ScriptItem>& out) {
     }
 }
 
+// wait "TEXT": the text in either quote, not empty, on one screen row.
+ScriptItem parse_wait(std::string_view script, std::size_t& i) {
+    while (i < script.size() && blank(script[i])) ++i;
+    if (i == script.size() || (script[i] != '\'' && script[i] != '"'))
+        throw KeyScriptError("key script: 'wait' needs a quoted text, e.g. wait \"Select:\"");
+    const std::size_t open = i;
+    const std::size_t close = script.find(script[i], i + 1);
+    if (close == std::string_view::npos)
+        throw KeyScriptError("key script: the text " + std::string(script.substr(i)) +
+                             " has no closing quote");
+    ScriptItem item;
+    item.kind = ScriptItem::Kind::Wait;
+    item.text = std::string(script.substr(i + 1, close - i - 1));
+    std::size_t at = 0;
+    char32_t cp = 0;
+    while (at < item.text.size())
+        if (!decode_utf8(item.text, at, cp))
+            throw KeyScriptError("key script: the text '" + item.text + "' is not valid UTF-8");
+    if (item.text.empty())
+        throw KeyScriptError("key script: 'wait' needs a text that is not empty");
+    i = close + 1;
+    if (i < script.size() && !blank(script[i]))
+        throw KeyScriptError("key script: a blank must follow wait " +
+                             std::string(script.substr(open, close - open + 1)));
+    return item;
+}
+
 // "A:2" or "A:none".
 ScriptItem parse_disk(std::string_view arg) {
     const std::string shown(arg);
@@ -126,6 +153,10 @@ std::vector<ScriptItem> parse_key_script(std::string_view script) {
             continue;
         }
         const std::string_view word = next_word();
+        if (word == "wait" || word == "Wait" || word == "WAIT") {
+            items.push_back(parse_wait(script, i));
+            continue;
+        }
         if (word == "disk" || word == "Disk" || word == "DISK") {
             const std::string_view arg = next_word();
             if (arg.empty())
@@ -136,7 +167,8 @@ std::vector<ScriptItem> parse_key_script(std::string_view script) {
         const auto key = key_named(word);
         if (!key)
             throw KeyScriptError("key script: unknown key name '" + std::string(word) +
-                                 "' (keys: " + KEY_NAMES + ", key:CCSS, 'text', disk X:N)");
+                                 "' (keys: " + KEY_NAMES +
+                                 ", key:CCSS, 'text', disk X:N, wait \"TEXT\")");
         ScriptItem item;
         item.key = *key;
         items.push_back(item);

@@ -1,8 +1,9 @@
 // Key scripts: what a headless run types, written as blank-separated tokens:
 // key names (Enter, Up, F1 ...), any keystroke by its codes (key:E048: the
 // character code E0h, scan code 48h), quoted texts ('c:\tl5' or "it's", no
-// escapes), and disk changes (disk A:2 puts the second disk into A:, disk
-// A:none empties it).
+// escapes), disk changes (disk A:2 puts the second disk into A:, disk
+// A:none empties it) and waits (wait "TEXT" holds the rest until TEXT is on
+// the screen).
 #pragma once
 
 #include "machine/keyboard.hpp"
@@ -16,11 +17,12 @@
 namespace frontend {
 
 struct ScriptItem {
-    enum class Kind { Key, Disk };
+    enum class Kind { Key, Disk, Wait };
     Kind kind = Kind::Key;
     machine::KeyStroke key; // Kind::Key
     char drive = 0;         // Kind::Disk: the drive letter, upper case
     int disk = -1;          // Kind::Disk: index from 0 into the drive's disks; -1: empty
+    std::string text;       // Kind::Wait: what must be on the screen, UTF-8
     bool operator==(const ScriptItem&) const = default;
 };
 

@@ -1,9 +1,21 @@
 #include "frontend/key_script_player.hpp"
 
+#include "frontend/cp437.hpp"
 #include "machine/drives/drives.hpp"
 #include "machine/machine.hpp"
 
 namespace frontend {
+
+bool screen_shows(const machine::Screen& screen, std::string_view text) {
+    std::string row;
+    for (int r = 0; r < machine::Screen::ROWS; ++r) {
+        row.clear();
+        for (int c = 0; c < machine::Screen::COLS; ++c)
+            append_utf8(row, cp437_to_unicode(screen.at(r, c).ch));
+        if (row.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
 
 KeyScriptPlayer::KeyScriptPlayer(std::vector<ScriptItem> script, const machine::Drives& drives)
     : script_(std::move(script)) {
@@ -12,15 +24,25 @@ KeyScriptPlayer::KeyScriptPlayer(std::vector<ScriptItem> script, const machine::
     });
 }
 
-bool KeyScriptPlayer::type_next(machine::Machine& m) {
+KeyScriptPlayer::Step KeyScriptPlayer::type_next(machine::Machine& m) {
     while (next_ < script_.size()) {
-        const ScriptItem& item = script_[next_++];
+        const ScriptItem& item = script_[next_];
         switch (item.kind) {
-        case ScriptItem::Kind::Key: m.keyboard.push(item.key); return true;
-        case ScriptItem::Kind::Disk: m.drives.insert(item.drive, item.disk); break;
+        case ScriptItem::Kind::Key:
+            ++next_;
+            m.keyboard.push(item.key);
+            return Step::Typed;
+        case ScriptItem::Kind::Disk:
+            ++next_;
+            m.drives.insert(item.drive, item.disk);
+            break;
+        case ScriptItem::Kind::Wait:
+            if (!screen_shows(m.screen, item.text)) return Step::Held;
+            ++next_;
+            break;
         }
     }
-    return false;
+    return Step::Ended;
 }
 
 } // namespace frontend

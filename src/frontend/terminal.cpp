@@ -19,9 +19,11 @@ constexpr int WAIT_MS = 200; // wake up this often to see signals, resizes and t
 } // namespace
 
 TerminalFrontEnd::TerminalFrontEnd(std::vector<ScriptItem> script, const machine::Drives& drives,
-                                   ScreenLog* log, bool mono_display)
-    : script_(std::move(script), drives), log_(log), display_(mono_display), view_(display_),
-      source_(STDIN_FILENO), decoder_(source_, KeyTable::for_terminal(display_.info().keys)) {
+                                   ScreenLog* log, bool mono_display,
+                                   std::optional<Answers> answers)
+    : script_(std::move(script), drives, std::move(answers)), log_(log), display_(mono_display),
+      view_(display_), source_(STDIN_FILENO),
+      decoder_(source_, KeyTable::for_terminal(display_.info().keys)) {
     decoder_.set_sequence_wait(display_.escape_delay_ms());
 }
 
@@ -109,6 +111,7 @@ bool TerminalFrontEnd::take(const TermKey& k, machine::Machine& m) {
     // ends the run, as the break handler would.
     if (k.key.ch == 0x03 && !m.break_ignored) throw machine::HostExit{cli::STATUS_QUIT};
     m.keyboard.push(k.key);
+    script_.person_typed();
     return true;
 }
 

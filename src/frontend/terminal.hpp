@@ -1,14 +1,14 @@
 // The terminal front end: the machine's screen on a curses display (see
 // terminal_view for what goes where), keys decoded from the terminal's
-// bytes, Ctrl+F4 (or F12) changing the disk; a key script typed before the
-// person's keys. The terminal is given back on every way out with the final
-// screen left on it.
+// bytes, Ctrl+F4 (or F12) changing the disk; a key script and answers by
+// name typed in the person's place where they have a key. The terminal is given back on every way
+// out with the final screen left on it.
 #pragma once
 
 #include "frontend/byte_source.hpp"
 #include "frontend/curses_display.hpp"
-#include "frontend/key_script_player.hpp"
 #include "frontend/screen_log.hpp"
+#include "frontend/scripted_keys.hpp"
 #include "frontend/terminal_keys.hpp"
 #include "frontend/terminal_view.hpp"
 #include "machine/frontend.hpp"
@@ -24,7 +24,7 @@ class TerminalFrontEnd : public machine::FrontEnd {
     // (before the terminal is taken), std::runtime_error when the terminal
     // cannot be used (see CursesDisplay).
     TerminalFrontEnd(std::vector<ScriptItem> script, const machine::Drives& drives, ScreenLog* log,
-                     bool mono_display);
+                     bool mono_display, std::optional<Answers> answers = std::nullopt);
     ~TerminalFrontEnd() override;
     TerminalFrontEnd(const TerminalFrontEnd&) = delete;
     TerminalFrontEnd& operator=(const TerminalFrontEnd&) = delete;
@@ -46,7 +46,7 @@ class TerminalFrontEnd : public machine::FrontEnd {
     void too_small_keys(int timeout_ms);
     void draw(machine::Machine& m);
 
-    KeyScriptPlayer script_;
+    ScriptedKeys script_;
     ScreenLog* log_;
     CursesDisplay display_;
     TerminalView view_;

@@ -31,6 +31,15 @@ TEST(KeyScript, NamesTextsAndDisks) {
     EXPECT_EQ(items, expected);
 }
 
+TEST(KeyScript, WaitsTakeAQuotedTextInEitherQuote) {
+    const auto items = parse_key_script("wait \"it's\" Enter WAIT 'Select: \"A\"'");
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].kind, ScriptItem::Kind::Wait);
+    EXPECT_EQ(items[0].text, "it's");
+    EXPECT_EQ(items[1], key(0x0D, 0x1C));
+    EXPECT_EQ(items[2].text, "Select: \"A\"");
+}
+
 TEST(KeyScript, EmptyScriptsAndEmptyTexts) {
     EXPECT_TRUE(parse_key_script("").empty());
     EXPECT_TRUE(parse_key_script("   ").empty());
@@ -59,12 +68,23 @@ TEST(KeyScript, ErrorsNameTheOffendingToken) {
         const char* script;
         const char* mentions;
     } cases[] = {
-        {"Enter Retrun", "Retrun"}, {"'c:\\tl5", "closing quote"},
-        {"'abc'def", "'abc'"},      {"disk", "disk"},
-        {"disk A", "disk A"},       {"disk A:0", "disk A:0"},
-        {"disk A:x", "disk A:x"},   {"disk A:2x", "disk A:2x"},
-        {"disk 1:2", "disk 1:2"},   {"'\xE2\x82\xAC'", "code page 437"}, // €
+        {"Enter Retrun", "Retrun"},
+        {"'c:\\tl5", "closing quote"},
+        {"'abc'def", "'abc'"},
+        {"disk", "disk"},
+        {"disk A", "disk A"},
+        {"disk A:0", "disk A:0"},
+        {"disk A:x", "disk A:x"},
+        {"disk A:2x", "disk A:2x"},
+        {"disk 1:2", "disk 1:2"},
+        {"'\xE2\x82\xAC'", "code page 437"}, // €
         {"'\xC3'", "UTF-8"},
+        {"wait", "'wait' needs a quoted text"},
+        {"wait Enter", "'wait' needs a quoted text"},
+        {"wait ''", "not empty"},
+        {"wait 'abc", "closing quote"},
+        {"wait 'abc'd", "wait 'abc'"},
+        {"wait '\xC3'", "UTF-8"},
     };
     for (const auto& c : cases) {
         try {
