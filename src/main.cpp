@@ -1,11 +1,15 @@
 // tl5ins: the installer on an emulated PC.
 #include "cli/command_line.hpp"
+#include "host/answer_options.hpp"
 #include "host/host.hpp"
 #include "host/options.hpp"
 
 int main(int argc, char** argv) {
     return cli::run_main("tl5ins", [&] {
-        host::Host h(host::parse_options(argc, argv, host::HostEnvironment::of_process()));
+        host::HostOptions options =
+            host::parse_options(argc, argv, host::HostEnvironment::of_process());
+        if (options.check) return host::report_check(options.check_findings);
+        host::Host h(std::move(options));
         return h.run();
     });
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::uint16_t FIELD_WIDTH = 10;
+constexpr std::uint16_t FIELD_WIDTH = PORT_FIELD_WIDTH;
 constexpr int FIELD_ROW = 7;
 constexpr int FIELD_COL = 33;
 

@@ -9,7 +9,8 @@ namespace {
 
 constexpr int FIELD_ROW = 11;
 constexpr int FIELD_COL = 26;
-constexpr int FIELD_WIDTH = 20;
+constexpr int FIELD_WIDTH = DESTINATION_FIELD_WIDTH;
+static_assert(FIELD_WIDTH == sizeof settings.target_path);
 
 void draw_entry_box() {
     put_cells(10, 25, Cp437::TOP_LEFT, ScreenAttrs::BOX, 1);

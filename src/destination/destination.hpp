@@ -1,6 +1,10 @@
 // The destination directory question.
 #pragma once
 
+// The line editor's width for the destination: target_path's 19 characters
+// and the NUL.
+constexpr int DESTINATION_FIELD_WIDTH = 20;
+
 // Asks for the destination, creates the directory and warns about an earlier
 // installation there. Returns only with an accepted entry.
 void ask_destination();

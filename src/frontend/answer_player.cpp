@@ -58,7 +58,7 @@ bool AnswerPlayer::refused(const Answer& a, const std::string& question,
     const bool again = answered_.count(question) != 0;
     const bool at_once = again && question == last_;
     if (!at_once) tries_ = 0;
-    const std::string said = a.source + ": " + a.question + " = " + a.value;
+    const std::string& said = a.source;
     if (again && a.disk_kind == Answer::Disk::None) {
         why_ = said + " was refused: the program asks " + question + " again";
         return true;

@@ -20,8 +20,7 @@ namespace frontend {
 
 struct Answer {
     std::string question;
-    std::string value;  // as the file gives it, for messages
-    std::string source; // "FILE:LINE", for messages
+    std::string source; // "FILE:LINE: name = value" as the file has it, for messages
     std::vector<machine::KeyStroke> keys;
     // A disk question puts a disk into drive `drive` first: disk `disk`
     // (from 0), or the drive's next disk, again at every refusal until each

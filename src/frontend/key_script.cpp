@@ -176,6 +176,14 @@ std::vector<ScriptItem> parse_key_script(std::string_view script) {
     return items;
 }
 
+std::vector<machine::KeyStroke> keys_for_text(std::string_view text) {
+    std::vector<ScriptItem> items;
+    add_text(text, items);
+    std::vector<machine::KeyStroke> keys;
+    for (const ScriptItem& item : items) keys.push_back(item.key);
+    return keys;
+}
+
 void check_script_disks(const std::vector<ScriptItem>& script, const DiskCounts& disks) {
     for (const ScriptItem& item : script) {
         if (item.kind != ScriptItem::Kind::Disk) continue;

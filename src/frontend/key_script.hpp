@@ -34,6 +34,10 @@ class KeyScriptError : public std::runtime_error {
 // Throws KeyScriptError naming the offending token.
 std::vector<ScriptItem> parse_key_script(std::string_view script);
 
+// The keystrokes that type a UTF-8 text, as a quoted text of a script does;
+// throws KeyScriptError for a character no key types.
+std::vector<machine::KeyStroke> keys_for_text(std::string_view text);
+
 // The disks of removable drive `letter`; -1: there is no removable drive
 // of that letter.
 using DiskCounts = std::function<int(char letter)>;

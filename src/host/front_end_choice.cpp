@@ -10,16 +10,17 @@ namespace host {
 
 FrontEndChoice make_front_end(bool headless, bool monochrome,
                               const std::vector<frontend::ScriptItem>& script,
+                              const std::optional<frontend::Answers>& answers,
                               const machine::Drives& drives, frontend::ScreenLog* log) {
     FrontEndChoice choice;
     try {
         if (headless) {
             choice.front_end =
-                std::make_unique<frontend::HeadlessFrontEnd>(script, drives, log, stdout);
+                std::make_unique<frontend::HeadlessFrontEnd>(script, drives, log, stdout, answers);
             return choice;
         }
         auto terminal =
-            std::make_unique<frontend::TerminalFrontEnd>(script, drives, log, monochrome);
+            std::make_unique<frontend::TerminalFrontEnd>(script, drives, log, monochrome, answers);
         choice.terminal = terminal.get();
         choice.front_end = std::move(terminal);
     } catch (const std::runtime_error& e) {

@@ -7,6 +7,7 @@
 #include "machine/frontend.hpp"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace host {
@@ -20,6 +21,7 @@ struct FrontEndChoice {
 // terminal run cannot take the terminal.
 FrontEndChoice make_front_end(bool headless, bool monochrome,
                               const std::vector<frontend::ScriptItem>& script,
+                              const std::optional<frontend::Answers>& answers,
                               const machine::Drives& drives, frontend::ScreenLog* log);
 
 } // namespace host

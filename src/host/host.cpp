@@ -47,9 +47,17 @@ Host::Host(HostOptions options)
       install_log_(open_output<machine::InstallLog>(options_.install_log)),
       machine_(options_.machine, std::move(options_.media)),
       frontend_(make_front_end(options_.headless, options_.machine.monochrome, options_.script,
-                               machine_.drives, log_.get())) {
+                               options_.answers, machine_.drives, log_.get())) {
     machine_.frontend = frontend_.front_end.get();
     if (recorder_) machine_.activity.add_listener(recorder_.get());
+    if (!options_.save_answers.empty()) {
+        try {
+            saver_ = std::make_unique<AnswerSaver>(options_.save_answers, machine_);
+        } catch (const std::runtime_error& e) {
+            throw OptionError(e.what());
+        }
+        machine_.activity.add_listener(saver_.get());
+    }
     if (install_log_) {
         machine_.activity.add_listener(install_log_.get());
         machine_.activity.set_digests(true);
@@ -98,6 +106,8 @@ int Host::run() {
                       recorder_ ? recorder_->write_error() : 0);
     say_if_incomplete("the install log", options_.install_log,
                       install_log_ ? install_log_->write_error() : 0);
+    say_if_incomplete("the saved answers", options_.save_answers,
+                      saver_ ? saver_->write_error() : 0);
     return status;
 }
 

@@ -5,6 +5,7 @@
 
 #include "frontend/key_recorder.hpp"
 #include "frontend/screen_log.hpp"
+#include "host/answer_saver.hpp"
 #include "host/front_end_choice.hpp"
 #include "host/options.hpp"
 #include "machine/frontend.hpp"
@@ -40,6 +41,7 @@ class Host {
     std::unique_ptr<machine::InstallLog> install_log_;
     machine::Machine machine_;
     FrontEndChoice frontend_;
+    std::unique_ptr<AnswerSaver> saver_;
 };
 
 } // namespace host

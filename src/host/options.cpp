@@ -1,6 +1,7 @@
 #include "host/options.hpp"
 
 #include "cli/command_line.hpp"
+#include "host/answer_options.hpp"
 #include "host/com_devices.hpp"
 #include "host/drive_setup.hpp"
 #include "host/help_text.hpp"
@@ -33,6 +34,9 @@ struct RawOptions {
     std::string screen_log;
     std::string record_keys;
     std::string install_log;
+    std::string answers;
+    std::string save_answers;
+    bool check = false;
     std::string free_memory;
     std::string memory_limit;
     std::string com = "COM1,COM2";
@@ -76,6 +80,15 @@ void define(CLI::App& app, RawOptions& o) {
     app.add_option("--install-log", o.install_log,
                    "JSON Lines: every file, directory, disk change and program, with SHA-256")
         ->type_name("F");
+    auto* answers = app.add_option("--answers", o.answers,
+                                   "answer the questions by name from this file (docs/host.md)")
+                        ->type_name("F");
+    app.add_option("--save-answers", o.save_answers,
+                   "write the answers given in the run as an answer file")
+        ->type_name("F");
+    app.add_flag("--check", o.check,
+                 "check the --answers file without running: one line per finding, status 0 or 64")
+        ->needs(answers);
     app.add_option("--free-memory", o.free_memory,
                    "largest free DOS block (default " +
                        std::to_string(machine::DEFAULT_FREE_DOS_MEMORY) + ")")
@@ -199,6 +212,17 @@ HostOptions parse_options(int argc, const char* const* argv, const HostEnvironme
         throw OptionError(std::string("--start: there is no drive ") + cfg.start_drive + ":");
 
     check_script_disks(out.script, cfg.drives);
+    if (!raw.answers.empty()) {
+        CheckedAnswers checked = read_answers(raw.answers, cfg, raw.check);
+        if (raw.check) {
+            out.check = true;
+            out.check_findings = std::move(checked.findings);
+            return out;
+        }
+        if (!checked.findings.empty()) throw OptionError(checked.findings.front());
+        out.answers = std::move(checked.answers);
+    }
+    if (!raw.save_answers.empty()) check_output_file("the saved answers", raw.save_answers);
     if (!raw.screen_log.empty()) check_output_file("the screen log", raw.screen_log);
     if (!raw.record_keys.empty()) check_output_file("the key recording", raw.record_keys);
     if (!raw.install_log.empty()) {
@@ -213,6 +237,7 @@ HostOptions parse_options(int argc, const char* const* argv, const HostEnvironme
     out.screen_log = raw.screen_log;
     out.record_keys = raw.record_keys;
     out.install_log = raw.install_log;
+    out.save_answers = raw.save_answers;
     return out;
 }
 

@@ -2,10 +2,12 @@
 // choices of the host itself (front end, key script, screen log).
 #pragma once
 
+#include "frontend/answer_player.hpp"
 #include "frontend/key_script.hpp"
 #include "machine/config.hpp"
 #include "machine/drives/drives.hpp"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,10 +30,15 @@ struct HostOptions {
     std::string screen_log;  // empty: none
     std::string record_keys; // empty: none
     std::string install_log; // empty: none
+    std::optional<frontend::Answers> answers;
+    std::string save_answers; // empty: none
+    // --check: report these findings of the answer file and run nothing.
+    bool check = false;
+    std::vector<std::string> check_findings;
 };
 
 // Throws OptionError (exit 64) or cli::HelpRequested (--help, --version). Creates the default
-// ./drive-c when it is used and missing.
+// ./drive-c when it is used and missing, unless --check asks only for a check.
 HostOptions parse_options(int argc, const char* const* argv, const HostEnvironment& env);
 
 } // namespace host

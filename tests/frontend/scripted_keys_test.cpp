@@ -54,8 +54,7 @@ class Scripted : public testing::Test {
 
 Answer answer(const std::string& question, std::vector<KeyStroke> keys, int line) {
     return Answer{.question = question,
-                  .value = "v",
-                  .source = "a.txt:" + std::to_string(line),
+                  .source = "a.txt:" + std::to_string(line) + ": " + question + " = v",
                   .keys = std::move(keys)};
 }
 
