@@ -40,7 +40,7 @@ std::string status_meaning(int status, bool os2) {
     case cli::STATUS_ENDED_EARLY: return "the installation ended early (the last screen says why)";
     case cli::STATUS_USAGE: return "unusable host options or key script";
     case cli::STATUS_SCRIPT_ENDED:
-        return "the program waited for a key after the key script ran out";
+        return "the program waited for a key that neither the key script nor the answers gave";
     case cli::STATUS_NO_INSTALLER: return "the installer never started";
     case cli::STATUS_INTERNAL: return "internal error of the host";
     case cli::STATUS_HANGUP: return "the terminal closed";

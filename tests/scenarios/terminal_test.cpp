@@ -311,4 +311,57 @@ TEST(Terminal, RecordedSessionReplaysHeadlessToTheSameEnd) {
     EXPECT_EQ(r.dir->read("disks/disk2/install.bat"), dir.read("disks/disk2/install.bat"));
 }
 
+// A person installs once on the terminal; the answers saved from it install
+// the same files headless, by name.
+TEST(Terminal, AnswersSavedOnTheTerminalReplayHeadless) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    tl5test::TempDir dir;
+    Tmux tmux(dir);
+    tmux.start(
+        host_command(dir, "--clock virtual --save-answers answers.txt", "echo HOST-STATUS=\\$?;"),
+        {.cols = 80, .rows = 26});
+    ASSERT_TRUE(tmux.wait_for("Do you want the OS/2 version")) << tmux.pane();
+    tmux.keys("Up Enter");
+    ASSERT_TRUE(tmux.wait_for("non-essential files to be copied")) << tmux.pane();
+    tmux.keys("Enter");
+    ASSERT_TRUE(tmux.wait_for("Type the drive and directory")) << tmux.pane();
+    tmux.keys("End BSpace BSpace BSpace X Y Z Enter");
+    ASSERT_TRUE(tmux.wait_for("Select the modem")) << tmux.pane();
+    tmux.keys("PgDn Down Down Down Down Enter");
+    ASSERT_TRUE(tmux.wait_for("Select the dialing method")) << tmux.pane();
+    tmux.keys("Down Enter");
+    ASSERT_TRUE(tmux.wait_for("Type the COM port")) << tmux.pane();
+    tmux.keys("C O M 2 Enter");
+    ASSERT_TRUE(tmux.wait_for("color schemes")) << tmux.pane();
+    tmux.keys("d Enter");
+    ASSERT_TRUE(tmux.wait_for("Program Disk #2")) << tmux.pane();
+    tmux.keys("F12");
+    ASSERT_TRUE(tmux.wait_for("A: disk 2 of 2")) << tmux.pane();
+    tmux.keys("Enter");
+    ASSERT_TRUE(tmux.wait_for("Press any key to end")) << tmux.pane();
+    tmux.keys("Space");
+    ASSERT_TRUE(tmux.wait_for("HOST-STATUS=")) << tmux.pane();
+    ASSERT_NE(tmux.pane().find("HOST-STATUS=0"), std::string::npos) << tmux.pane();
+    EXPECT_EQ(dir.read("answers.txt"), "# Answers saved by tl5ins; replay them with --answers.\n"
+                                       "versions = yes\n"
+                                       "optional = no\n"
+                                       "destination = C:\\XYZ\n"
+                                       "modem = \"Hayes Smartmodem 2400\"\n"
+                                       "dialing = pulse\n"
+                                       "port = COM2\n"
+                                       "colours = D\n"
+                                       "disk-2 = 2\n");
+
+    tl5test::HostRun replay;
+    replay.args = {"--answers", dir / "answers.txt"};
+    const auto r = tl5test::run_host(replay);
+    ASSERT_EQ(r.status, 0) << r.describe();
+    const std::vector<std::string> installed = dir.list("drive-c/XYZ");
+    EXPECT_EQ(installed.size(), 29u);
+    EXPECT_EQ(r.dir->list("work/drive-c/XYZ"), installed);
+    for (const std::string& name : installed)
+        EXPECT_EQ(r.dir->read("work/drive-c/XYZ/" + name), dir.read("drive-c/XYZ/" + name)) << name;
+    EXPECT_EQ(r.dir->read("disks/disk2/install.bat"), dir.read("disks/disk2/install.bat"));
+}
+
 } // namespace
