@@ -11,7 +11,8 @@ constexpr int STATUS_OK = 0;
 constexpr int STATUS_FAILED = 1;
 // Unusable options or arguments (one line says what is wrong).
 constexpr int STATUS_USAGE = 64;
-// A headless run waits for a key after its key script has run out.
+// A headless run waits for a key that neither its key script nor its
+// answers give.
 constexpr int STATUS_SCRIPT_ENDED = 65;
 // The installer never started: no install.bat, or one that never runs it.
 constexpr int STATUS_NO_INSTALLER = 66;

@@ -14,12 +14,23 @@ Exit status:
   255   the installation ended early (Esc, a failure; the closing line says why)
   64    unusable host options or key script, or a terminal that cannot show
         the screen (one line says what is wrong)
-  65    a headless run waits for a key after its key script has run out
+  65    a headless run waits for a key that neither its key script nor its
+        answers give (one line names the question or the wait)
   66    the installer never started (no install.bat on the start drive, or
         one that never runs it)
   70    an internal error of the host
   128+N the terminal run ended by signal N (129: the terminal closed;
         130: Esc at the "terminal too small" notice)
+
+Answer files (--answers F): one "name = value" a line, # comments. The
+questions: versions, optional (yes/no), destination (C:\TL5), overwrite
+(yes/no), modem (a name of the list, in quotes), baud, dialing (tone/pulse),
+port (COM2), invalid-port (new/quit), colours (A-D), disk-1 ... disk-4,
+destination-disk, batch-disk (a disk of the start drive, or auto), disks
+(auto: every disk prompt), and the notices device-refused, dos-version-only,
+device-not-found (continue/quit). A bad file is refused before the run (64);
+a question it leaves out stops a headless run (65). --check reads the file
+without running; --save-answers writes the answers of a run.
 
 Example:
   tl5ins --headless --keys "Up Enter Enter Enter Enter Enter 'COM2' Enter \
@@ -27,8 +38,11 @@ Example:
   installs both versions into C:\TL5 (./drive-c) without a terminal: the
   first modem of the list on COM2, colour scheme A, disk 2 of the sample set
   put in when it is asked for.
+  tl5ins --save-answers a.txt, then tl5ins --headless --answers a.txt
+  installs by hand once and again by name.
 
-The host options, key scripts and the screen log are described in docs/host.md.
+The host options, key scripts, answer files and the screen log are described
+in docs/host.md.
 )";
 
 } // namespace host
