@@ -180,6 +180,7 @@ std::vector<machine::KeyStroke> keys_for_text(std::string_view text) {
     std::vector<ScriptItem> items;
     add_text(text, items);
     std::vector<machine::KeyStroke> keys;
+    keys.reserve(items.size());
     for (const ScriptItem& item : items) keys.push_back(item.key);
     return keys;
 }

@@ -42,6 +42,7 @@ Question yes_no(std::string name) {
 // The list starts on its first record.
 Question modem() {
     std::vector<Choice> choices;
+    choices.reserve(MODEM_COUNT);
     for (int i = 0; i < MODEM_COUNT; ++i)
         choices.push_back(
             {modem_catalogue[i].name, modem_catalogue[i].name, keys(repeat("Down", i) + "Enter")});
@@ -51,6 +52,7 @@ Question modem() {
 // Home goes to the first rate wherever the marker starts.
 Question baud() {
     std::vector<Choice> choices;
+    choices.reserve(BAUD_COUNT);
     for (int i = 0; i < BAUD_COUNT; ++i) {
         const std::string rate = std::to_string(baud_table[i]);
         choices.push_back({rate, rate, keys("Home " + repeat("Down", i) + "Enter")});
