@@ -72,10 +72,12 @@ USHORT DosSetFileInfo(HFILE hf, USHORT usInfoLevel, const BYTE* pInfoBuf, USHORT
     if (!h->can_write()) return ERROR_ACCESS_DENIED;
     FILESTATUS in{};
     std::memcpy(&in, pInfoBuf, sizeof in);
-    // The creation time has no place of its own; sizes and attributes are not set here.
+    // Sizes and attributes are not set here.
     machine::StampChange stamps;
+    stamps.created = change(in.fdateCreation, in.ftimeCreation);
     stamps.accessed = change(in.fdateLastAccess, in.ftimeLastAccess);
     stamps.written = change(in.fdateLastWrite, in.ftimeLastWrite);
-    if (!valid(stamps.accessed) || !valid(stamps.written)) return ERROR_INVALID_PARAMETER;
+    if (!valid(stamps.created) || !valid(stamps.accessed) || !valid(stamps.written))
+        return ERROR_INVALID_PARAMETER;
     return platform::dos_error(h->file->set_stamps(stamps));
 }

@@ -93,6 +93,26 @@ TEST_F(FilledImage, ReadsAtAnyOffsetStopAtTheEnd) {
     EXPECT_EQ(v->close(file), NO_ERROR);
 }
 
+// No access date or anything else is written for a read, even where
+// writing is allowed.
+TEST_F(FilledImage, ReadingChangesNoByteOfTheImage) {
+    const std::string before = file_bytes(img);
+    {
+        auto v = mount(img);
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(read_all(*v, "TL5.MDM"), pattern(30000, 7));
+        EXPECT_EQ(read_all(*v, "TL5\\SUB\\DEEP.TXT"), "deep\r\n");
+        std::vector<machine::fat::FatNode> nodes;
+        EXPECT_EQ(v->list(parts("TL5"), nodes), NO_ERROR);
+        int file = 0;
+        bool created = false;
+        ASSERT_EQ(v->open(parts("RO.TXT"), {}, file, created), NO_ERROR);
+        EXPECT_EQ(v->flush(file), NO_ERROR);
+        EXPECT_EQ(v->close(file), NO_ERROR);
+    }
+    EXPECT_EQ(file_bytes(img), before);
+}
+
 TEST_F(FilledImage, ReadOnlyMountRefusesEveryChange) {
     auto v = mount(img, {.readonly = true});
     ASSERT_NE(v, nullptr);

@@ -81,7 +81,7 @@ TEST_F(ImageVolume, OpenFilesKeepAPositionAndOutliveTheVolume) {
     EXPECT_EQ(info.size, 13u);
     EXPECT_EQ(info.allocated, 1024u);
     const machine::DosStamp stamp{(11 << 9) | (3 << 5) | 1, 12 << 11};
-    ASSERT_TRUE(f->set_stamps({stamp, std::nullopt}).ok());
+    ASSERT_TRUE(f->set_stamps({stamp, std::nullopt, std::nullopt}).ok());
     volume.reset(); // the file holds the image
     ASSERT_TRUE(f->close().ok());
     f.reset();

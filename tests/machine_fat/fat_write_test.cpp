@@ -135,10 +135,12 @@ TEST_P(WrittenImage, StampsComeFromTheClockUnlessSet) {
         ASSERT_EQ(v->open(parts("SET.TXT"), how, file, created), NO_ERROR);
         EXPECT_TRUE(created);
         const machine::DosStamp set{(20 << 9) | (6 << 5) | 15, (8 << 11) | (30 << 5) | 5};
-        ASSERT_EQ(v->set_stamp(file, set), NO_ERROR);
+        const machine::DosStamp made{(19 << 9) | (1 << 5) | 2, (23 << 11) | (59 << 5) | 29};
+        const machine::DosStamp read{(20 << 9) | (2 << 5) | 3, 17 << 11};
+        ASSERT_EQ(v->set_stamps(file, {set, read, made}), NO_ERROR);
         std::size_t n = 0;
         const std::uint8_t byte = 'y';
-        ASSERT_EQ(v->write(file, 0, std::span(&byte, 1), n), NO_ERROR); // a later write keeps it
+        ASSERT_EQ(v->write(file, 0, std::span(&byte, 1), n), NO_ERROR); // a later write keeps them
         EXPECT_EQ(v->entry(file).stamp, set);
         ASSERT_EQ(v->close(file), NO_ERROR);
     }
@@ -146,6 +148,12 @@ TEST_P(WrittenImage, StampsComeFromTheClockUnlessSet) {
     EXPECT_TRUE(std::regex_search(listing, std::regex("CLOCK +TXT +1 1991-03-01 +12:00")))
         << listing;
     EXPECT_TRUE(std::regex_search(listing, std::regex("SET +TXT +1 2000-06-15 +8:30"))) << listing;
+    const auto listed = tl5test::listed_stamps(img);
+    const tl5test::ListedStamps clock = listed.at("CLOCK.TXT"), set = listed.at("SET.TXT");
+    EXPECT_EQ(clock.created, "1991-03-01 12:00:00.00");
+    EXPECT_EQ(clock.accessed, "1991-03-01 00:00:00");
+    EXPECT_EQ(set.created, "1999-01-02 23:59:58.00");
+    EXPECT_EQ(set.accessed, "2000-02-03 00:00:00"); // a date only
 }
 
 TEST_P(WrittenImage, ReadOnlyAttributeRefusesWritesAndDeletion) {

@@ -53,6 +53,15 @@ TEST_P(ImageSet, ImagesHoldWhatTheFoldersHoldAndPassFsck) {
             EXPECT_EQ(a.st_mtime, b.st_mtime) << n; // the distribution's file time
         }
         EXPECT_EQ(dir.list("out" + std::to_string(d)).size(), names.size());
+        // Readers of creation or access dates show the same day and time as
+        // those of the last write.
+        const auto listed = tl5test::listed_stamps(img);
+        EXPECT_EQ(listed.size(), names.size());
+        for (const auto& [path, stamps] : listed) {
+            SCOPED_TRACE(path);
+            EXPECT_EQ(stamps.created, stamps.modified + ".00");
+            EXPECT_EQ(stamps.accessed, stamps.modified.substr(0, 10) + " 00:00:00");
+        }
     }
 }
 

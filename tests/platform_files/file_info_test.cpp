@@ -150,6 +150,10 @@ TEST_F(FilesTest, SetFileInfoArgumentsAndZeroFields) {
             << c.date;
     }
     in.fdateLastWrite.value = fdate(1996, 2, 29);
+    in.fdateCreation.value = fdate(1995, 13, 1); // a creation stamp is judged too
+    EXPECT_EQ(DosSetFileInfo(hf, 1, reinterpret_cast<const BYTE*>(&in), sizeof in),
+              ERROR_INVALID_PARAMETER);
+    in.fdateCreation.value = 0;
     EXPECT_EQ(DosSetFileInfo(hf, 1, reinterpret_cast<const BYTE*>(&in), sizeof in), NO_ERROR);
     EXPECT_EQ(DosSetFileInfo(hf, 2, reinterpret_cast<const BYTE*>(&in), sizeof in),
               ERROR_INVALID_LEVEL);

@@ -45,6 +45,32 @@ std::string floppy_image(const TempDir& dir, int n) {
     return image;
 }
 
+// Gives a file in the root of a floppy image creation and access stamps of
+// its own (mcopy gives the time it ran), so that each of the three can be
+// told apart. NAME as its entry holds it, e.g. "TL5     MDM".
+void restamp_entry(const std::string& image, const std::string& name, std::uint16_t created_date,
+                   std::uint16_t created_time, std::uint16_t accessed_date) {
+    std::fstream f(image, std::ios::in | std::ios::out | std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(f)), {});
+    const std::size_t at = bytes.find(name);
+    ASSERT_NE(at, std::string::npos) << name;
+    const unsigned char raw[] = {0,
+                                 static_cast<unsigned char>(created_time),
+                                 static_cast<unsigned char>(created_time >> 8),
+                                 static_cast<unsigned char>(created_date),
+                                 static_cast<unsigned char>(created_date >> 8),
+                                 static_cast<unsigned char>(accessed_date),
+                                 static_cast<unsigned char>(accessed_date >> 8)};
+    f.clear();
+    f.seekp(static_cast<std::streamoff>(at + 13));
+    f.write(reinterpret_cast<const char*>(raw), sizeof raw);
+}
+
+std::string upper_case(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
 std::string read_back(const std::string& image, const std::string& dos, const TempDir& dir) {
     return mcopy_from(image, dos, dir / "read-back").value_or("(mcopy failed)");
 }
@@ -59,6 +85,9 @@ TEST(ImageInstall, FloppyImagesOntoAFat16Image) {
     TempDir dir;
     const std::string a1 = floppy_image(dir, 1);
     const std::string a2 = floppy_image(dir, 2);
+    // Created 1990-12-24 10:20:30, last read 1991-02-14, written 1991-03-01.
+    restamp_entry(a1, "TL5     MDM", (10 << 9) | (12 << 5) | 24, (10 << 11) | (20 << 5) | 15,
+                  (11 << 9) | (2 << 5) | 14);
     const std::string c = dir / "c.img";
     make_fat_image(c, 16384, {"-F", "16"});
     const std::string log = dir / "install.jsonl";
@@ -87,13 +116,23 @@ TEST(ImageInstall, FloppyImagesOntoAFat16Image) {
                           [](const std::string& n) { return n.rfind("install.", 0) != 0; });
     EXPECT_NE(r.err.find("  " + std::to_string(installed) + " files, "), std::string::npos)
         << r.err;
+    // Every file takes the three stamps of tl5.mdm, as mdir and 7-Zip read them.
     const std::string stamp = mdir_stamp(a1, "tl5.mdm");
     ASSERT_EQ(stamp.find("(no stamp"), std::string::npos) << stamp;
+    const ListedStamps mdm = listed_stamps(a1).at("TL5.MDM");
+    EXPECT_EQ(mdm.created, "1990-12-24 10:20:30.00");
+    EXPECT_EQ(mdm.accessed, "1991-02-14 00:00:00");
+    const auto listed = listed_stamps(c);
     for (const std::string& name : names_in(SET + "/payload")) {
         if (name.rfind("install.", 0) == 0) continue;
         SCOPED_TRACE(name);
         EXPECT_TRUE(read_back(c, "TL5/" + name, dir) == read_host(SET + "/payload/" + name));
         EXPECT_EQ(mdir_stamp(c, "TL5/" + name), stamp);
+        const auto it = listed.find("TL5/" + upper_case(name));
+        ASSERT_NE(it, listed.end());
+        EXPECT_EQ(it->second.modified, mdm.modified);
+        EXPECT_EQ(it->second.created, mdm.created);
+        EXPECT_EQ(it->second.accessed, mdm.accessed);
     }
 
     // The log names the image of every file; verify reads the files in it.

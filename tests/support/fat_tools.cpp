@@ -2,6 +2,7 @@
 
 #include "support/child.hpp"
 
+#include <cctype>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -126,6 +127,30 @@ std::string mdir_stamp(const std::string& image, const std::string& dos) {
     static const std::regex stamp(R"((\d{4}-\d{2}-\d{2}|\d{2}-\d{2}-\d{4})\s+\d{1,2}:\d{2})");
     std::smatch m;
     return std::regex_search(r.out, m, stamp) ? m.str(0) : "(no stamp in: " + r.out + ")";
+}
+
+std::map<std::string, ListedStamps> listed_stamps(const std::string& image) {
+    std::istringstream lines(must({"7zz", "l", "-slt", image}).out);
+    std::map<std::string, ListedStamps> out;
+    ListedStamps* at = nullptr;
+    bool entries = false; // past the archive's own properties
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("----------", 0) == 0) entries = true;
+        const std::size_t eq = line.find(" = ");
+        if (!entries || eq == std::string::npos) continue;
+        const std::string key = line.substr(0, eq);
+        const std::string value = line.substr(eq + 3);
+        if (key == "Path") {
+            std::string path = value;
+            for (char& c : path) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            at = &out[path];
+        }
+        if (at == nullptr) continue;
+        if (key == "Modified") at->modified = value;
+        if (key == "Created") at->created = value;
+        if (key == "Accessed") at->accessed = value;
+    }
+    return out;
 }
 
 long long mdir_free(const std::string& image) {

@@ -2,6 +2,7 @@
 // make images, mtools to fill and read them, fsck.fat to judge them.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,16 @@ std::string fsck_damage(const ExternalRun& fsck, const std::string& image);
 // The last-write date and time mdir lists for ::DOS, e.g. "1991-03-15   9:00";
 // a text in brackets when there is none.
 std::string mdir_stamp(const std::string& image, const std::string& dos);
+// The three stamps of every entry as 7-Zip lists them (a reader of the
+// format of its own, which shows creation and access dates), by path in
+// upper case, e.g. "TL5/TL5.MDM"; throws when 7zz cannot read the image.
+struct ListedStamps {
+    std::string modified; // "1991-03-01 12:00:00"
+    std::string created;  // "1991-03-01 12:00:00.00", empty when the entry has none
+    std::string accessed; // "1991-03-01 00:00:00" (a date only), empty likewise
+};
+std::map<std::string, ListedStamps> listed_stamps(const std::string& image);
+
 // The free bytes of mdir's "N NNN NNN bytes free"; -1 when missing.
 long long mdir_free(const std::string& image);
 

@@ -73,7 +73,9 @@ bool write_disk_image(const std::string& path, std::uint64_t format_bytes,
             machine::FsResult err = v->open(p, how, file, created);
             std::size_t written = 0;
             if (err.ok()) err = v->write(file, 0, f.bytes, written);
-            if (err.ok()) err = v->set_stamp(file, stamp);
+            // Readers that list creation or access dates show what those
+            // that list the last write do.
+            if (err.ok()) err = v->set_stamps(file, {stamp, stamp, stamp});
             if (const machine::FsResult closed = v->close(file); err.ok()) err = closed;
             if (!err.ok()) return fail(path + ": " + f.name + ": " + dos_error_text(err));
         }

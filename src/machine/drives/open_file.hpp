@@ -37,10 +37,12 @@ struct ClosedFigures {
     DosStamp written; // the last-write stamp
 };
 
-// A stamp left out is left as it is.
+// A stamp left out is left as it is; one the medium cannot hold (a host
+// folder's creation time) is not kept.
 struct StampChange {
     std::optional<DosStamp> written;
     std::optional<DosStamp> accessed;
+    std::optional<DosStamp> created;
 };
 
 enum class Whence { start, current, end };

@@ -29,6 +29,10 @@ DirEntry decode_entry(const std::uint8_t* raw) {
     DirEntry e;
     std::memcpy(e.name.data(), raw, e.name.size());
     e.attributes = raw[11];
+    e.created_tenths = raw[13];
+    e.created.time = get16(raw + 14);
+    e.created.date = get16(raw + 16);
+    e.accessed = get16(raw + 18);
     e.stamp.time = get16(raw + 22);
     e.stamp.date = get16(raw + 24);
     e.first_cluster = get16(raw + 26);
@@ -39,6 +43,10 @@ DirEntry decode_entry(const std::uint8_t* raw) {
 void encode_entry(const DirEntry& e, std::uint8_t* raw) {
     std::memcpy(raw, e.name.data(), e.name.size());
     raw[11] = e.attributes;
+    raw[13] = e.created_tenths;
+    put16(raw + 14, e.created.time);
+    put16(raw + 16, e.created.date);
+    put16(raw + 18, e.accessed);
     put16(raw + 20, 0); // high cluster word: FAT32 only
     put16(raw + 22, e.stamp.time);
     put16(raw + 24, e.stamp.date);

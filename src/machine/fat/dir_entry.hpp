@@ -1,6 +1,6 @@
 // The 32-byte directory entry of a FAT volume: its 8.3 name, attributes,
-// last-write date and time, first cluster and size; and the marks of free,
-// deleted and long-name entries.
+// creation, last-access and last-write stamps, first cluster and size; and
+// the marks of free, deleted and long-name entries.
 #pragma once
 
 #include "machine/drives/dos_stamp.hpp"
@@ -31,7 +31,12 @@ using ShortName = std::array<std::uint8_t, 11>; // "TL5     MDM"
 struct DirEntry {
     ShortName name{};
     std::uint8_t attributes = 0;
-    DosStamp stamp;
+    DosStamp created;
+    // The creation time beyond its two-second steps, in units of 10 ms
+    // (0-199), whatever the field is usually called.
+    std::uint8_t created_tenths = 0;
+    std::uint16_t accessed = 0; // the last-access date: the format keeps no time
+    DosStamp stamp;             // the last write
     std::uint32_t first_cluster = 0;
     std::uint32_t size = 0;
 
@@ -43,8 +48,8 @@ enum class SlotKind { End, Deleted, LongName, Label, Dot, Entry };
 
 SlotKind slot_kind(const std::uint8_t* raw);
 DirEntry decode_entry(const std::uint8_t* raw);
-// Writes e over the slot, keeping the bytes that this library does not
-// set (creation time, last access, the case flags).
+// Writes e over the slot, keeping the byte that this library does not set
+// (the case flags).
 void encode_entry(const DirEntry& e, std::uint8_t* raw);
 
 // "NAME.EXT" for the short name (the 05h lead byte read as E5h).

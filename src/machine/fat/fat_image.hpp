@@ -16,6 +16,7 @@
 #pragma once
 
 #include "machine/drives/fs_result.hpp"
+#include "machine/drives/open_file.hpp"
 #include "machine/fat/boot_sector.hpp"
 #include "machine/fat/dir_entry.hpp"
 #include "machine/fat/directory.hpp"
@@ -89,8 +90,9 @@ class FatImage {
     std::uint64_t allocated(int file) const; // bytes in whole clusters
     DirEntry entry(int file) const;
     std::uint64_t entry_at(int file) const; // where its entry lies: the file's identity
-    // A last-write stamp that a close does not replace.
-    FsResult set_stamp(int file, DosStamp stamp);
+    // Stamps that a close does not replace (a creation stamp keeps no
+    // hundredths, the last access no time).
+    FsResult set_stamps(int file, const StampChange& change);
     FsResult flush(int file); // commits and syncs the image
     FsResult close(int file);
 
@@ -102,9 +104,10 @@ class FatImage {
         DirEntry entry;
         std::vector<std::uint32_t> clusters;
         std::size_t committed = 0;
-        bool dirty = false;     // the entry on disk is behind
-        bool written = false;   // the contents changed: a new stamp at commit
-        bool stamp_set = false; // ... unless one was set
+        bool dirty = false;      // the entry on disk is behind
+        bool written = false;    // the contents changed: new stamps at commit
+        bool stamp_set = false;  // ... but not the last write when one was set
+        bool access_set = false; // ... nor the last access
         bool unsynced = false;
     };
     struct Handle {

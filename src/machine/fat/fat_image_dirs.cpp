@@ -14,7 +14,8 @@ DirEntry dir_entry(const ShortName& name, std::uint32_t first, DosStamp stamp) {
     DirEntry e;
     e.name = name;
     e.attributes = attr::directory;
-    e.stamp = stamp;
+    e.stamp = e.created = stamp;
+    e.accessed = stamp.date;
     e.first_cluster = first;
     return e;
 }

@@ -42,7 +42,8 @@ FsResult FatImage::open(const FatPath& path, const FatOpen& how, int& file, bool
         DirEntry e;
         e.name = name;
         e.attributes = static_cast<std::uint8_t>(attr::archive | (how.attributes & given));
-        e.stamp = now();
+        e.stamp = e.created = now();
+        e.accessed = e.stamp.date;
         std::memset(f.dir.slot(slot), 0, ENTRY_BYTES);
         encode_entry(e, f.dir.slot(slot));
         if (const FsResult err = write_slot(f.dir, slot); !err.ok()) return err;
@@ -254,12 +255,23 @@ std::uint64_t FatImage::entry_at(int file) const {
     return n == nullptr ? 0 : n->entry_at;
 }
 
-FsResult FatImage::set_stamp(int file, DosStamp stamp) {
+FsResult FatImage::set_stamps(int file, const StampChange& change) {
     Node* n = node_of(file);
     if (n == nullptr) return ERROR_INVALID_HANDLE;
     if (read_only()) return ERROR_WRITE_PROTECT;
-    n->entry.stamp = stamp;
-    n->stamp_set = n->dirty = n->unsynced = true;
+    if (change.created) {
+        n->entry.created = *change.created;
+        n->entry.created_tenths = 0;
+    }
+    if (change.accessed) {
+        n->entry.accessed = change.accessed->date;
+        n->access_set = true;
+    }
+    if (change.written) {
+        n->entry.stamp = *change.written;
+        n->stamp_set = true;
+    }
+    n->dirty = n->unsynced = true;
     return NO_ERROR;
 }
 
@@ -326,7 +338,11 @@ FsResult FatImage::commit(Node& n) {
         n.dirty = true;
     }
     if (!n.dirty) return NO_ERROR;
-    if (n.written && !n.stamp_set) n.entry.stamp = now();
+    if (n.written) {
+        const DosStamp stamp = now();
+        if (!n.stamp_set) n.entry.stamp = stamp;
+        if (!n.access_set) n.entry.accessed = stamp.date;
+    }
     n.written = false;
     if (const FsResult err = write_entry(n); !err.ok()) return err;
     n.dirty = false;

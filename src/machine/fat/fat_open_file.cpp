@@ -54,16 +54,20 @@ FsResult FatOpenFile::info(FileInfo& out) {
     out = FileInfo{};
     out.size = e.size;
     out.allocated = image_->allocated(file_);
-    // DOS keeps only the last write; it stands in for the other two.
-    out.created = out.written = out.accessed = e.stamp;
+    // An entry that a writer left without a creation or access date (they
+    // came after the last write) shows the last write in their place; the
+    // last access has a date only.
+    out.written = e.stamp;
+    out.created = e.created.date != 0 ? e.created : e.stamp;
+    out.accessed = e.accessed != 0 ? DosStamp{e.accessed, 0} : e.stamp;
     out.readonly = (e.attributes & fat::attr::read_only) != 0;
     return {};
 }
 
 FsResult FatOpenFile::set_stamps(const StampChange& change) {
     if (!open_) return ERROR_INVALID_HANDLE;
-    if (!change.written) return {};
-    return image_->set_stamp(file_, *change.written);
+    if (!change.written && !change.accessed && !change.created) return {};
+    return image_->set_stamps(file_, change);
 }
 
 FsResult FatOpenFile::close_reporting(std::optional<ClosedFigures>& after) {
