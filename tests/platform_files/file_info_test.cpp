@@ -84,6 +84,30 @@ TEST_F(FilesTest, QueryFileStatusInLocalTime) {
     rt_close(h);
 }
 
+// The host would note the read in the access time (relatime does, for one
+// older than a day); a DOS read leaves every stamp as it was.
+TEST_F(FilesTest, ReadingAFileKeepsItsAccessTime) {
+    const std::string mdm = tree / "a1/tl5.mdm";
+    const std::string batch = tree.write("c/go.bat", "rem\r\n");
+    const std::time_t then = local(1995, 6, 1, 12, 0, 0);
+    set_times(mdm, then, local(1991, 3, 15, 9, 0, 0));
+    set_times(batch, then, local(1991, 3, 15, 9, 0, 0));
+    boot();
+    const int h = rt_open("A:tl5.mdm", RT_O_RDONLY | RT_O_BINARY);
+    ASSERT_GE(h, 0);
+    char buf[64];
+    EXPECT_GT(rt_read(h, buf, sizeof buf), 0);
+    rt_close(h);
+    std::string whole;
+    EXPECT_TRUE(m->drives.read_whole(m->drives.resolve("C:\\GO.BAT"), whole).ok());
+    EXPECT_EQ(whole, "rem\r\n");
+    for (const std::string& path : {mdm, batch}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_atime, then) << path;
+    }
+}
+
 TEST_F(FilesTest, TimesBefore1980AreClamped) {
     const std::string old = tree.write("c/old.txt", "x");
     set_times(old, 0, 0);

@@ -58,6 +58,16 @@ std::string folder_path(const std::string& dir) {
     return out;
 }
 
+// A file opened only to read it keeps its access time, as a DOS read keeps
+// its directory entry; O_NOATIME is the owner's alone to ask.
+int open_host(const std::string& path, int flags, mode_t perms = 0) {
+    if ((flags & O_ACCMODE) == O_RDONLY) {
+        const int fd = ::open(path.c_str(), flags | O_NOATIME, perms);
+        if (fd >= 0 || errno != EPERM) return fd;
+    }
+    return ::open(path.c_str(), flags, perms);
+}
+
 bool empty_dir(const std::string& dir) {
     bool empty = true;
     return each_host_entry(dir, [&](const std::string&, bool) { return empty = false; }) && empty;
@@ -195,7 +205,7 @@ FsResult HostVolume::open(const DosParts& parts, const EntryInfo& at, const Open
     const bool truncate = at.exists && mode.truncate;
     if (truncate) flags |= O_TRUNC;
     const mode_t perms = mode.readonly_attribute ? 0444 : 0666;
-    const int fd = ::open(at.host.c_str(), flags, perms);
+    const int fd = open_host(at.host, flags, perms);
     if (fd < 0) return FsResult::host(errno);
     const std::string dir = parent(at.host);
     // What was seen of the file before goes now.
@@ -297,7 +307,7 @@ FsResult HostVolume::read_whole(const DosParts&, const EntryInfo& at, std::strin
     const std::uint64_t look = names_->kept(parent(at.host), base_name(at.host));
     if (whole_fd_ < 0 || !(whole_key_ == at.key)) {
         drop_whole();
-        whole_fd_ = ::open(at.host.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        whole_fd_ = open_host(at.host, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (whole_fd_ < 0) return FsResult::host(errno);
         whole_key_ = at.key;
     } else if (look != 0 && look == whole_look_) {
