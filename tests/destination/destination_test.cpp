@@ -147,6 +147,12 @@ INSTANTIATE_TEST_SUITE_P(
                                     .stored = "A:\\X\\..\\TL5",
                                     .floppy = "1"},
                           EntryCase{.name = "source_drive_escapes", .keys = "'a:\\..\\tl5'"},
+                          // Names a directory entry cannot hold: invalid paths.
+                          EntryCase{.name = "leading_blank", .keys = "'C:\\ TL5'"},
+                          EntryCase{.name = "blank_after_colon", .keys = "'C: TL5'"},
+                          EntryCase{.name = "reserved_mark", .keys = "'C:\\T+L5'"},
+                          EntryCase{.name = "delete_character", .keys = "'C:\\TL' key:7F0E"},
+                          EntryCase{.name = "control_character", .keys = "'C:\\TL' key:011E"},
                           EntryCase{.name = "longer_than_field",
                                     .keys = "'C:\\ABCDEFGHIJKLMNOPQRST'",
                                     .accepted_dos = true,

@@ -30,6 +30,10 @@ TEST(DosName, CanonicalFormsAndRefusals) {
         {"a?b", nullptr, nullptr},
         {"a|b", nullptr, nullptr},
         {"a:b", nullptr, nullptr},
+        {" tl5", nullptr, nullptr}, // an entry cannot begin with a blank
+        {"t\x7F", nullptr, nullptr},
+        {"t\x01", nullptr, nullptr},
+        {"t\xE9l\xE9.c", "T\xE9L\xE9.C", "t\xE9l\xE9.c"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
@@ -61,6 +65,8 @@ TEST(DosPath, SplitAndWalk) {
         {"C:\\..", 'A', ERROR_PATH_NOT_FOUND, ""},
         {"a\\..\\..\\b", 'A', ERROR_PATH_NOT_FOUND, ""},
         {"C:\\a*\\b", 'A', ERROR_PATH_NOT_FOUND, ""},
+        {"C:\\ TL5", 'A', ERROR_PATH_NOT_FOUND, ""},
+        {"C: \\TL5", 'A', ERROR_PATH_NOT_FOUND, ""},
         {"1:foo", 'A', ERROR_INVALID_DRIVE, ""},
     };
     for (const Case& c : cases) {

@@ -177,6 +177,33 @@ TEST(ImageInstall, FloppyImagesOntoAFat16Image) {
     }
 }
 
+// Whatever is typed at the destination question, what reaches the image is
+// what a directory entry can hold: names it cannot (a leading blank, DEL, a
+// reserved mark) are invalid paths, and the entry is asked for again; blanks
+// inside a name and letters of the code page above 127 are a DOS name's own.
+TEST(ImageInstall, TypedDestinationsKeepTheImageClean) {
+    TempDir dir;
+    const std::string a1 = floppy_image(dir, 1);
+    const std::string c = dir / "c.img";
+    make_fat_image(c, 16384, {"-F", "16"});
+    HostRun run;
+    run.args = {"--os", "dos", "--disk", "A:=" + a1, "--drive", "C:=" + c};
+    run.keys = "Enter Enter 'C:\\ TL5' Enter 'C:\\TL' key:7F0E Enter 'C:\\T+5' Enter"
+               " 'c:\\tl' key:8200 ' 5.x y' Enter Enter Enter Enter Enter";
+    const RunResult r = run_host(run);
+    EXPECT_EQ(r.status, 0) << r.describe();
+    EXPECT_EQ(r.beeps, 3u);
+    for (const std::string& image : {a1, c}) {
+        const ExternalRun fsck = fsck_check(image);
+        EXPECT_EQ(fsck.status, 0) << image << "\n" << fsck.out;
+    }
+    const std::string root = run_external({"mdir", "-i", c, "::"}).out;
+    EXPECT_NE(root.find(" 5    X Y <DIR>"), std::string::npos) << root;
+    EXPECT_NE(root.find(" 1 file "), std::string::npos) << root;
+    EXPECT_NE(r.err.find(" written to C:\\TL\\x82 5.X Y (image " + c + ")\n"), std::string::npos)
+        << r.err;
+}
+
 // Under OS/2 the installer starts the program itself, in C:\TL5 on the image.
 TEST(ImageInstall, Os2StartsTheProgramOnTheImage) {
     TempDir dir;

@@ -9,10 +9,6 @@ namespace machine {
 
 namespace {
 
-bool reserved_char(unsigned char c) {
-    return c < 0x20 || std::strchr("\"*+,/:;<=>?[\\]|", c) != nullptr;
-}
-
 std::string_view trim_blanks(std::string_view s) {
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     return s;
@@ -24,6 +20,10 @@ bool is_separator(char c) {
 
 } // namespace
 
+bool reserved_name_char(unsigned char c) {
+    return c < 0x20 || c == 0x7F || std::strchr("\"*+,/:;<=>?[\\]|", c) != nullptr;
+}
+
 std::optional<DosName> dos_name(std::string_view part) {
     // A trailing dot only says "no extension".
     while (!part.empty() && part.back() == '.') part.remove_suffix(1);
@@ -31,9 +31,12 @@ std::optional<DosName> dos_name(std::string_view part) {
     std::string_view base = part.substr(0, dot);
     std::string_view ext =
         dot == std::string_view::npos ? std::string_view{} : part.substr(dot + 1);
-    if (base.empty() || ext.find('.') != std::string_view::npos) return std::nullopt;
+    // A directory entry cannot begin with a blank: a leading one is no
+    // padding to drop but a name the format cannot hold.
+    if (base.empty() || base.front() == ' ' || ext.find('.') != std::string_view::npos)
+        return std::nullopt;
     for (const char c : part)
-        if (c != '.' && reserved_char(static_cast<unsigned char>(c))) return std::nullopt;
+        if (c != '.' && reserved_name_char(static_cast<unsigned char>(c))) return std::nullopt;
     // A directory entry pads both parts with blanks, so trailing blanks are
     // no part of the name: "TL5 " is TL5.
     base = trim_blanks(base.substr(0, 8));

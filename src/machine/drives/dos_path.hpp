@@ -19,9 +19,12 @@ struct DosName {
     bool operator==(const DosName& o) const { return upper == o.upper; }
 };
 
-// nullopt for names DOS refuses (empty base name, two dots, wildcards and
-// other reserved characters).
+// nullopt for names DOS refuses (empty base name, two dots, a leading
+// blank, wildcards and other reserved characters).
 std::optional<DosName> dos_name(std::string_view part);
+// A character that no part of a DOS name holds: the separators, wildcards
+// and other reserved marks, the control characters and DEL.
+bool reserved_name_char(unsigned char c);
 
 // A path split into its drive and parts, not yet joined to a current directory.
 struct SplitPath {

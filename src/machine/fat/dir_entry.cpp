@@ -1,5 +1,6 @@
 #include "machine/fat/dir_entry.hpp"
 
+#include "machine/drives/dos_path.hpp"
 #include "machine/drives/letter_case.hpp"
 #include "machine/fat/byte_order.hpp"
 
@@ -71,8 +72,11 @@ bool short_name(std::string_view upper_name, ShortName& out) {
     const std::string_view base = upper_name.substr(0, dot);
     const std::string_view ext =
         dot == std::string_view::npos ? std::string_view{} : upper_name.substr(dot + 1);
-    if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+    if (base.empty() || base.size() > 8 || ext.size() > 3 || base.front() == ' ') return false;
     if (ext.find('.') != std::string_view::npos) return false;
+    for (const std::string_view part : {base, ext})
+        for (const char c : part)
+            if (reserved_name_char(static_cast<unsigned char>(c))) return false;
     std::copy(base.begin(), base.end(), out.begin());
     std::copy(ext.begin(), ext.end(), out.begin() + 8);
     if (out[0] == DELETED) out[0] = KANJI_E5;

@@ -55,7 +55,8 @@ void encode_entry(const DirEntry& e, std::uint8_t* raw);
 // "NAME.EXT" for the short name (the 05h lead byte read as E5h).
 std::string name_text(const ShortName& name);
 // The short name of an 8.3 name already cut and made upper case by the
-// caller ("TL5.MDM"); false when it does not fit 8.3.
+// caller ("TL5.MDM"); false when it does not fit 8.3 or holds what an entry
+// cannot (a leading blank, a reserved character).
 bool short_name(std::string_view upper, ShortName& out);
 // The same names without regard to case (ASCII letters).
 bool same_name(const ShortName& a, const ShortName& b);
