@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,48 @@ TEST(ImageInstall, FloppyImagesOntoAFat16Image) {
             EXPECT_EQ(mtype(n == 1 ? a1 : a2, name), folders.read(disk + "/" + name));
         }
     }
+}
+
+// Images are made durable once, when their disk leaves the drive or the
+// run ends, never file by file: each written image has one sync, after its
+// last write, and an image only read has none.
+TEST(ImageInstall, EachWrittenImageIsSyncedOnceAfterItsLastWrite) {
+    if (run_external({"strace", "-qq", "-o", "/dev/null", "true"}).status != 0)
+        GTEST_SKIP() << "strace cannot trace here";
+    TempDir dir;
+    const std::string a1 = floppy_image(dir, 1);
+    const std::string a2 = floppy_image(dir, 2);
+    const std::string c = dir / "c.img";
+    make_fat_image(c, 16384, {"-F", "16"});
+    const std::string trace = dir / "trace";
+    HostRun run;
+    run.wrapper = {
+        "strace", "-f",  "-qq", "-y",
+        "-o",     trace, "-e",  "trace=pwrite64,write,fsync,fdatasync,sync,syncfs,sync_file_range"};
+    run.env = {{"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}}; // no leak checks under ptrace
+    run.args = {"--os", "dos", "--disk", "A:=" + a1, "--disk", "A:=" + a2, "--drive", "C:=" + c};
+    run.keys = KEYS;
+    const RunResult r = run_host(run);
+    ASSERT_EQ(r.status, 0) << r.describe();
+    // Each image's writes (w) and syncs (s) in turn; with -y strace names
+    // the file of a descriptor as 5</path>.
+    std::map<std::string, std::string> calls;
+    int syncs = 0;
+    std::istringstream lines(dir.read("trace"));
+    for (std::string line; std::getline(lines, line);) {
+        const bool sync = line.find("sync") != std::string::npos;
+        syncs += sync;
+        for (const std::string& image : {a1, a2, c})
+            if (line.find("<" + image + ">") != std::string::npos) calls[image] += sync ? 's' : 'w';
+    }
+    EXPECT_EQ(syncs, 2) << "one for each image written";
+    for (const std::string& image : {a2, c}) {
+        SCOPED_TRACE(image);
+        const std::string& seen = calls[image];
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), 's'), 1) << seen;
+        EXPECT_EQ(seen.back(), 's') << seen;
+    }
+    EXPECT_EQ(calls[a1].find('s'), std::string::npos); // install.bat goes to the disk in A:, disk 2
 }
 
 // Whatever is typed at the destination question, what reaches the image is

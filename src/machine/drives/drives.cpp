@@ -2,6 +2,8 @@
 
 #include "machine/drives/letter_case.hpp"
 
+#include <algorithm>
+
 namespace machine {
 
 namespace {
@@ -85,6 +87,10 @@ void Drives::insert(char letter, int index) {
     Drive* d = find(letter);
     if (d == nullptr || !d->cfg.removable) return;
     if (index < 0 || index >= static_cast<int>(d->cfg.disks.size())) index = -1;
+    if (d->cfg.inserted >= 0 && d->cfg.inserted != index) {
+        const VolumeId out{d->cfg.letter, d->cfg.inserted};
+        if (Volume* v = volume(out); v != nullptr && !v->sync().ok()) unsynced_.push_back(out);
+    }
     d->cfg.inserted = index;
     // A new disk starts in its root directory; its files may have changed
     // while it was out.
@@ -200,6 +206,18 @@ void Drives::recheck() {
     for (const Drive& d : drives_)
         for (const std::shared_ptr<Volume>& v : d.volumes)
             if (v != nullptr) v->recheck();
+}
+
+std::vector<VolumeId> Drives::sync_all() {
+    std::vector<VolumeId> failed = unsynced_;
+    for (const Drive& d : drives_)
+        for (std::size_t i = 0; i < d.volumes.size(); ++i) {
+            const VolumeId id{d.cfg.letter, d.cfg.removable ? static_cast<int>(i) : -1};
+            if (d.volumes[i] && !d.volumes[i]->sync().ok() &&
+                std::find(failed.begin(), failed.end(), id) == failed.end())
+                failed.push_back(id);
+        }
+    return failed;
 }
 
 DriveConfig fixed_drive(char letter, const std::string& host_dir) {

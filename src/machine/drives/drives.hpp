@@ -68,9 +68,10 @@ class Drives {
     bool exists(char letter) const;
     bool is_removable(char letter) const;
     int disk_count(char letter) const;
-    int inserted(char letter) const;     // index into the disk list, -1: empty
-    void insert(char letter, int index); // -1 empties the drive
-    std::string status_line() const;     // e.g. "A: disk 2 of 4   B: empty"
+    int inserted(char letter) const; // index into the disk list, -1: empty
+    // -1 empties the drive; the disk taken out is made durable first.
+    void insert(char letter, int index);
+    std::string status_line() const; // e.g. "A: disk 2 of 4   B: empty"
 
     // Current drive of the machine (DosQCurDisk / DosSelectDisk).
     char current_drive() const { return current_; }
@@ -105,6 +106,9 @@ class Drives {
     // took a key, a host program ran): host folders are checked again at
     // their next use. Until then the machine trusts what it saw.
     void recheck();
+    // Makes every medium durable, at the end of a run; the media that could
+    // not be, then or when taken out of their drive.
+    std::vector<VolumeId> sync_all();
 
     // Directory services for the platform and the command processor.
     FsResult make_dir(const std::string& dos_path);
@@ -128,6 +132,7 @@ class Drives {
     FsResult medium(const Drive& d, Volume*& vol, VolumeId& v) const;
 
     std::vector<Drive> drives_;
+    std::vector<VolumeId> unsynced_; // media whose sync failed
     char current_ = 'A';
     ActivityLog* activity_ = nullptr;
 };

@@ -102,6 +102,9 @@ class Volume {
     virtual std::uint64_t cluster_bytes() const = 0;
     // The medium refuses every write (a read-only image or disk).
     virtual bool read_only() const = 0;
+    // Makes what was written to the medium durable on the host's disk; a
+    // host folder's files are as durable as the host makes them.
+    virtual FsResult sync() { return {}; }
     // Files may have changed behind the machine's back (a host program ran,
     // the disk was out of its drive): what is cached is not trusted as it is.
     virtual void rescan() = 0;

@@ -20,6 +20,7 @@ std::unique_ptr<FatImage> FatImage::mount(const std::string& path, bool readonly
 
 FatImage::~FatImage() {
     while (!files_.empty()) close(files_.begin()->first);
+    sync();
 }
 
 std::string FatImage::start(const std::string& path, bool readonly) {

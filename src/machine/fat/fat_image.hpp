@@ -2,8 +2,11 @@
 //
 // Writes keep the image consistent at every step a killed process can
 // interrupt: a file's new clusters are written before the FAT links them,
-// the FAT (every copy) before the directory entry that gives the file its
-// size, and the image is synced when a file is closed. A file's clusters
+// and the FAT (every copy) before the directory entry that gives the file
+// its size. A killed process loses none of its writes, so their order is
+// enough; only the host's own crash needs them on its disk, which sync()
+// asks for once a batch of changes is done (a disk change, the end of a
+// run), never file by file. A file's clusters
 // are linked on disk only when it is closed or flushed, and a chain that
 // grows is copied first, so that one write of the entry moves the file
 // from its old chain and size to the new ones: a killed writer leaves at
@@ -56,7 +59,7 @@ class FatImage {
     // with `error` (one line) when the image is unusable.
     static std::unique_ptr<FatImage> mount(const std::string& path, bool readonly,
                                            std::string& error);
-    ~FatImage(); // closes (and so commits) the files still open
+    ~FatImage(); // closes (and so commits) the files still open, and syncs
     FatImage(const FatImage&) = delete;
     FatImage& operator=(const FatImage&) = delete;
 
@@ -93,8 +96,10 @@ class FatImage {
     // Stamps that a close does not replace (a creation stamp keeps no
     // hundredths, the last access no time).
     FsResult set_stamps(int file, const StampChange& change);
-    FsResult flush(int file); // commits and syncs the image
+    FsResult flush(int file); // commits the file's chain and entry
     FsResult close(int file);
+    // Makes every change so far durable on the host's disk.
+    FsResult sync();
 
   private:
     // An open file: its entry as it will be written, and its clusters, of
@@ -108,7 +113,6 @@ class FatImage {
         bool written = false;    // the contents changed: new stamps at commit
         bool stamp_set = false;  // ... but not the last write when one was set
         bool access_set = false; // ... nor the last access
-        bool unsynced = false;
     };
     struct Handle {
         std::shared_ptr<Node> node;

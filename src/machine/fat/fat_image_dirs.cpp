@@ -191,8 +191,7 @@ FsResult FatImage::make_dir(const FatPath& path) {
     if (!write_fat()) return ERROR_GEN_FAILURE;
     std::memset(f.dir.slot(slot), 0, ENTRY_BYTES);
     encode_entry(dir_entry(name, c, stamp), f.dir.slot(slot));
-    if (const FsResult err = write_slot(f.dir, slot); !err.ok()) return err;
-    return image_.sync() ? NO_ERROR : ERROR_GEN_FAILURE;
+    return write_slot(f.dir, slot);
 }
 
 FsResult FatImage::erase(Found& f) {
@@ -207,8 +206,7 @@ FsResult FatImage::erase(Found& f) {
         if (const FsResult err = write_slot(f.dir, i); !err.ok()) return err;
     }
     for (const std::uint32_t c : chain) release(c);
-    if (!write_fat()) return ERROR_GEN_FAILURE;
-    return image_.sync() ? NO_ERROR : ERROR_GEN_FAILURE;
+    return write_fat() ? NO_ERROR : ERROR_GEN_FAILURE;
 }
 
 FsResult FatImage::remove_file(const FatPath& path) {
@@ -252,8 +250,7 @@ FsResult FatImage::set_attributes(const FatPath& path, std::uint8_t attributes) 
     const auto open = nodes_.find(f.dir.slot_offset(layout_, f.slot));
     if (open != nodes_.end())
         if (const auto node = open->second.lock()) node->entry.attributes = raw[11];
-    if (const FsResult err = write_slot(f.dir, f.slot); !err.ok()) return err;
-    return image_.sync() ? NO_ERROR : ERROR_GEN_FAILURE;
+    return write_slot(f.dir, f.slot);
 }
 
 } // namespace machine::fat

@@ -152,7 +152,7 @@ FsResult FatImage::write_at(Node& n, std::uint64_t at, std::span<const std::uint
     if (written > 0) {
         n.entry.size = static_cast<std::uint32_t>(std::max<std::uint64_t>(n.entry.size, at));
         n.entry.attributes |= attr::archive;
-        n.dirty = n.written = n.unsynced = true;
+        n.dirty = n.written = true;
     }
     if (written < data.size() && result.ok()) return ERROR_DISK_FULL;
     return result;
@@ -204,7 +204,7 @@ FsResult FatImage::shrink(Node& n, std::uint32_t size) {
     const std::uint64_t cb = layout_.cluster_bytes();
     const std::size_t keep = (std::uint64_t{size} + cb - 1) / cb;
     n.entry.size = size;
-    n.dirty = n.written = n.unsynced = true;
+    n.dirty = n.written = true;
     if (keep < n.committed) {
         // On disk the entry shrinks first: until the FAT follows, its chain
         // is only longer than its size.
@@ -271,7 +271,7 @@ FsResult FatImage::set_stamps(int file, const StampChange& change) {
         n->entry.stamp = *change.written;
         n->stamp_set = true;
     }
-    n->dirty = n->unsynced = true;
+    n->dirty = true;
     return NO_ERROR;
 }
 
@@ -352,12 +352,7 @@ FsResult FatImage::commit(Node& n) {
 FsResult FatImage::flush(int file) {
     Node* n = node_of(file);
     if (n == nullptr) return ERROR_INVALID_HANDLE;
-    if (const FsResult err = commit(*n); !err.ok()) return err;
-    if (n->unsynced) {
-        if (!image_.sync()) return ERROR_GEN_FAILURE;
-        n->unsynced = false;
-    }
-    return NO_ERROR;
+    return commit(*n);
 }
 
 FsResult FatImage::close(int file) {
@@ -368,6 +363,10 @@ FsResult FatImage::close(int file) {
     files_.erase(it);
     if (node.use_count() == 1) nodes_.erase(node->entry_at);
     return err;
+}
+
+FsResult FatImage::sync() {
+    return image_.sync() ? NO_ERROR : ERROR_GEN_FAILURE;
 }
 
 } // namespace machine::fat

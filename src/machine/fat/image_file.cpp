@@ -58,6 +58,7 @@ bool ImageFile::read(std::uint64_t at, std::span<std::uint8_t> out) const {
 
 bool ImageFile::write(std::uint64_t at, std::span<const std::uint8_t> data) {
     if (fd_ < 0 || readonly_ || !inside(at, data.size())) return false;
+    written_ = true;
     std::size_t done = 0;
     while (done < data.size()) {
         const ssize_t n = ::pwrite(fd_, data.data() + done, data.size() - done,
@@ -70,7 +71,11 @@ bool ImageFile::write(std::uint64_t at, std::span<const std::uint8_t> data) {
 }
 
 bool ImageFile::sync() {
-    return fd_ >= 0 && (readonly_ || ::fsync(fd_) == 0);
+    if (fd_ < 0) return false;
+    if (!written_) return true;
+    if (::fsync(fd_) != 0) return false;
+    written_ = false;
+    return true;
 }
 
 } // namespace machine::fat

@@ -28,6 +28,8 @@ class ImageFile {
     // outside it.
     bool read(std::uint64_t at, std::span<std::uint8_t> out) const;
     bool write(std::uint64_t at, std::span<const std::uint8_t> data);
+    // Makes what was written since the last sync durable (nothing to do
+    // when nothing was).
     bool sync();
 
   private:
@@ -35,6 +37,7 @@ class ImageFile {
 
     int fd_ = -1;
     bool readonly_ = false;
+    bool written_ = false; // since the last sync
     std::uint64_t image_bytes_ = 0;
     std::uint64_t base_ = 0;
     std::uint64_t bytes_ = 0;
