@@ -18,6 +18,9 @@ constexpr int STATUS_SCRIPT_ENDED = 65;
 constexpr int STATUS_NO_INSTALLER = 66;
 // An internal error of the program.
 constexpr int STATUS_INTERNAL = 70;
+// A disk in use was removed or replaced, or could not be flushed to the
+// host's disk: files written to it are lost (a line names it).
+constexpr int STATUS_DISK_LOST = 74;
 // The installer ended early (Esc, or a failure its last screen tells): the
 // status it gives when it stops short.
 constexpr int STATUS_ENDED_EARLY = 255;

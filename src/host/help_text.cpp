@@ -19,6 +19,9 @@ Exit status:
   66    the installer never started (no install.bat on the start drive, or
         one that never runs it)
   70    an internal error of the host
+  74    a disk in use was removed or replaced (its image or folder), or an
+        image could not be flushed to the host's disk; a line names it and
+        says that the files written to it are lost
   128+N the terminal run ended by signal N (129: the terminal closed;
         130: Esc at the "terminal too small" notice)
 

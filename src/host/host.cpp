@@ -1,5 +1,6 @@
 #include "host/host.hpp"
 
+#include "cli/exit_status.hpp"
 #include "cli/printable.hpp"
 #include "driver/driver.hpp"
 #include "host/front_end_choice.hpp"
@@ -87,17 +88,23 @@ int Host::run() {
         status = cli::STATUS_INTERNAL;
     }
     status &= 0xFF;
+    // Whatever the installer said, files that are not where it put them are
+    // lost: the run says so and ends with its own status.
+    const std::vector<machine::LostMedium> lost = machine_.drives.finish_media();
+    if (!lost.empty()) status = cli::STATUS_DISK_LOST;
     std::fflush(stdout);
     if (log_) log_->host_end(machine_.screen, machine_.beeps, status);
     machine_.activity.finished(status);
     if (frontend_.terminal != nullptr) frontend_.terminal->close(machine_.screen);
+    for (const std::string& line : lost_media_lines(machine_.activity, lost))
+        cli::print_error("tl5ins", line);
     // A run that ends with a line of its own (the installer never started,
     // an internal error) says no more than that line.
     if (!closing_line.empty()) {
         cli::print_error("tl5ins", closing_line);
     } else {
         const std::string summary =
-            run_summary(machine_.activity, status, machine_.protected_mode());
+            run_summary(machine_.activity, status, machine_.protected_mode(), lost);
         std::fputs(summary.c_str(), frontend_.terminal != nullptr ? stdout : stderr);
         std::fflush(stdout);
     }

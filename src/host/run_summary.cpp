@@ -6,7 +6,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
+#include <sys/stat.h>
 #include <utility>
 
 namespace host {
@@ -30,6 +32,51 @@ struct Written {
     std::uint64_t bytes = 0;
 };
 
+// A file counts where it is at the end: written once, however often it was
+// replaced; a file removed afterwards counts no longer. Files are told apart
+// by DOS path too, since every file on an image has the image as host.
+std::vector<const machine::FileChange*> written_files(const machine::ActivityLog& activity) {
+    std::map<std::pair<std::string, std::string>, const machine::FileChange*> last;
+    for (const machine::FileChange& c : activity.files()) last[{c.host, c.dos}] = &c;
+    std::vector<const machine::FileChange*> out;
+    for (const auto& [file, c] : last)
+        if (c->kind == machine::FileChangeKind::created ||
+            c->kind == machine::FileChangeKind::replaced)
+            out.push_back(c);
+    return out;
+}
+
+// A folder as its files' host paths begin.
+std::string absolute_folder(const std::string& dir) {
+    std::error_code ec;
+    std::string out = std::filesystem::absolute(dir, ec).lexically_normal().string();
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
+}
+
+bool on_medium(const machine::FileChange& c, const machine::LostMedium& m) {
+    if (c.image != m.image) return false;
+    if (m.image) return c.host == m.path;
+    const std::string dir = absolute_folder(m.path);
+    return c.host.size() > dir.size() && c.host.compare(0, dir.size(), dir) == 0 &&
+           (dir == "/" || c.host[dir.size()] == '/');
+}
+
+// A file on an image that is gone or another lies nowhere the run can name;
+// one in a folder that is, only when its path holds another file or none.
+bool lost_with(const machine::FileChange& c, const machine::LostMedium& m) {
+    if (m.place == machine::MediumPlace::kept || !on_medium(c, m)) return false;
+    if (m.image || m.place == machine::MediumPlace::removed) return true;
+    struct stat st {};
+    return ::stat(c.host.c_str(), &st) != 0 || st.st_dev != c.device || st.st_ino != c.node;
+}
+
+bool lost_with_any(const machine::FileChange& c, const std::vector<machine::LostMedium>& lost) {
+    for (const machine::LostMedium& m : lost)
+        if (lost_with(c, m)) return true;
+    return false;
+}
+
 } // namespace
 
 std::string status_meaning(int status, bool os2) {
@@ -43,6 +90,7 @@ std::string status_meaning(int status, bool os2) {
         return "the program waited for a key that neither the key script nor the answers gave";
     case cli::STATUS_NO_INSTALLER: return "the installer never started";
     case cli::STATUS_INTERNAL: return "internal error of the host";
+    case cli::STATUS_DISK_LOST: return "a disk in use was removed, replaced or not flushed";
     case cli::STATUS_HANGUP: return "the terminal closed";
     case cli::STATUS_QUIT: return "ended by the person (Ctrl+C or Esc)";
     default: break;
@@ -55,19 +103,44 @@ std::string status_meaning(int status, bool os2) {
                : "the last ERRORLEVEL of the batch file";
 }
 
-// A file counts where it is at the end: written once, however often it was
-// replaced; a file removed afterwards counts no longer. Files are told apart
-// by DOS path too, since every file on an image has the image as host.
-std::string run_summary(const machine::ActivityLog& activity, int status, bool os2) {
+std::vector<std::string> lost_media_lines(const machine::ActivityLog& activity,
+                                          const std::vector<machine::LostMedium>& lost) {
+    const std::vector<const machine::FileChange*> written = written_files(activity);
+    std::vector<std::string> out;
+    for (const machine::LostMedium& m : lost) {
+        std::uint64_t files = 0;
+        for (const machine::FileChange* c : written)
+            files += m.place == machine::MediumPlace::kept ? on_medium(*c, m) : lost_with(*c, m);
+        std::string line = (m.image ? "the image " : "the folder ") + cli::printable(m.path);
+        switch (m.place) {
+        case machine::MediumPlace::removed: line += " was removed while the run used it"; break;
+        case machine::MediumPlace::replaced:
+            line += m.image ? " was replaced by another file while the run used it"
+                            : " was replaced by another folder while the run used it";
+            break;
+        case machine::MediumPlace::kept: line += " could not be flushed to the host's disk"; break;
+        }
+        const bool may = m.place == machine::MediumPlace::kept;
+        if (files == 0)
+            line += "; no file written to it is lost";
+        else if (files == 1)
+            line +=
+                may ? ": the file written to it may be lost" : ": the file written to it is lost";
+        else
+            line += ": " + std::to_string(files) + " files written to it " +
+                    (may ? "may be lost" : "are lost");
+        out.push_back(line);
+    }
+    return out;
+}
+
+std::string run_summary(const machine::ActivityLog& activity, int status, bool os2,
+                        const std::vector<machine::LostMedium>& lost) {
     std::string out =
         "tl5ins: status " + std::to_string(status) + ": " + status_meaning(status, os2) + "\n";
-    std::map<std::pair<std::string, std::string>, const machine::FileChange*> last;
-    for (const machine::FileChange& c : activity.files()) last[{c.host, c.dos}] = &c;
     std::map<std::pair<std::string, std::string>, Written> by_dir;
-    for (const auto& [file, c] : last) {
-        if (c->kind != machine::FileChangeKind::created &&
-            c->kind != machine::FileChangeKind::replaced)
-            continue;
+    for (const machine::FileChange* c : written_files(activity)) {
+        if (lost_with_any(*c, lost)) continue;
         const std::string place =
             c->image ? "image " + c->host : "host folder " + folder_of(c->host, '/');
         Written& w = by_dir[{folder_of(c->dos, '\\'), place}];

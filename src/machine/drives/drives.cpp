@@ -208,16 +208,21 @@ void Drives::recheck() {
             if (v != nullptr) v->recheck();
 }
 
-std::vector<VolumeId> Drives::sync_all() {
-    std::vector<VolumeId> failed = unsynced_;
+std::vector<LostMedium> Drives::finish_media() {
+    std::vector<LostMedium> lost;
     for (const Drive& d : drives_)
         for (std::size_t i = 0; i < d.volumes.size(); ++i) {
+            Volume* v = d.volumes[i].get();
+            if (v == nullptr) continue;
             const VolumeId id{d.cfg.letter, d.cfg.removable ? static_cast<int>(i) : -1};
-            if (d.volumes[i] && !d.volumes[i]->sync().ok() &&
-                std::find(failed.begin(), failed.end(), id) == failed.end())
-                failed.push_back(id);
+            const bool synced = v->sync().ok() && std::find(unsynced_.begin(), unsynced_.end(),
+                                                            id) == unsynced_.end();
+            const MediumPlace place = v->place();
+            if (synced && place == MediumPlace::kept) continue;
+            const Medium& m = d.cfg.removable ? d.cfg.disks[i] : d.cfg.medium;
+            lost.push_back(LostMedium{id, m.path, m.kind == Medium::Kind::Image, place});
         }
-    return failed;
+    return lost;
 }
 
 DriveConfig fixed_drive(char letter, const std::string& host_dir) {

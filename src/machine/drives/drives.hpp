@@ -50,6 +50,16 @@ struct DriveSpace {
     std::uint32_t free_units = 0;
 };
 
+// A medium that may have lost what a run wrote to it: its image or folder
+// is no longer at its path (removed, or another one in its place), or it
+// could not be flushed to the host's disk (its place kept).
+struct LostMedium {
+    VolumeId volume;
+    std::string path; // the image or folder as its drive names it
+    bool image = false;
+    MediumPlace place = MediumPlace::kept;
+};
+
 // The volumes that hold the media of a machine's drives, opened before it
 // starts: a fixed drive's (disk -1) and each disk's.
 using Media = std::map<VolumeId, std::shared_ptr<Volume>>;
@@ -106,9 +116,9 @@ class Drives {
     // took a key, a host program ran): host folders are checked again at
     // their next use. Until then the machine trusts what it saw.
     void recheck();
-    // Makes every medium durable, at the end of a run; the media that could
-    // not be, then or when taken out of their drive.
-    std::vector<VolumeId> sync_all();
+    // At the end of a run: flushes every medium to the host's disk, and
+    // gives those that may have lost what was written to them.
+    std::vector<LostMedium> finish_media();
 
     // Directory services for the platform and the command processor.
     FsResult make_dir(const std::string& dos_path);

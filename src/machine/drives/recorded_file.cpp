@@ -36,6 +36,7 @@ FsResult RecordedFile::close_reporting(std::optional<ClosedFigures>& after) {
     // A disk taken out meanwhile leaves the record without figures rather
     // than another disk's.
     const bool present = drives_.present(volume_);
+    const FileKey key = file_->key();
     const FsResult r = file_->close_reporting(after);
     if (!touch_.any()) return r;
     FileFacts facts;
@@ -45,6 +46,10 @@ FsResult RecordedFile::close_reporting(std::optional<ClosedFigures>& after) {
         facts.bytes = after->size;
         facts.dos_date = after->written.date;
         facts.dos_time = after->written.time;
+    }
+    if (!image_) {
+        facts.device = key.device;
+        facts.node = key.node;
     }
     log_.file_closed(dos_, where_, image_, touch_, facts);
     return r;

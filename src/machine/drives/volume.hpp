@@ -8,6 +8,7 @@
 
 #include "machine/drives/dos_path.hpp"
 #include "machine/drives/fs_result.hpp"
+#include "machine/drives/medium_place.hpp"
 #include "machine/drives/open_file.hpp"
 
 #include <cstdint>
@@ -105,6 +106,9 @@ class Volume {
     // Makes what was written to the medium durable on the host's disk; a
     // host folder's files are as durable as the host makes them.
     virtual FsResult sync() { return {}; }
+    // Whether the image or folder is still the one this volume found at its
+    // path (kept while the volume never found one).
+    virtual MediumPlace place() const = 0;
     // Files may have changed behind the machine's back (a host program ran,
     // the disk was out of its drive): what is cached is not trusted as it is.
     virtual void rescan() = 0;

@@ -68,6 +68,7 @@ class FatImage {
 
     const FatLayout& layout() const { return layout_; }
     bool read_only() const { return image_.read_only(); }
+    MediumPlace place() const { return image_.place(); }
     std::uint64_t volume_offset() const { return offset_; }
     std::uint32_t free_clusters() const;
     // Reads the FAT and the tree again when no file is open (the image may

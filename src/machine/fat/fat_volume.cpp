@@ -107,6 +107,7 @@ class FatVolume final : public Volume {
     std::uint64_t cluster_bytes() const override { return image_->layout().cluster_bytes(); }
     bool read_only() const override { return image_->read_only(); }
     FsResult sync() override { return image_->sync(); }
+    MediumPlace place() const override { return image_->place(); }
     void rescan() override { image_->rescan(); }
 
   private:

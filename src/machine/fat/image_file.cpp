@@ -27,6 +27,9 @@ std::string ImageFile::open(const std::string& path, bool readonly) {
         return err == EWOULDBLOCK ? "in use by another process" : std::strerror(err);
     }
     fd_ = fd;
+    path_ = path;
+    device_ = st.st_dev;
+    node_ = st.st_ino;
     readonly_ = readonly;
     image_bytes_ = static_cast<std::uint64_t>(st.st_size);
     base_ = 0;

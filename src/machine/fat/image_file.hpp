@@ -3,6 +3,8 @@
 // Offsets are relative to the volume, which may start inside the image.
 #pragma once
 
+#include "machine/drives/medium_place.hpp"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -20,6 +22,8 @@ class ImageFile {
     std::string open(const std::string& path, bool readonly);
     bool read_only() const { return readonly_; }
     std::uint64_t image_bytes() const { return image_bytes_; }
+    // The host file opened: whether it is still the one at its path.
+    MediumPlace place() const { return place_of(path_, device_, node_); }
 
     // Confines later reads and writes to [offset, offset + bytes) of the image.
     void set_volume(std::uint64_t offset, std::uint64_t bytes);
@@ -38,6 +42,8 @@ class ImageFile {
     int fd_ = -1;
     bool readonly_ = false;
     bool written_ = false; // since the last sync
+    std::string path_;
+    std::uint64_t device_ = 0, node_ = 0;
     std::uint64_t image_bytes_ = 0;
     std::uint64_t base_ = 0;
     std::uint64_t bytes_ = 0;

@@ -127,9 +127,15 @@ FsResult HostVolume::find_root() {
         real_root_.clear();
         if (root_.empty()) return ERROR_NOT_READY;
         root_folder_ = folder;
+        if (!first_folder_) first_folder_ = folder;
     }
     names_->hold(root_);
     return {};
+}
+
+MediumPlace HostVolume::place() const {
+    if (!first_folder_) return MediumPlace::kept;
+    return place_of(medium_.dir, first_folder_->device, first_folder_->node);
 }
 
 void HostVolume::rescan() {

@@ -8,6 +8,7 @@
 #include "machine/hostfs/host_space.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace machine {
@@ -32,6 +33,7 @@ class HostVolume final : public Volume, public std::enable_shared_from_this<Host
     bool read_only() const override { return medium_.readonly; }
     void rescan() override;
     void recheck() override;
+    MediumPlace place() const override;
 
     // For the files opened here.
     HostSpace& space_state() { return space_; }
@@ -53,9 +55,10 @@ class HostVolume final : public Volume, public std::enable_shared_from_this<Host
     HostMedium medium_;
     std::shared_ptr<DirCache> names_;
     HostSpace space_;
-    std::string root_;      // the folder as given, made absolute
-    std::string real_root_; // its real path, once a link needed it
-    FileKey root_folder_;   // the host folder root_ was worked out for
+    std::string root_;                    // the folder as given, made absolute
+    std::string real_root_;               // its real path, once a link needed it
+    FileKey root_folder_;                 // the host folder root_ was worked out for
+    std::optional<FileKey> first_folder_; // the one the volume found first
     std::uint64_t writes_ = 0;
     // The file read whole last (the command processor's batch file, read
     // afresh for every line), kept open while it is the same file, and its

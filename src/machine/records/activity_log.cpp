@@ -43,6 +43,8 @@ void ActivityLog::file_closed(const std::string& dos, const std::string& where, 
     c.sha256 = now.sha256;
     c.dos_date = now.dos_date;
     c.dos_time = now.dos_time;
+    c.device = now.device;
+    c.node = now.node;
     file_changed(std::move(c));
 }
 

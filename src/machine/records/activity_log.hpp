@@ -34,6 +34,7 @@ struct FileChange {
     std::string sha256; // of the content after the change, lower-case hex; empty when removed
                         // or when digests are off
     std::uint16_t dos_date = 0, dos_time = 0; // the last-write stamp after the change
+    std::uint64_t device = 0, node = 0;       // the host file it is in; 0 on an image
     // This record takes the place of the file's earlier one: a file made in
     // this run and changed again (one continued from disk to disk) is still
     // one file created, with what it holds now.

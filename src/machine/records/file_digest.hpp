@@ -16,6 +16,9 @@ struct FileFacts {
     std::uint64_t bytes = 0;
     std::string sha256; // lower-case hex; empty when not asked for
     std::uint16_t dos_date = 0, dos_time = 0;
+    // Which host file holds it (both 0 on an image): a file written in a
+    // folder that was then replaced is not at its path.
+    std::uint64_t device = 0, node = 0;
 };
 
 // Whether SHA-256 can be worked out here (OpenSSL's libcrypto, opened on
