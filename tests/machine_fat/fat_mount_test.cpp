@@ -149,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadBoot{"reserved", 14, {0, 0}, "reserves"},
                     BadBoot{"beyond the image", 19, {0x00, 0x30}, "shorter than the volume"},
                     BadBoot{"FAT too small", 22, {1, 0}, "FAT is too small"},
-                    BadBoot{"FAT32", 22, {0, 0}, "FAT32"},
+                    BadBoot{"no FAT size", 22, {0, 0}, "the FAT no sectors"},
+                    BadBoot{"no root entries", 17, {0, 0}, "root directory no entries"},
                     BadBoot{"media", 21, {0x12}, "media byte"},
                     BadBoot{"root fills it", 17, {0xFF, 0xFF}, "fill the volume"}),
     [](const testing::TestParamInfo<BadBoot>& i) {
@@ -158,6 +159,16 @@ INSTANTIATE_TEST_SUITE_P(
             if (std::isalnum(static_cast<unsigned char>(c))) n += c;
         return n;
     });
+
+// Its zero root-entry count and FAT size are what mark FAT32, not damage.
+TEST(UnusableImage, Fat32IsNamedAsSuch) {
+    tl5test::TempDir dir;
+    const std::string img = dir / "fat32.img";
+    tl5test::make_fat_image(img, 40000, {"-F", "32"});
+    std::string error;
+    EXPECT_EQ(FatImage::mount(img, false, error), nullptr);
+    EXPECT_NE(error.find("FAT32 volumes are not supported"), std::string::npos) << error;
+}
 
 TEST(ImageLock, ASecondWriterIsRefusedAndReadersShare) {
     tl5test::TempDir dir;

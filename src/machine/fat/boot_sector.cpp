@@ -91,7 +91,11 @@ std::string read_bpb(std::span<const std::uint8_t> boot, std::uint64_t volume_by
         return "the cluster size in the BPB is out of range";
     if (l.reserved_sectors == 0) return "the BPB reserves no boot sector";
     if (l.fat_count == 0 || l.fat_count > 4) return "the FAT count in the BPB is out of range";
-    if (l.fat_sectors == 0 || l.root_entries == 0) return "FAT32 volumes are not supported";
+    // FAT32 keeps both counts 0 and its FAT size further on.
+    if (l.fat_sectors == 0 && l.root_entries == 0 && get32(b + 36) != 0)
+        return "FAT32 volumes are not supported";
+    if (l.root_entries == 0) return "the BPB gives the root directory no entries";
+    if (l.fat_sectors == 0) return "the BPB gives the FAT no sectors";
     if (!valid_media(l.media)) return "the media byte in the BPB is out of range";
     if (l.total_sectors == 0) return "the BPB gives no volume size";
     if (l.volume_bytes() > volume_bytes) return "the image is shorter than the volume in its BPB";
