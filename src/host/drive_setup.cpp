@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <map>
+#include <sys/stat.h>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -37,6 +39,7 @@ class DriveList {
     // directly), opened for good.
     void add_medium(const std::string& named, char letter, bool removable,
                     const machine::Medium& m) {
+        refuse_second_writer(named, letter, m);
         machine::MountResult mounted = machine::mount(m, removable);
         if (!mounted.ok()) throw OptionError(named + ": " + m.path + ": " + mounted.error);
         auto it = drives_.find(letter);
@@ -66,8 +69,28 @@ class DriveList {
     }
 
   private:
+    struct ImageUse {
+        std::uint64_t device = 0, node = 0;
+        char letter = 0;
+        bool writes = false;
+    };
+
+    // An image is written in place through one drive only: given again in
+    // this run, its lock would name another process.
+    void refuse_second_writer(const std::string& named, char letter, const machine::Medium& m) {
+        struct stat st {};
+        if (m.kind != machine::Medium::Kind::Image || ::stat(m.path.c_str(), &st) != 0) return;
+        const ImageUse use{st.st_dev, st.st_ino, letter, !m.readonly};
+        for (const ImageUse& u : images_)
+            if (u.device == use.device && u.node == use.node && (u.writes || use.writes))
+                throw OptionError(named + ": " + m.path + ": the image is in drive " + u.letter +
+                                  ": already, and an image written in place is in one drive only");
+        images_.push_back(use);
+    }
+
     std::map<char, machine::DriveConfig> drives_;
     machine::Media media_;
+    std::vector<ImageUse> images_;
 };
 
 // The sample sets: beside tl5ins in the build folder, or where it is installed.

@@ -191,9 +191,18 @@ TEST_F(Options, AnImageIsOpenedOnceForTheWholeRun) {
         EXPECT_FALSE(machine::mount(machine::image_medium(img), true).ok());
     }
     EXPECT_TRUE(machine::mount(machine::image_medium(img), true).ok());
-    // The same image twice would be written through two volumes.
-    EXPECT_EQ(error_of({"--disk", "A:=" + img, "--disk", "B:=" + img}),
-              "--disk B:=" + img + ": " + img + ": in use by another process");
+    // The same image twice would be written through two volumes, whatever
+    // its name; read only, it may be in two drives.
+    const std::string again = dir / "again.img";
+    std::filesystem::create_hard_link(img, again);
+    const std::string twice = ": the image is in drive A: already, and an image written in "
+                              "place is in one drive only";
+    EXPECT_EQ(error_of({"--disk", "A:=" + img, "--disk", "B:=" + again}),
+              "--disk B:=" + again + ": " + again + twice);
+    EXPECT_EQ(error_of({"--disk", "A:=" + img + ",readonly", "--disk", "A:=" + img}),
+              "--disk A:=" + img + ": " + img + twice);
+    EXPECT_NO_THROW(
+        parse({"--disk", "A:=" + img + ",readonly", "--disk", "B:=" + img + ",readonly"}));
 }
 
 TEST_F(Options, StartDefaultsToTheFirstDriveWhenNoneIsRemovable) {
