@@ -44,7 +44,7 @@ void TerminalFrontEnd::draw(machine::Machine& m) {
 
 void TerminalFrontEnd::wait_for_key(machine::Machine& m) {
     if (log_ != nullptr) log_->key_wait(m.screen, m.beeps, m.keyboard.question);
-    if (script_.type_next(m)) {
+    if (script_.type_next(m) || type_ahead_.play(m, [&] { change_disk(m); })) {
         check_signals();
         if (view_.fits()) draw(m);
         return;
@@ -58,7 +58,7 @@ void TerminalFrontEnd::wait_for_key(machine::Machine& m) {
             continue;
         }
         draw(m);
-        if (take(decoder_.next(WAIT_MS), m)) {
+        if (take(decoder_.next(WAIT_MS), m, true)) {
             view_.key_wait_ends();
             return;
         }
@@ -77,7 +77,7 @@ void TerminalFrontEnd::poll(machine::Machine& m) {
     for (;;) {
         const TermKey k = decoder_.next(0);
         if (k.kind == TermKey::Kind::None) break;
-        take(k, m);
+        take(k, m, false);
     }
 }
 
@@ -99,19 +99,31 @@ void TerminalFrontEnd::program_exited(machine::Machine& m, int status) {
     if (display_.active() && view_.fits()) draw(m);
 }
 
-// A key the person typed; true when it went into the queue.
-bool TerminalFrontEnd::take(const TermKey& k, machine::Machine& m) {
+// Typed ahead, behind keys that the program has not taken yet, a disk key
+// waits for the key wait where the person would have pressed it, and so do
+// the keys typed after it.
+bool TerminalFrontEnd::take(const TermKey& k, machine::Machine& m, bool at_key_wait) {
+    const bool behind = !at_key_wait && (!m.keyboard.empty() || !type_ahead_.empty());
     switch (k.kind) {
     case TermKey::Kind::None: return false;
     case TermKey::Kind::Closed: throw machine::HostExit{cli::STATUS_HANGUP};
-    case TermKey::Kind::DiskCycle: change_disk(m); return false;
+    case TermKey::Kind::DiskCycle:
+        if (behind)
+            type_ahead_.disk_key();
+        else
+            change_disk(m);
+        return false;
     case TermKey::Kind::Key: break;
     }
     // Ctrl+C is a key only once the program ignores break; before that it
     // ends the run, as the break handler would.
     if (k.key.ch == 0x03 && !m.break_ignored) throw machine::HostExit{cli::STATUS_QUIT};
-    m.keyboard.push(k.key);
     script_.person_typed();
+    if (!type_ahead_.empty()) {
+        type_ahead_.key(k.key);
+        return false;
+    }
+    m.keyboard.push(k.key);
     return true;
 }
 
@@ -121,7 +133,7 @@ void TerminalFrontEnd::change_disk(machine::Machine& m) {
         display_.beep();
     else
         view_.disk_changed(m.drives, drive, Clock::now());
-    draw(m);
+    if (view_.fits()) draw(m);
 }
 
 void TerminalFrontEnd::check_signals() {

@@ -1,8 +1,9 @@
 // The terminal front end: the machine's screen on a curses display (see
 // terminal_view for what goes where), keys decoded from the terminal's
 // bytes, Ctrl+F4 (or F12) changing the disk; a key script and answers by
-// name typed in the person's place where they have a key. The terminal is given back on every way
-// out with the final screen left on it.
+// name typed in the person's place where they have a key, and a disk key
+// typed ahead acting after the keys before it (see type_ahead). The
+// terminal is given back on every way out with the final screen left on it.
 #pragma once
 
 #include "frontend/byte_source.hpp"
@@ -11,6 +12,7 @@
 #include "frontend/scripted_keys.hpp"
 #include "frontend/terminal_keys.hpp"
 #include "frontend/terminal_view.hpp"
+#include "frontend/type_ahead.hpp"
 #include "machine/frontend.hpp"
 #include "machine/screen.hpp"
 
@@ -40,13 +42,16 @@ class TerminalFrontEnd : public machine::FrontEnd {
     void close(const machine::Screen& final_screen);
 
   private:
-    bool take(const TermKey& k, machine::Machine& m);
+    // A key the person typed, at a key wait or ahead of one; true when it
+    // went into the queue.
+    bool take(const TermKey& k, machine::Machine& m, bool at_key_wait);
     void change_disk(machine::Machine& m);
     void check_signals();
     void too_small_keys(int timeout_ms);
     void draw(machine::Machine& m);
 
     ScriptedKeys script_;
+    TypeAhead type_ahead_;
     ScreenLog* log_;
     CursesDisplay display_;
     TerminalView view_;

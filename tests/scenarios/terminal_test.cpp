@@ -2,6 +2,7 @@
 #include "support/host_run.hpp"
 #include "support/sample_machine.hpp"
 #include "support/temp_dir.hpp"
+#include "support/tmux.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,65 +18,9 @@
 
 namespace {
 
-std::string run_command(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    std::array<char, 4096> buf{};
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
-    pclose(pipe);
-    return out;
-}
-
-class Tmux {
-  public:
-    explicit Tmux(const tl5test::TempDir& dir) : socket_(dir / "tmux.sock"), session_("tl5") {}
-    ~Tmux() { run("kill-server"); }
-
-    std::string run(const std::string& args) const {
-        return run_command("tmux -S '" + socket_ + "' " + args + " 2>&1");
-    }
-    struct Size {
-        int cols;
-        int rows;
-    };
-    void start(const std::string& command, Size size) const {
-        run("new-session -d -s " + session_ + " -x " + std::to_string(size.cols) + " -y " +
-            std::to_string(size.rows) + " \"" + command + "\"");
-    }
-    void keys(const std::string& keys) const { run("send-keys -t " + session_ + " " + keys); }
-    std::string pane() const { return run("capture-pane -p -t " + session_); }
-    // Waits until the pane shows text, up to a deadline.
-    bool wait_for(const std::string& text, int seconds = 20) const {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            if (pane().find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-
-  private:
-    std::string socket_;
-    std::string session_;
-};
-
-bool have_tmux() {
-    return std::system("command -v tmux >/dev/null 2>&1") == 0;
-}
-
-// The shell command that runs the host in dir on a copy of the high set;
-// `after` runs once the host has ended. The command is given to tmux in
-// double quotes: `after` writes \\$? for the host's status.
-std::string host_command(const tl5test::TempDir& dir, const std::string& options,
-                         const std::string& after = "",
-                         const std::string& term = "xterm-256color") {
-    tl5test::copy_sample_set(dir, "disks", tl5test::SampleSet::High);
-    return "cd '" + dir.path() + "' && TERM=" + term + " '" + tl5test::host_program() + "' " +
-           options + " --disk A:=disks/disk1,format=1.2M --disk A:=disks/disk2,format=1.2M; " +
-           after + " sleep 60";
-}
+using tl5test::have_tmux;
+using tl5test::host_command;
+using tl5test::Tmux;
 
 // Rows of the pane that begin on the frame's left border end on its right
 // one, in the last column: no text runs over a border.
@@ -191,12 +136,11 @@ TEST(Terminal, EightyByTwentyFiveSlowKeysAndDiskChanges) {
     EXPECT_EQ(tmux.pane().find("HOST-STATUS"), std::string::npos) << tmux.pane();
     tmux.keys("C-F4");
     ASSERT_TRUE(tmux.wait_for("Drive A: now holds disk 2 of 2")) << tmux.pane();
-    EXPECT_NE(tmux.run("display -p -t tl5 '#{pane_title}'").find("A: disk 2 of 2"),
-              std::string::npos);
+    EXPECT_NE(tmux.title().find("A: disk 2 of 2"), std::string::npos);
     EXPECT_TRUE(tmux.wait_for("To cancel installation program, press ESC")) << "restored";
     tmux.keys("Escape");
     ASSERT_TRUE(tmux.wait_for("HOST-STATUS=255")) << tmux.pane();
-    EXPECT_EQ(tmux.run("display -p -t tl5 '#{pane_title}'").find("TelvoraLink"), std::string::npos)
+    EXPECT_EQ(tmux.title().find("TelvoraLink"), std::string::npos)
         << "the title does not outlive the run";
 }
 
@@ -209,11 +153,10 @@ TEST(Terminal, TheTitleDoesNotOutliveTheRunWithoutATitleStack) {
     tmux.start(host_command(dir, "", "echo HOST-STATUS=\\$?;", "tmux-256color"),
                {.cols = 80, .rows = 25});
     ASSERT_TRUE(tmux.wait_for("Do you want the OS/2 version")) << tmux.pane();
-    EXPECT_NE(tmux.run("display -p -t tl5 '#{pane_title}'").find("A: disk 1 of 2"),
-              std::string::npos);
+    EXPECT_NE(tmux.title().find("A: disk 1 of 2"), std::string::npos);
     tmux.keys("Escape");
     ASSERT_TRUE(tmux.wait_for("HOST-STATUS=255")) << tmux.pane();
-    EXPECT_EQ(tmux.run("display -p -t tl5 '#{pane_title}'").find("TelvoraLink"), std::string::npos);
+    EXPECT_EQ(tmux.title().find("TelvoraLink"), std::string::npos);
 }
 
 TEST(Terminal, ALargerTerminalCentresTheScreenOverTheStatusLine) {
