@@ -11,7 +11,7 @@ HeadlessFrontEnd::HeadlessFrontEnd(std::vector<ScriptItem> script, const machine
     : script_(std::move(script), drives, std::move(answers)), log_(log), out_(out) {}
 
 void HeadlessFrontEnd::wait_for_key(machine::Machine& m) {
-    if (log_ != nullptr) log_->key_wait(m.screen, m.beeps, m.keyboard.question);
+    if (log_ != nullptr) log_->key_wait(m);
     if (script_.type_next(m)) return;
     if (out_ != nullptr) std::fflush(out_);
     std::fprintf(stderr, "tl5ins: %s\n", script_.why().c_str());
@@ -20,7 +20,7 @@ void HeadlessFrontEnd::wait_for_key(machine::Machine& m) {
 
 void HeadlessFrontEnd::program_exited(machine::Machine& m, int status) {
     if (out_ != nullptr) std::fflush(out_);
-    if (log_ != nullptr) log_->program_exit(m.screen, m.beeps, status);
+    if (log_ != nullptr) log_->program_exit(m, status);
 }
 
 // The console's bytes are code page 437; a terminal or a file reader wants

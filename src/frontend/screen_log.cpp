@@ -1,6 +1,7 @@
 #include "frontend/screen_log.hpp"
 
 #include "frontend/cp437.hpp"
+#include "machine/machine.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -50,8 +51,9 @@ void append_json_string(std::string& out, std::string_view text) {
 
 } // namespace
 
-std::string screen_record(unsigned seq, std::string_view event, const machine::Screen& screen,
-                          unsigned beeps, const RecordExtras& extras) {
+std::string screen_record(unsigned seq, std::string_view event, const ScreenMoment& moment,
+                          const RecordExtras& extras) {
+    const machine::Screen& screen = moment.screen;
     std::string out;
     out.reserve(8192);
     out += "{\"seq\":" + std::to_string(seq) + ",\"event\":\"";
@@ -73,7 +75,7 @@ std::string screen_record(unsigned seq, std::string_view event, const machine::S
     out += "],\"cursor\":{\"row\":" + std::to_string(screen.cursor_row) +
            ",\"col\":" + std::to_string(screen.cursor_col) +
            ",\"visible\":" + (screen.cursor_type.visible() ? "true" : "false") +
-           "},\"beeps\":" + std::to_string(beeps);
+           "},\"beeps\":" + std::to_string(moment.beeps) + ",\"ms\":" + std::to_string(moment.ms);
     if (event == "key-wait") {
         out += ",\"question\":";
         if (extras.question && !extras.question->empty())
@@ -92,22 +94,23 @@ ScreenLog::ScreenLog(const std::string& path) : file_(std::fopen(path.c_str(), "
                                  std::strerror(errno));
 }
 
-void ScreenLog::key_wait(const machine::Screen& screen, unsigned beeps, std::string_view question) {
-    write("key-wait", screen, beeps, {.question = question, .status = std::nullopt});
+void ScreenLog::key_wait(const machine::Machine& m) {
+    write("key-wait", m, {.question = m.keyboard.question, .status = std::nullopt});
 }
 
-void ScreenLog::program_exit(const machine::Screen& screen, unsigned beeps, int status) {
-    write("exit", screen, beeps, {.question = std::nullopt, .status = status});
+void ScreenLog::program_exit(const machine::Machine& m, int status) {
+    write("exit", m, {.question = std::nullopt, .status = status});
 }
 
-void ScreenLog::host_end(const machine::Screen& screen, unsigned beeps, int status) {
-    write("end", screen, beeps, {.question = std::nullopt, .status = status});
+void ScreenLog::host_end(const machine::Machine& m, int status) {
+    write("end", m, {.question = std::nullopt, .status = status});
 }
 
 // Flushed at once, so that a run that dies still leaves its screens behind.
-void ScreenLog::write(std::string_view event, const machine::Screen& screen, unsigned beeps,
+void ScreenLog::write(std::string_view event, const machine::Machine& m,
                       const RecordExtras& extras) {
-    const std::string line = screen_record(++seq_, event, screen, beeps, extras) + '\n';
+    const ScreenMoment moment{m.screen, m.beeps, m.clock.elapsed_ms()};
+    const std::string line = screen_record(++seq_, event, moment, extras) + '\n';
     std::fwrite(line.data(), 1, line.size(), file_.get());
     if ((std::fflush(file_.get()) != 0 || std::ferror(file_.get())) && write_error_ == 0)
         write_error_ = errno != 0 ? errno : EIO;

@@ -43,7 +43,7 @@ void TerminalFrontEnd::draw(machine::Machine& m) {
 }
 
 void TerminalFrontEnd::wait_for_key(machine::Machine& m) {
-    if (log_ != nullptr) log_->key_wait(m.screen, m.beeps, m.keyboard.question);
+    if (log_ != nullptr) log_->key_wait(m);
     if (script_.type_next(m) || type_ahead_.play(m, [&] { change_disk(m); })) {
         check_signals();
         if (view_.fits()) draw(m);
@@ -95,7 +95,7 @@ void TerminalFrontEnd::beep(machine::Machine& /*m*/) {
 }
 
 void TerminalFrontEnd::program_exited(machine::Machine& m, int status) {
-    if (log_ != nullptr) log_->program_exit(m.screen, m.beeps, status);
+    if (log_ != nullptr) log_->program_exit(m, status);
     if (display_.active() && view_.fits()) draw(m);
 }
 

@@ -93,7 +93,7 @@ int Host::run() {
     const std::vector<machine::LostMedium> lost = machine_.drives.finish_media();
     if (!lost.empty()) status = cli::STATUS_DISK_LOST;
     std::fflush(stdout);
-    if (log_) log_->host_end(machine_.screen, machine_.beeps, status);
+    if (log_) log_->host_end(machine_, status);
     machine_.activity.finished(status);
     if (frontend_.terminal != nullptr) frontend_.terminal->close(machine_.screen);
     for (const std::string& line : lost_media_lines(machine_.activity, lost))

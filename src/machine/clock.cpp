@@ -8,7 +8,8 @@
 namespace machine {
 
 Clock::Clock(const MachineConfig& cfg)
-    : virtual_(cfg.virtual_clock), virtual_now_(cfg.virtual_clock_start) {}
+    : virtual_(cfg.virtual_clock), virtual_start_(cfg.virtual_clock_start),
+      virtual_now_(cfg.virtual_clock_start), started_(std::chrono::steady_clock::now()) {}
 
 std::int64_t Clock::now() {
     if (virtual_) return virtual_now_++;
@@ -16,6 +17,13 @@ std::int64_t Clock::now() {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return std::chrono::duration_cast<std::chrono::seconds>(
                std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::int64_t Clock::elapsed_ms() const {
+    if (virtual_) return (virtual_now_ - virtual_start_) * 1000;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 started_)
         .count();
 }
 

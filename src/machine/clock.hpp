@@ -2,6 +2,7 @@
 // on every read so that busy waits end at once and runs are repeatable.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 namespace machine {
@@ -14,10 +15,16 @@ class Clock {
     // Whole seconds since the epoch.
     std::int64_t now();
     bool is_virtual() const { return virtual_; }
+    // Milliseconds since the machine started, without reading the clock:
+    // on the virtual clock the seconds it has advanced, so that a run's
+    // times repeat as its calendar times do.
+    std::int64_t elapsed_ms() const;
 
   private:
     bool virtual_;
+    std::int64_t virtual_start_;
     std::int64_t virtual_now_;
+    std::chrono::steady_clock::time_point started_;
 };
 
 } // namespace machine

@@ -1,4 +1,5 @@
 #include "frontend/screen_log.hpp"
+#include "machine/machine.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -26,12 +27,12 @@ machine::Screen sample_screen() {
 }
 
 TEST(ScreenRecord, FieldByField) {
-    const std::string line =
-        frontend::screen_record(7, "key-wait", sample_screen(), 3, {.question = "modem"});
+    const std::string line = frontend::screen_record(
+        7, "key-wait", {.screen = sample_screen(), .beeps = 3, .ms = 4500}, {.question = "modem"});
     EXPECT_EQ(line.find('\n'), std::string::npos);
     EXPECT_EQ(line.rfind("{\"seq\":7,\"event\":\"key-wait\",\"text\":[", 0), 0u);
     const json r = json::parse(line);
-    EXPECT_EQ(r.size(), 7u);
+    EXPECT_EQ(r.size(), 8u);
     EXPECT_EQ(r["question"], "modem");
     EXPECT_EQ(r["seq"], 7);
     EXPECT_EQ(r["event"], "key-wait");
@@ -48,11 +49,13 @@ TEST(ScreenRecord, FieldByField) {
     EXPECT_EQ(r["attr"][24].get<std::string>().substr(0, 4), "0007");
     EXPECT_EQ(r["cursor"], (json{{"row", 13}, {"col", 48}, {"visible", false}}));
     EXPECT_EQ(r["beeps"], 3);
+    EXPECT_EQ(r["ms"], 4500);
 }
 
 TEST(ScreenRecord, ExitAndEndCarryTheirStatus) {
     machine::Screen s;
-    const json exit = json::parse(frontend::screen_record(2, "exit", s, 0, {.status = 255}));
+    const json exit =
+        json::parse(frontend::screen_record(2, "exit", {.screen = s}, {.status = 255}));
     EXPECT_EQ(exit["event"], "exit");
     EXPECT_EQ(exit["status"], 255);
     EXPECT_EQ(exit["cursor"]["visible"], true);
@@ -61,29 +64,36 @@ TEST(ScreenRecord, ExitAndEndCarryTheirStatus) {
 
 TEST(ScreenRecord, QuestionNamesAreJsonStringsAndAnUnnamedWaitIsNull) {
     machine::Screen s;
-    EXPECT_EQ(json::parse(frontend::screen_record(1, "key-wait", s, 0))["question"], nullptr);
-    EXPECT_EQ(
-        json::parse(frontend::screen_record(1, "key-wait", s, 0, {.question = ""}))["question"],
-        nullptr);
-    const json odd =
-        json::parse(frontend::screen_record(1, "key-wait", s, 0, {.question = "a\"b\\\n"}));
+    EXPECT_EQ(json::parse(frontend::screen_record(1, "key-wait", {.screen = s}))["question"],
+              nullptr);
+    EXPECT_EQ(json::parse(frontend::screen_record(1, "key-wait", {.screen = s},
+                                                  {.question = ""}))["question"],
+              nullptr);
+    const json odd = json::parse(
+        frontend::screen_record(1, "key-wait", {.screen = s}, {.question = "a\"b\\\n"}));
     EXPECT_EQ(odd["question"], "a\"b\\\n");
 }
 
-TEST(ScreenLog, OneFlushedLinePerRecordNumberedFromOne) {
+// Times on the virtual clock: the seconds it has advanced, read by nobody
+// but the machine's programs.
+TEST(ScreenLog, OneFlushedLinePerRecordNumberedFromOneWithItsTime) {
     char path[] = "/tmp/tl5-screen-log-XXXXXX";
     const int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
     close(fd);
     {
         frontend::ScreenLog log(path);
-        machine::Screen s;
-        log.key_wait(s, 0, "versions");
-        log.program_exit(s, 1, 0);
+        machine::Machine m(machine::MachineConfig{});
+        m.keyboard.question = "versions";
+        log.key_wait(m);
+        m.clock.now();
+        m.clock.now();
+        m.beep();
+        log.program_exit(m, 0);
         std::ifstream in(path);
         std::string first;
         ASSERT_TRUE(std::getline(in, first)) << "records must reach the file at once";
-        log.host_end(s, 1, 0);
+        log.host_end(m, 0);
     }
     std::ifstream in(path);
     std::vector<json> records;
@@ -91,7 +101,11 @@ TEST(ScreenLog, OneFlushedLinePerRecordNumberedFromOne) {
     std::remove(path);
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[0]["seq"], 1);
+    EXPECT_EQ(records[0]["ms"], 0);
+    EXPECT_EQ(records[0]["question"], "versions");
     EXPECT_EQ(records[1]["event"], "exit");
+    EXPECT_EQ(records[1]["ms"], 2000);
+    EXPECT_EQ(records[1]["beeps"], 1);
     EXPECT_EQ(records[2]["event"], "end");
     EXPECT_EQ(records[2]["seq"], 3);
 }

@@ -39,7 +39,7 @@ std::FILE* report_file = nullptr;
             status = e.status;
             host_exit = true;
         }
-        log.host_end(m.screen, m.beeps, status);
+        log.host_end(m, status);
         std::fprintf(status_file, "%d %d %u\n", status, host_exit ? 1 : 0, m.beeps);
         std::fclose(status_file);
         std::fclose(console);

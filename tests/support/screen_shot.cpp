@@ -111,6 +111,7 @@ ScreenShot parse_screen_record(const std::string& line) {
         s.cursor_col = j.at("cursor").at("col").get<int>();
         s.cursor_visible = j.at("cursor").at("visible").get<bool>();
         s.beeps = j.at("beeps").get<unsigned>();
+        s.ms = j.at("ms").get<std::int64_t>();
         for (const auto& row : j.at("text")) s.cells.push_back(decode_row(row.get<std::string>()));
         for (const auto& row : j.at("attr")) s.attrs.push_back(row.get<std::string>());
         if (s.cells.size() != ROWS || s.attrs.size() != ROWS)
