@@ -19,10 +19,10 @@ constexpr int WAIT_MS = 200; // wake up this often to see signals, resizes and t
 } // namespace
 
 TerminalFrontEnd::TerminalFrontEnd(std::vector<ScriptItem> script, const machine::Drives& drives,
-                                   ScreenLog* log, bool mono_display,
+                                   ScreenLog* log, Asciicast* cast, bool mono_display,
                                    std::optional<Answers> answers)
-    : script_(std::move(script), drives, std::move(answers)), log_(log), display_(mono_display),
-      view_(display_), source_(STDIN_FILENO),
+    : script_(std::move(script), drives, std::move(answers)), log_(log), cast_(cast),
+      started_(Clock::now()), display_(mono_display), view_(display_), source_(STDIN_FILENO),
       decoder_(source_, KeyTable::for_terminal(display_.info().keys)) {
     decoder_.set_sequence_wait(display_.escape_delay_ms());
 }
@@ -35,11 +35,20 @@ TerminalFrontEnd::~TerminalFrontEnd() {
 // lines.
 void TerminalFrontEnd::close(const machine::Screen& final_screen) {
     if (!display_.active()) return;
+    record(final_screen);
     display_.close(view_.fits() ? screen_text(final_screen) : std::string());
 }
 
 void TerminalFrontEnd::draw(machine::Machine& m) {
     view_.draw(m.screen, m.drives, Clock::now());
+    record(m.screen);
+}
+
+void TerminalFrontEnd::record(const machine::Screen& screen) {
+    if (cast_ == nullptr) return;
+    cast_->frame(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_).count(),
+        screen);
 }
 
 void TerminalFrontEnd::wait_for_key(machine::Machine& m) {

@@ -6,6 +6,7 @@
 // terminal is given back on every way out with the final screen left on it.
 #pragma once
 
+#include "frontend/asciicast.hpp"
 #include "frontend/byte_source.hpp"
 #include "frontend/curses_display.hpp"
 #include "frontend/screen_log.hpp"
@@ -22,11 +23,14 @@ namespace frontend {
 
 class TerminalFrontEnd : public machine::FrontEnd {
   public:
-    // Throws KeyScriptError for a script that these drives cannot play
-    // (before the terminal is taken), std::runtime_error when the terminal
-    // cannot be used (see CursesDisplay).
+    // log and cast may be null; the cast records the machine's screen as
+    // it is drawn, at the times it is. Throws KeyScriptError for a script
+    // that these drives cannot play (before the terminal is taken),
+    // std::runtime_error when the terminal cannot be used (see
+    // CursesDisplay).
     TerminalFrontEnd(std::vector<ScriptItem> script, const machine::Drives& drives, ScreenLog* log,
-                     bool mono_display, std::optional<Answers> answers = std::nullopt);
+                     Asciicast* cast, bool mono_display,
+                     std::optional<Answers> answers = std::nullopt);
     ~TerminalFrontEnd() override;
     TerminalFrontEnd(const TerminalFrontEnd&) = delete;
     TerminalFrontEnd& operator=(const TerminalFrontEnd&) = delete;
@@ -49,10 +53,13 @@ class TerminalFrontEnd : public machine::FrontEnd {
     void check_signals();
     void too_small_keys(int timeout_ms);
     void draw(machine::Machine& m);
+    void record(const machine::Screen& screen);
 
     ScriptedKeys script_;
     TypeAhead type_ahead_;
     ScreenLog* log_;
+    Asciicast* cast_;
+    TerminalView::Clock::time_point started_;
     CursesDisplay display_;
     TerminalView view_;
     FdByteSource source_;

@@ -11,7 +11,8 @@ namespace host {
 FrontEndChoice make_front_end(bool headless, bool monochrome,
                               const std::vector<frontend::ScriptItem>& script,
                               const std::optional<frontend::Answers>& answers,
-                              const machine::Drives& drives, frontend::ScreenLog* log) {
+                              const machine::Drives& drives, frontend::ScreenLog* log,
+                              frontend::Asciicast* cast) {
     FrontEndChoice choice;
     try {
         if (headless) {
@@ -19,8 +20,8 @@ FrontEndChoice make_front_end(bool headless, bool monochrome,
                 std::make_unique<frontend::HeadlessFrontEnd>(script, drives, log, stdout, answers);
             return choice;
         }
-        auto terminal =
-            std::make_unique<frontend::TerminalFrontEnd>(script, drives, log, monochrome, answers);
+        auto terminal = std::make_unique<frontend::TerminalFrontEnd>(script, drives, log, cast,
+                                                                     monochrome, answers);
         choice.terminal = terminal.get();
         choice.front_end = std::move(terminal);
     } catch (const std::runtime_error& e) {

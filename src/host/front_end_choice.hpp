@@ -22,6 +22,7 @@ struct FrontEndChoice {
 FrontEndChoice make_front_end(bool headless, bool monochrome,
                               const std::vector<frontend::ScriptItem>& script,
                               const std::optional<frontend::Answers>& answers,
-                              const machine::Drives& drives, frontend::ScreenLog* log);
+                              const machine::Drives& drives, frontend::ScreenLog* log,
+                              frontend::Asciicast* cast);
 
 } // namespace host

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -19,10 +20,11 @@ namespace host {
 
 namespace {
 
-template <class Output> std::unique_ptr<Output> open_output(const std::string& path) {
+template <class Output, class... Args>
+std::unique_ptr<Output> open_output(const std::string& path, Args... args) {
     if (path.empty()) return nullptr;
     try {
-        return std::make_unique<Output>(path);
+        return std::make_unique<Output>(path, args...);
     } catch (const std::runtime_error& e) {
         throw OptionError(e.what());
     }
@@ -45,10 +47,12 @@ struct NoInstaller {
 Host::Host(HostOptions options)
     : options_(std::move(options)), log_(open_output<frontend::ScreenLog>(options_.screen_log)),
       recorder_(open_output<frontend::KeyRecorder>(options_.record_keys)),
+      cast_(open_output<frontend::Asciicast>(options_.cast,
+                                             std::optional<std::int64_t>(std::time(nullptr)))),
       install_log_(open_output<machine::InstallLog>(options_.install_log)),
       machine_(options_.machine, std::move(options_.media)),
       frontend_(make_front_end(options_.headless, options_.machine.monochrome, options_.script,
-                               options_.answers, machine_.drives, log_.get())) {
+                               options_.answers, machine_.drives, log_.get(), cast_.get())) {
     machine_.frontend = frontend_.front_end.get();
     if (recorder_) machine_.activity.add_listener(recorder_.get());
     if (!options_.save_answers.empty()) {
@@ -111,6 +115,7 @@ int Host::run() {
     say_if_incomplete("the screen log", options_.screen_log, log_ ? log_->write_error() : 0);
     say_if_incomplete("the key recording", options_.record_keys,
                       recorder_ ? recorder_->write_error() : 0);
+    say_if_incomplete("the cast", options_.cast, cast_ ? cast_->write_error() : 0);
     say_if_incomplete("the install log", options_.install_log,
                       install_log_ ? install_log_->write_error() : 0);
     say_if_incomplete("the saved answers", options_.save_answers,

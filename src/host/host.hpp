@@ -3,6 +3,7 @@
 // file (DOS), then reports the installer's status.
 #pragma once
 
+#include "frontend/asciicast.hpp"
 #include "frontend/key_recorder.hpp"
 #include "frontend/screen_log.hpp"
 #include "host/answer_saver.hpp"
@@ -18,8 +19,8 @@ namespace host {
 
 class Host {
   public:
-    // Throws OptionError when the screen log, the key recording or the
-    // install log cannot be written.
+    // Throws OptionError when the screen log, the key recording, the cast
+    // or the install log cannot be written.
     explicit Host(HostOptions options);
     ~Host();
     Host(const Host&) = delete;
@@ -38,6 +39,7 @@ class Host {
     HostOptions options_;
     std::unique_ptr<frontend::ScreenLog> log_;
     std::unique_ptr<frontend::KeyRecorder> recorder_;
+    std::unique_ptr<frontend::Asciicast> cast_;
     std::unique_ptr<machine::InstallLog> install_log_;
     machine::Machine machine_;
     FrontEndChoice frontend_;

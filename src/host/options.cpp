@@ -33,6 +33,7 @@ struct RawOptions {
     bool headless = false;
     std::string screen_log;
     std::string record_keys;
+    std::string cast;
     std::string install_log;
     std::string answers;
     std::string save_answers;
@@ -76,6 +77,9 @@ void define(CLI::App& app, RawOptions& o) {
         ->type_name("F");
     app.add_option("--record-keys", o.record_keys,
                    "write the keys taken and the disk changes as a key script")
+        ->type_name("F");
+    app.add_option("--cast", o.cast,
+                   "record the screen as it is drawn on the terminal, as an asciicast v2")
         ->type_name("F");
     app.add_option("--install-log", o.install_log,
                    "JSON Lines: every file, directory, disk change and program, with SHA-256")
@@ -225,6 +229,12 @@ HostOptions parse_options(int argc, const char* const* argv, const HostEnvironme
     if (!raw.save_answers.empty()) check_output_file("the saved answers", raw.save_answers);
     if (!raw.screen_log.empty()) check_output_file("the screen log", raw.screen_log);
     if (!raw.record_keys.empty()) check_output_file("the key recording", raw.record_keys);
+    if (!raw.cast.empty()) {
+        if (out.headless)
+            throw OptionError("--cast: a headless run draws on no terminal; write a --screen-log "
+                              "and make the cast with tl5shot LOG OUT.cast");
+        check_output_file("the cast", raw.cast);
+    }
     if (!raw.install_log.empty()) {
         check_output_file("the install log", raw.install_log);
         // The log's digests need libcrypto, which is opened only now.
@@ -236,6 +246,7 @@ HostOptions parse_options(int argc, const char* const* argv, const HostEnvironme
     out.media = std::move(drives.media);
     out.screen_log = raw.screen_log;
     out.record_keys = raw.record_keys;
+    out.cast = raw.cast;
     out.install_log = raw.install_log;
     out.save_answers = raw.save_answers;
     return out;

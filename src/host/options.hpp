@@ -29,6 +29,7 @@ struct HostOptions {
     bool headless = false;
     std::string screen_log;  // empty: none
     std::string record_keys; // empty: none
+    std::string cast;        // empty: none
     std::string install_log; // empty: none
     std::optional<frontend::Answers> answers;
     std::string save_answers; // empty: none

@@ -80,7 +80,7 @@ TEST_F(Headless, BothFrontEndsRefuseADiskTheDrivesLackAtTheStart) {
     const std::function<void(std::vector<frontend::ScriptItem>)> front_ends[] = {
         [&](auto script) { HeadlessFrontEnd(std::move(script), m.drives, nullptr, nullptr); },
         [&](auto script) {
-            frontend::TerminalFrontEnd(std::move(script), m.drives, nullptr, false);
+            frontend::TerminalFrontEnd(std::move(script), m.drives, nullptr, nullptr, false);
         },
     };
     for (const auto& c : cases)
