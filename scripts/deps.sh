@@ -6,20 +6,20 @@
 set -euo pipefail
 task=${1:-test}
 # Building the programs and the sample disk sets (libssl-dev: the SHA-256 of
-# the install log; libpng-dev, zlib1g-dev and console-setup-linux's VGA fonts:
-# the screen pictures of tl5shot; dosfstools: the hard-disk image of
-# demo.sh --images).
+# the install log; libpng-dev, zlib1g-dev, libgif-dev and console-setup-linux's
+# VGA fonts: the pictures and animations of tl5shot; dosfstools: the hard-disk
+# image of demo.sh --images).
 demo_pkgs=(cmake ninja-build g++ libncurses-dev libcli11-dev nlohmann-json3-dev libssl-dev
-           libpng-dev zlib1g-dev console-setup-linux dosfstools)
+           libpng-dev zlib1g-dev libgif-dev console-setup-linux dosfstools)
 # Everything else: the compilers and run-times of the sanitizer and fuzz
 # builds, the test and benchmark libraries, the real tools the tests compare
-# with (giflib, tmux, mkfs.fat, mtools, fsck.fat, sfdisk; socat for the
-# pseudo-terminal pairs standing in for serial lines; ncurses-base for the
-# terminal descriptions the key tests read; strace to kill a host at one of
-# its writes; 7zip, whose reader of FAT images lists creation and access
-# dates), and help2man for the man pages.
+# with (giflib and its giftext, tmux, GNU screen, asciinema, mkfs.fat, mtools,
+# fsck.fat, sfdisk; socat for the pseudo-terminal pairs standing in for serial
+# lines; ncurses-base for the terminal descriptions the key tests read; strace
+# to kill a host at one of its writes; 7zip, whose reader of FAT images lists
+# creation and access dates), and help2man for the man pages.
 test_pkgs=("${demo_pkgs[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-           libgif-dev tmux mtools fdisk socat ncurses-base strace 7zip
+           giflib-tools tmux screen asciinema mtools fdisk socat ncurses-base strace 7zip
            help2man)
 case $task in
   demo) pkgs=("${demo_pkgs[@]}") ;;

@@ -64,6 +64,7 @@ bool parse_record(const std::string& line, ScreenRecord& out, std::string& error
         out.cursor_row = cursor.at("row").get<int>();
         out.cursor_col = cursor.at("col").get<int>();
         out.cursor_visible = cursor.at("visible").get<bool>();
+        out.ms = j.value("ms", std::int64_t{0});
         return true;
     } catch (const nlohmann::json::exception&) {
         error = "not a screen log record";
@@ -71,14 +72,16 @@ bool parse_record(const std::string& line, ScreenRecord& out, std::string& error
     }
 }
 
-bool read_record(const std::string& log, std::optional<unsigned> seq, ScreenRecord& out,
-                 std::string& error) {
+namespace {
+
+// Calls take(record) for each record until it returns false; false with
+// error set when the log cannot be read or holds a line that is no record.
+template <class Take> bool each_record(const std::string& log, std::string& error, Take take) {
     std::ifstream in(log);
     if (!in) {
         error = log + ": " + std::strerror(errno);
         return false;
     }
-    bool found = false;
     std::string line;
     for (unsigned n = 1; std::getline(in, line); ++n) {
         if (line.empty()) continue;
@@ -87,15 +90,51 @@ bool read_record(const std::string& log, std::optional<unsigned> seq, ScreenReco
             error = log + ":" + std::to_string(n) + ": " + error;
             return false;
         }
-        if (!seq || r.seq == *seq) {
-            out = r;
-            found = true;
-            if (seq) break;
-        }
+        if (!take(r)) break;
     }
+    return true;
+}
+
+} // namespace
+
+bool read_record(const std::string& log, std::optional<unsigned> seq, ScreenRecord& out,
+                 std::string& error) {
+    bool found = false;
+    const bool read = each_record(log, error, [&](const ScreenRecord& r) {
+        if (seq && r.seq != *seq) return true;
+        out = r;
+        found = true;
+        return !seq;
+    });
+    if (!read) return false;
     if (!found)
         error = log + (seq ? ": no record with seq " + std::to_string(*seq) : ": no records");
     return found;
+}
+
+bool read_records(const std::string& log, std::vector<ScreenRecord>& out, std::string& error) {
+    out.clear();
+    if (!each_record(log, error, [&](const ScreenRecord& r) {
+            out.push_back(r);
+            return true;
+        }))
+        return false;
+    if (out.empty()) error = log + ": no records";
+    return !out.empty();
+}
+
+machine::Screen to_screen(const ScreenRecord& record) {
+    machine::Screen s;
+    for (int row = 0; row < ROWS; ++row)
+        for (int col = 0; col < COLS; ++col) {
+            const std::size_t i = static_cast<std::size_t>(row * COLS + col);
+            const int code = frontend::cp437_from_unicode(record.text[i]);
+            s.at(row, col) = {static_cast<std::uint8_t>(code < 0 ? '?' : code), record.attr[i]};
+        }
+    s.cursor_row = record.cursor_row;
+    s.cursor_col = record.cursor_col;
+    if (!record.cursor_visible) s.cursor_type.attr = 0xFFFF;
+    return s;
 }
 
 } // namespace shot
