@@ -32,7 +32,8 @@ class Capture {
 
 ToolRun run_tool(const std::string& program, const std::vector<std::string>& args,
                  const std::string& dir, int timeout_seconds) {
-    const std::string path = std::string(TL5_BUILD_DIR) + "/" + program;
+    const std::string path =
+        program.starts_with('/') ? program : std::string(TL5_BUILD_DIR) + "/" + program;
     Capture out, err;
     const pid_t pid = fork();
     if (pid == 0) {

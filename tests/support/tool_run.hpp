@@ -12,8 +12,8 @@ struct ToolRun {
     std::string out, err;
 };
 
-// program: the name of a built program; dir: its working folder (empty: this
-// process's); stdin is /dev/null.
+// program: the name of a built program, or an absolute path; dir: its
+// working folder (empty: this process's); stdin is /dev/null.
 ToolRun run_tool(const std::string& program, const std::vector<std::string>& args,
                  const std::string& dir = {}, int timeout_seconds = 60);
 
