@@ -25,6 +25,25 @@ bool blank_row(const Screen& s, int row) {
     return true;
 }
 
+// The screen asks for a disk in the drive: it names the drive ("into drive
+// A:") and a disk, or it is the command processor's "Insert disk".
+bool asks_for_disk(const Screen& s, char drive) {
+    std::string text;
+    text.reserve(Screen::ROWS * (Screen::COLS + 1));
+    for (int row = 0; row < Screen::ROWS; ++row) {
+        for (int col = 0; col < Screen::COLS; ++col) {
+            const std::uint8_t ch = s.at(row, col).ch;
+            text +=
+                ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : static_cast<char>(ch);
+        }
+        text += '\n';
+    }
+    const char lower = static_cast<char>(drive - 'A' + 'a');
+    return text.find("insert disk") != std::string::npos ||
+           (text.find(std::string("drive ") + lower + ':') != std::string::npos &&
+            text.find("disk") != std::string::npos);
+}
+
 // The window title names the disks in the drives.
 std::string title(const machine::Drives& drives) {
     const std::string disks = drives.status_line();
@@ -82,7 +101,7 @@ void TerminalView::layout() {
 
 void TerminalView::draw(const Screen& s, const machine::Drives& drives, Clock::time_point now) {
     if (full_redraw_) layout();
-    const std::string overlay = overlay_text(drives, now);
+    const std::string overlay = overlay_text(s, drives, now);
     if (overlay != overlay_shown_) full_redraw_ = true; // the row under it comes back
     const bool cursor_moved = s.cursor_row != cursor_row_ || s.cursor_col != cursor_col_ ||
                               !(s.cursor_type == cursor_type_);
@@ -128,14 +147,16 @@ void TerminalView::draw_status(const machine::Drives& drives) {
 }
 
 // Over the bottom frame row, centred: only at 80 x 25, where there is no
-// status line. A disk change shows for a moment; while the person waits
-// and a drive has more than one disk, the key that changes it.
-std::string TerminalView::overlay_text(const machine::Drives& drives, Clock::time_point now) const {
+// status line. A disk change shows for a moment; while the person waits at
+// a screen that asks for a disk and the drive has more than one, the key
+// that changes it (elsewhere the row says how to cancel, and stays).
+std::string TerminalView::overlay_text(const Screen& s, const machine::Drives& drives,
+                                       Clock::time_point now) const {
     if (status_row_) return {};
     if (!notice_.empty() && now < notice_until_) return notice_;
     const char drive = disk_drive(drives);
     if (waiting_ && drive != 0 && drives.disk_count(drive) > 1 &&
-        now - waiting_since_ >= HINT_AFTER)
+        now - waiting_since_ >= HINT_AFTER && asks_for_disk(s, drive))
         return " " + std::string(DISK_KEY) + " changes the disk in " + drive + ": (now " +
                drive_holds(drives, drive) + ") ";
     return {};

@@ -2,8 +2,8 @@
 // drawn again where it changed; under it, where the terminal has the row, a
 // status line with the disks in the drives; at 80 x 25 a line over the
 // bottom row instead, for a moment after a disk change or while the person
-// waits; the disks in the window title; a notice while the terminal is too
-// small.
+// waits at a disk prompt; the disks in the window title; a notice while the
+// terminal is too small.
 #pragma once
 
 #include "frontend/display.hpp"
@@ -45,7 +45,8 @@ class TerminalView {
   private:
     void layout();
     void draw_status(const machine::Drives& drives);
-    std::string overlay_text(const machine::Drives& drives, Clock::time_point now) const;
+    std::string overlay_text(const machine::Screen& s, const machine::Drives& drives,
+                             Clock::time_point now) const;
 
     Display& display_;
     machine::Screen shown_; // what the terminal shows

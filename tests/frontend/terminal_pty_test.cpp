@@ -257,8 +257,6 @@ TEST(TerminalPty, ADiskChangeShowsAtEightyByTwentyFive) {
     EXPECT_TRUE(run.read_until("\x1b]2;TelvoraLink/5 Installation - A: disk 2 of 2\a"));
     EXPECT_EQ(run.output.find("\a\x07"), std::string::npos);
     EXPECT_TRUE(run.read_until("To cancel installation program", 6s)) << "the row comes back";
-    // Waiting, the person learns the key.
-    EXPECT_TRUE(run.read_until("Ctrl+F4 or F12 changes the disk in A: (now disk 2 of 2)", 8s));
     run.send("\x1b");
     EXPECT_EQ(run.wait(), 255);
     EXPECT_NE(run.output.find("\x1b[23;2t"), std::string::npos) << "the old title is restored";

@@ -123,17 +123,35 @@ TEST_F(View, TheLineOverTheBottomRowLeavesTheRowAsItWas) {
     view.draw(m.screen, m.drives, t0 + 3s);
     EXPECT_EQ(d.lines[24], bottom);
 
-    // Waiting, the person is shown the disk key after a while.
-    view.key_wait_begins(t0 + 3s);
-    view.draw(m.screen, m.drives, t0 + 6s);
-    EXPECT_EQ(d.lines[24], bottom);
-    view.draw(m.screen, m.drives, t0 + 7s);
-    EXPECT_NE(d.lines[24].find("Ctrl+F4 or F12 changes the disk in A: (now disk 2 of 2)"),
-              std::string::npos)
-        << d.lines[24];
-    view.key_wait_ends();
-    view.draw(m.screen, m.drives, t0 + 8s);
-    EXPECT_EQ(d.lines[24], bottom);
+    // Waiting at a screen that asks for a disk, the person is shown the disk
+    // key after a while; any other screen keeps its bottom row.
+    const struct {
+        const char* text;
+        bool asks;
+    } screens[] = {
+        {"Put the disk labeled Program Disk #2 into drive A: and", true},
+        {"Insert disk with batch file", true},
+        {"Do you want the OS/2 version to be installed, too?", false},
+        {"Type the drive and directory", false},
+        {"Put the formatted destination disk into drive B: and", false}, // not the disk keys' drive
+    };
+    for (const auto& c : screens) {
+        const std::string text = std::string(c.text).append(70 - std::string(c.text).size(), ' ');
+        for (std::size_t i = 0; i < text.size(); ++i)
+            m.screen.put(5, 4 + static_cast<int>(i), {static_cast<std::uint8_t>(text[i]), 0x07});
+        view.key_wait_begins(t0 + 3s);
+        view.draw(m.screen, m.drives, t0 + 6s);
+        EXPECT_EQ(d.lines[24], bottom) << c.text;
+        view.draw(m.screen, m.drives, t0 + 7s);
+        EXPECT_EQ(d.lines[24].find("Ctrl+F4 or F12 changes the disk in A: (now disk 2 of 2)") !=
+                      std::string::npos,
+                  c.asks)
+            << c.text << "\n"
+            << d.lines[24];
+        view.key_wait_ends();
+        view.draw(m.screen, m.drives, t0 + 8s);
+        EXPECT_EQ(d.lines[24], bottom) << c.text;
+    }
 }
 
 TEST_F(View, AfterTheTooSmallNoticeAResizeDrawsEverythingAtTheNewPlace) {
