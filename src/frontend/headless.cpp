@@ -4,16 +4,25 @@
 #include "frontend/cp437.hpp"
 #include "machine/machine.hpp"
 
+#include <unistd.h>
+
 namespace frontend {
 
 HeadlessFrontEnd::HeadlessFrontEnd(std::vector<ScriptItem> script, const machine::Drives& drives,
                                    ScreenLog* log, std::FILE* out, std::optional<Answers> answers)
-    : script_(std::move(script), drives, std::move(answers)), log_(log), out_(out) {}
+    : no_script_(script.empty() && !answers),
+      script_(std::move(script), drives, std::move(answers)), log_(log), out_(out) {}
 
 void HeadlessFrontEnd::wait_for_key(machine::Machine& m) {
     if (log_ != nullptr) log_->key_wait(m);
     if (script_.type_next(m)) return;
     if (out_ != nullptr) std::fflush(out_);
+    if (no_script_) {
+        const char* why = isatty(STDIN_FILENO) != 0 ? "the run is headless (--headless)"
+                                                    : "standard input is not a terminal";
+        throw NoKeyScript{{cli::STATUS_SCRIPT_ENDED},
+                          std::string(why) + " and no key script was given"};
+    }
     std::fprintf(stderr, "tl5ins: %s\n", script_.why().c_str());
     throw machine::HostExit{cli::STATUS_SCRIPT_ENDED};
 }

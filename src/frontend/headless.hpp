@@ -8,9 +8,16 @@
 #include "machine/frontend.hpp"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace frontend {
+
+// A headless run with no key script waits for a key that nothing can type:
+// it ends with status 65 and this one line instead of the run's summary.
+struct NoKeyScript : machine::HostExit {
+    std::string line;
+};
 
 class HeadlessFrontEnd : public machine::FrontEnd {
   public:
@@ -21,7 +28,7 @@ class HeadlessFrontEnd : public machine::FrontEnd {
 
     // Logs the screen, then types one key of the script or the answers.
     // When neither has one, one line says why and the host ends with
-    // status 65.
+    // status 65 (NoKeyScript when the run was given neither).
     void wait_for_key(machine::Machine& m) override;
     void program_exited(machine::Machine& m, int status) override;
     void console_output(machine::Machine& m, const char* data, std::size_t n) override;
@@ -29,6 +36,7 @@ class HeadlessFrontEnd : public machine::FrontEnd {
     std::size_t items_left() const { return script_.items_left(); }
 
   private:
+    bool no_script_; // neither a key script nor answers were given
     ScriptedKeys script_;
     ScreenLog* log_;
     std::FILE* out_;

@@ -3,6 +3,7 @@
 #include "cli/exit_status.hpp"
 #include "cli/printable.hpp"
 #include "driver/driver.hpp"
+#include "frontend/headless.hpp"
 #include "host/front_end_choice.hpp"
 #include "host/option_error.hpp"
 #include "host/run_summary.hpp"
@@ -80,6 +81,9 @@ int Host::run() {
     std::string closing_line;
     try {
         status = run_system();
+    } catch (const frontend::NoKeyScript& e) {
+        closing_line = e.line;
+        status = e.status;
     } catch (const machine::HostExit& e) {
         status = e.status;
     } catch (const NoInstaller& e) {
