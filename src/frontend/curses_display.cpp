@@ -1,8 +1,10 @@
 #include "frontend/curses_display.hpp"
 
 #include "frontend/cp437.hpp"
+#include "frontend/line_drawing.hpp"
 #include "frontend/terminal_signals.hpp"
 
+#include <cctype>
 #include <clocale>
 #include <cstdlib>
 #include <curses.h>
@@ -16,9 +18,23 @@ namespace frontend {
 
 namespace {
 
-void use_utf8_locale() {
-    std::setlocale(LC_ALL, "");
-    if (std::string_view(nl_langinfo(CODESET)) != "UTF-8") std::setlocale(LC_CTYPE, "C.UTF-8");
+// The locale names UTF-8 (LC_ALL, else LC_CTYPE, else LANG).
+bool named_utf8() {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* v = std::getenv(name);
+        if (v == nullptr || v[0] == '\0') continue;
+        std::string s(v);
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s.find("utf-8") != std::string::npos || s.find("utf8") != std::string::npos;
+    }
+    return false;
+}
+
+// The person's locale says what the terminal takes. One that names UTF-8
+// but is not installed still means a UTF-8 terminal.
+bool use_terminal_locale() {
+    if (std::setlocale(LC_ALL, "") == nullptr && named_utf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
+    return std::string_view(nl_langinfo(CODESET)) == "UTF-8";
 }
 
 // TERM for a message (the host makes messages printable).
@@ -35,7 +51,7 @@ bool no_color() {
 } // namespace
 
 CursesDisplay::CursesDisplay(bool mono_display) {
-    use_utf8_locale();
+    utf8_ = use_terminal_locale();
     if (tcgetattr(STDIN_FILENO, &saved_) != 0)
         throw std::runtime_error("stdin is not a terminal (use --headless)");
     open_output();
@@ -117,11 +133,11 @@ void CursesDisplay::close(const std::string& text) {
     active_ = false;
     endwin();
     if (shape_ != CursorShape::Unset) put(info_.cursor_reset);
-    if (!title_shown_.empty()) put(info_.title_restore);
+    put(info_.title_restore); // pops what the start pushed
     remove_terminal_signals();
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
     if (text.empty()) return;
-    std::fputs(text.c_str(), out_);
+    std::fputs(utf8_ ? text.c_str() : narrow_text(text, info_.line_drawing).c_str(), out_);
     std::fflush(out_);
 }
 
@@ -144,8 +160,18 @@ void CursesDisplay::put_cell(int row, int col, machine::Cell cell) {
     if (st.blink) a |= A_BLINK;
     if (st.reverse) a |= A_REVERSE;
     if (st.underline) a |= A_UNDERLINE;
-    const wchar_t glyph[2] = {st.hidden ? L' ' : static_cast<wchar_t>(cp437_to_unicode(cell.ch)),
-                              L'\0'};
+    char32_t cp = st.hidden ? U' ' : cp437_to_unicode(cell.ch);
+    if (!utf8_ && cp >= 0x80) {
+        // curses draws the letter through the terminal's acsc, or its own
+        // ASCII stand-in where the terminal has no such set.
+        if (const char letter = acs_letter(cp); letter != 0) {
+            cp = static_cast<unsigned char>(letter);
+            a |= A_ALTCHARSET;
+        } else if (!locale_writes(cp)) {
+            cp = U'?';
+        }
+    }
+    const wchar_t glyph[2] = {static_cast<wchar_t>(cp), L'\0'};
     cchar_t cc;
     setcchar(&cc, glyph, a, st.pair, nullptr);
     // The bottom right cell cannot advance the cursor; curses reports that

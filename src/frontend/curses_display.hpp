@@ -1,8 +1,9 @@
 // The display on a real terminal, through curses: the one place that calls
 // it (terminal_caps reads the terminfo description for it). Code page 437
 // glyphs in 16 colours, or in bold, reverse and underline where there are
-// none; the cursor's shape and the window title where terminfo has them;
-// the terminal given back on every way out.
+// none; in a locale that is not UTF-8, lines and boxes in the terminal's
+// line-drawing set; the cursor's shape and the window title where terminfo
+// has them; the terminal given back on every way out.
 #pragma once
 
 #include "frontend/display.hpp"
@@ -59,6 +60,7 @@ class CursesDisplay : public Display {
     std::FILE* out_ = stdout; // where the screen is drawn
     bool own_out_ = false;    // out_ is /dev/tty, opened here
     TerminalInfo info_;
+    bool utf8_ = true; // the locale's characters are UTF-8 (else see line_drawing)
     termios saved_{};
     bool active_ = false;
     TerminalCaps caps_;

@@ -4,6 +4,9 @@
 #include <curses.h>
 #include <term.h>
 
+#include <cstdlib>
+#include <string_view>
+
 namespace frontend {
 
 namespace {
@@ -33,7 +36,34 @@ std::string cursor_style(const std::string& ss, int style) {
     return s == nullptr ? std::string() : std::string(s);
 }
 
+bool set(const char* v) {
+    return v != nullptr && v[0] != '\0';
+}
+
+bool starts_with(const char* s, std::string_view start) {
+    return s != nullptr && std::string_view(s).starts_with(start);
+}
+
 } // namespace
+
+// Screen inside tmux inherits TMUX but sets its own TERM; TERM alone tells
+// either one across ssh, which passes neither TMUX nor STY.
+Multiplexer multiplexer_of(const char* term, const char* tmux, const char* sty) {
+    if (starts_with(term, "tmux")) return Multiplexer::Tmux;
+    if (set(sty) && starts_with(term, "screen")) return Multiplexer::Screen;
+    if (set(tmux)) return Multiplexer::Tmux;
+    if (set(sty) || starts_with(term, "screen")) return Multiplexer::Screen;
+    return Multiplexer::None;
+}
+
+// OSC 2 and the stack's push and pop of the window title (CSI 22/23 ; 2 t).
+void set_title_codes(TerminalInfo& info, bool xterm_titles, Multiplexer mux) {
+    const bool stack = mux == Multiplexer::Tmux || (xterm_titles && mux == Multiplexer::None);
+    info.title_start = stack ? "\033]2;" : "";
+    info.title_end = stack ? "\007" : "";
+    info.title_save = stack ? "\033[22;2t" : "";
+    info.title_restore = stack ? "\033[23;2t" : "";
+}
 
 TerminalInfo read_terminal_info(const char* term, int fd) {
     TerminalInfo info;
@@ -49,21 +79,10 @@ TerminalInfo read_terminal_info(const char* term, int fd) {
     info.cursor_block = cursor_style(ss, 1);
     info.cursor_underline = cursor_style(ss, 3);
     info.cursor_reset = string_cap("Se");
-    if (flag_cap("hs") && !string_cap("tsl").empty()) {
-        info.title_start = string_cap("tsl");
-        info.title_end = string_cap("fsl");
-    } else if (flag_cap("XT")) { // xterm's own: OSC 2 and the title stack
-        info.title_start = "\033]2;";
-        info.title_end = "\007";
-    }
-    if (flag_cap("XT")) {
-        info.title_save = "\033[22;2t";
-        info.title_restore = "\033[23;2t";
-    } else if (!info.title_start.empty()) {
-        // No title stack to pop: the status line's own "disable" is what
-        // terminfo offers, and on a window title it leaves it empty.
-        info.title_restore = string_cap("dsl");
-    }
+    set_title_codes(info, flag_cap("XT"),
+                    multiplexer_of(term != nullptr ? term : std::getenv("TERM"),
+                                   std::getenv("TMUX"), std::getenv("STY")));
+    info.line_drawing = {string_cap("smacs"), string_cap("rmacs"), string_cap("acsc")};
     del_curterm(cur_term);
     return info;
 }

@@ -47,6 +47,10 @@ class PtyRun {
             setenv("TERM", o.term.c_str(), 1);
             unsetenv("NO_COLOR");
             unsetenv("ESCDELAY");
+            // Not inside the multiplexer the tests may run in, in a UTF-8 locale.
+            unsetenv("TMUX");
+            unsetenv("STY");
+            setenv("LC_ALL", "C.UTF-8", 1);
             for (const auto& [name, value] : o.env) setenv(name.c_str(), value.c_str(), 1);
             if (!o.stdout_file.empty()) {
                 const int fd = open(o.stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -265,21 +269,18 @@ TEST(TerminalPty, ADiskChangeShowsAtEightyByTwentyFive) {
     EXPECT_EQ(screens[0].beeps, 0u) << "the change is shown, not rung";
 }
 
-// A terminal whose title is its status line (tsl/fsl) has no title stack:
-// the title is cleared at the end rather than left naming the disks.
-TEST(TerminalPty, AStatusLineTitleIsClearedAtTheEnd) {
+// A terminal whose title is its status line (tsl/fsl/dsl) has no title
+// stack: its title could not come back, so it is left alone.
+TEST(TerminalPty, ATitleThatCannotComeBackIsLeftAlone) {
     tl5test::TempDir dir;
     PtyOptions o;
     o.term = "rxvt-unicode";
     PtyRun run(dir, {}, o);
-    ASSERT_TRUE(run.read_until("\x1b]2;TelvoraLink/5 Installation - A: disk 1 of 2\a"))
-        << run.output;
     ASSERT_TRUE(run.read_until("ENTER")) << run.output;
-    run.output.clear();
     run.send("\x1b");
     EXPECT_EQ(run.wait(), 255);
-    EXPECT_NE(run.output.find("\x1b]2;\a"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("\x1b[23;2t"), std::string::npos) << "no title stack there";
+    EXPECT_EQ(run.output.find("\x1b]"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("\x1b[22;2t"), std::string::npos) << "no title stack there";
 }
 
 // The line editor's overtype cursor is a block, its insert cursor a line.

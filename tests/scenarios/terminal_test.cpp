@@ -144,19 +144,22 @@ TEST(Terminal, EightyByTwentyFiveSlowKeysAndDiskChanges) {
         << "the title does not outlive the run";
 }
 
-// tmux's own description has the title as a status line (tsl, fsl, dsl)
-// and no title stack: the title is cleared at the end.
-TEST(Terminal, TheTitleDoesNotOutliveTheRunWithoutATitleStack) {
+// At 80 x 25 the disk key's hint shows over the bottom row only on a screen
+// that asks for a disk: elsewhere the row keeps saying how to cancel.
+TEST(Terminal, TheDiskHintCoversTheCancelLineOnlyWhereADiskIsAskedFor) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     tl5test::TempDir dir;
     Tmux tmux(dir);
-    tmux.start(host_command(dir, "", "echo HOST-STATUS=\\$?;", "tmux-256color"),
-               {.cols = 80, .rows = 25});
+    tmux.start(host_command(dir, "--clock virtual"), {.cols = 80, .rows = 25});
     ASSERT_TRUE(tmux.wait_for("Do you want the OS/2 version")) << tmux.pane();
-    EXPECT_NE(tmux.title().find("A: disk 1 of 2"), std::string::npos);
-    tmux.keys("Escape");
-    ASSERT_TRUE(tmux.wait_for("HOST-STATUS=255")) << tmux.pane();
-    EXPECT_EQ(tmux.title().find("TelvoraLink"), std::string::npos);
+    std::this_thread::sleep_for(std::chrono::seconds(6)); // the hint would come after 4
+    EXPECT_NE(tmux.pane().find("To cancel installation program, press ESC"), std::string::npos)
+        << tmux.pane();
+    EXPECT_EQ(tmux.pane().find("changes the disk"), std::string::npos) << tmux.pane();
+    tmux.keys("Up Enter Enter Enter Enter Enter C O M 2 Enter Enter");
+    ASSERT_TRUE(tmux.wait_for("Program Disk #2")) << tmux.pane();
+    EXPECT_TRUE(tmux.wait_for("Ctrl+F4 or F12 changes the disk in A: (now disk 1 of 2)", 10))
+        << tmux.pane();
 }
 
 TEST(Terminal, ALargerTerminalCentresTheScreenOverTheStatusLine) {

@@ -28,8 +28,7 @@ TEST(TerminalTypeAhead, AnF12TypedAfterABurstOfKeysActsAtTheNextKeyWait) {
     tmux.keys("F12");
 
     ASSERT_TRUE(tmux.wait_for("Drive A: now holds disk 2 of 2")) << tmux.pane();
-    EXPECT_NE(tmux.pane().find("Program Disk #2 into drive A:"), std::string::npos)
-        << tmux.pane();
+    EXPECT_NE(tmux.pane().find("Program Disk #2 into drive A:"), std::string::npos) << tmux.pane();
     tmux.keys("Enter");
     ASSERT_TRUE(tmux.wait_for("Press any key to end")) << tmux.pane();
     tmux.keys("Space");

@@ -29,9 +29,11 @@ std::string run_command(const std::string& command) {
 std::string host_command(const TempDir& dir, const std::string& options, const std::string& after,
                          const std::string& term, const std::string& env) {
     copy_sample_set(dir, "disks", SampleSet::High);
-    return "cd '" + dir.path() + "' && " + env + " TERM=" + term + " '" + host_program() + "' " +
-           options + " --disk A:=disks/disk1,format=1.2M --disk A:=disks/disk2,format=1.2M; " +
-           after + " sleep 60";
+    // A UTF-8 locale unless env says otherwise, whatever the tests run in.
+    return "cd '" + dir.path() + "' && LC_ALL=C.UTF-8 " + env + " TERM=" + term + " '" +
+           host_program() + "' " + options +
+           " --disk A:=disks/disk1,format=1.2M --disk A:=disks/disk2,format=1.2M; " + after +
+           " sleep 60";
 }
 
 std::string Tmux::run(const std::string& args) const {
