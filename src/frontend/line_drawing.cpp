@@ -69,8 +69,8 @@ std::string narrow_text(std::string_view utf8, const LineDrawingSet& set) {
             ++pos;
             cp = U'?';
         }
-        const char letter = cp < 0x80 ? 0 : acs_letter(cp);
-        const char drawn = letter != 0 && !set.start.empty() ? terminal_char(set, letter) : 0;
+        const char letter = cp < 0x80 ? '\0' : acs_letter(cp);
+        const char drawn = letter != 0 && !set.start.empty() ? terminal_char(set, letter) : '\0';
         if ((drawn != 0) != drawing) {
             out += drawing ? set.end : set.start;
             drawing = !drawing;

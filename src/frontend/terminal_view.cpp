@@ -29,7 +29,7 @@ bool blank_row(const Screen& s, int row) {
 // A:") and a disk, or it is the command processor's "Insert disk".
 bool asks_for_disk(const Screen& s, char drive) {
     std::string text;
-    text.reserve(Screen::ROWS * (Screen::COLS + 1));
+    text.reserve(std::size_t{Screen::ROWS} * (Screen::COLS + 1));
     for (int row = 0; row < Screen::ROWS; ++row) {
         for (int col = 0; col < Screen::COLS; ++col) {
             const std::uint8_t ch = s.at(row, col).ch;

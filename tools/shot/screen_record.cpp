@@ -127,7 +127,7 @@ machine::Screen to_screen(const ScreenRecord& record) {
     machine::Screen s;
     for (int row = 0; row < ROWS; ++row)
         for (int col = 0; col < COLS; ++col) {
-            const std::size_t i = static_cast<std::size_t>(row * COLS + col);
+            const std::size_t i = static_cast<std::size_t>(row) * COLS + col;
             const int code = frontend::cp437_from_unicode(record.text[i]);
             s.at(row, col) = {static_cast<std::uint8_t>(code < 0 ? '?' : code), record.attr[i]};
         }
