@@ -19,7 +19,7 @@ struct ScreenShot {
     int cursor_col = 0;
     bool cursor_visible = false;
     unsigned beeps = 0;
-    std::int64_t ms = 0; // since the machine started
+    std::int64_t ms = 0;               // since the machine started
     std::vector<std::u32string> cells; // 25 rows of 80 characters
     std::vector<std::string> attrs;    // 25 rows of 160 hex digits
 
