@@ -1,6 +1,7 @@
 // The FAT image behind the machine's volume interface: lookups, open files
 // with positions, append and initial sizes, stamps, space and listing.
 #include "fat_fixture.hpp"
+#include "machine/drives/drives.hpp"
 #include "machine/fat/fat_volume.hpp"
 
 namespace {
@@ -22,7 +23,7 @@ class ImageVolume : public testing::Test {
         img = dir / "disk.img";
         tl5test::make_fat_image(img, 720);
         mcopy_to(img, dir.write("src", "twelve bytes"), "TL5.MDM");
-        machine::MountResult mounted = machine::make_image_volume(img, false);
+        machine::MountResult mounted = machine::make_image_volume(machine::image_medium(img));
         ASSERT_TRUE(mounted.ok()) << mounted.error;
         volume = std::move(mounted.volume);
     }
@@ -161,8 +162,8 @@ TEST_F(ImageVolume, ListIsSortedAndDirectoriesComeAndGo) {
 
 TEST(ImageVolumeMount, UnusableImageGivesOneLine) {
     tl5test::TempDir dir;
-    const machine::MountResult mounted =
-        machine::make_image_volume(dir.write("x.img", std::string(4096, 'x')), false);
+    const machine::MountResult mounted = machine::make_image_volume(
+        machine::image_medium(dir.write("x.img", std::string(4096, 'x'))));
     EXPECT_EQ(mounted.volume, nullptr);
     EXPECT_FALSE(mounted.error.empty());
     EXPECT_EQ(mounted.error.find('\n'), std::string::npos);

@@ -3,6 +3,7 @@
 // chains leaving the volume and cross-linked files before any access.
 #include "machine/fat/fat_image.hpp"
 
+#include "machine/fat/image_file.hpp"
 #include "machine/fat/partition_table.hpp"
 
 #include <algorithm>
@@ -12,8 +13,16 @@ namespace machine::fat {
 
 std::unique_ptr<FatImage> FatImage::mount(const std::string& path, bool readonly,
                                           std::string& error) {
+    auto source = std::make_unique<ImageFile>();
+    error = source->open(path, readonly);
+    if (!error.empty()) return nullptr;
+    return mount(std::move(source), error);
+}
+
+std::unique_ptr<FatImage> FatImage::mount(std::unique_ptr<SectorSource> source,
+                                          std::string& error) {
     std::unique_ptr<FatImage> v(new FatImage);
-    error = v->start(path, readonly);
+    error = v->start(std::move(source));
     if (!error.empty()) return nullptr;
     return v;
 }
@@ -23,8 +32,8 @@ FatImage::~FatImage() {
     sync();
 }
 
-std::string FatImage::start(const std::string& path, bool readonly) {
-    if (std::string err = image_.open(path, readonly); !err.empty()) return err;
+std::string FatImage::start(std::unique_ptr<SectorSource> source) {
+    image_.set_source(std::move(source));
     const std::uint64_t size = image_.image_bytes();
     if (size < 1024) return "too small for a disk image";
     std::vector<std::uint8_t> head(1024);

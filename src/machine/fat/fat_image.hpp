@@ -24,7 +24,8 @@
 #include "machine/fat/dir_entry.hpp"
 #include "machine/fat/directory.hpp"
 #include "machine/fat/fat_table.hpp"
-#include "machine/fat/image_file.hpp"
+#include "machine/fat/sector_source.hpp"
+#include "machine/fat/volume_area.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -58,6 +59,9 @@ class FatImage {
     // partition of an MBR) and reads its FAT and directory tree. nullptr
     // with `error` (one line) when the image is unusable.
     static std::unique_ptr<FatImage> mount(const std::string& path, bool readonly,
+                                           std::string& error);
+    // The same on the sectors of any source (a preserved format, an overlay).
+    static std::unique_ptr<FatImage> mount(std::unique_ptr<SectorSource> source,
                                            std::string& error);
     ~FatImage(); // closes (and so commits) the files still open, and syncs
     FatImage(const FatImage&) = delete;
@@ -127,7 +131,7 @@ class FatImage {
     };
 
     FatImage() = default;
-    std::string start(const std::string& path, bool readonly);
+    std::string start(std::unique_ptr<SectorSource> source);
     void scan_tree();
     void claim(const std::vector<std::uint32_t>& clusters);
 
@@ -159,7 +163,7 @@ class FatImage {
     FsResult shrink(Node& n, std::uint32_t size);
     DosStamp now() const;
 
-    ImageFile image_;
+    VolumeArea image_;
     FatLayout layout_;
     std::uint64_t offset_ = 0;
     FatTable fat_;

@@ -1,12 +1,12 @@
 #include "machine/fat/fat_table.hpp"
 
-#include "machine/fat/image_file.hpp"
+#include "machine/fat/volume_area.hpp"
 
 #include <algorithm>
 
 namespace machine::fat {
 
-bool FatTable::load(ImageFile& image, const FatLayout& layout) {
+bool FatTable::load(const VolumeArea& image, const FatLayout& layout) {
     std::vector<std::uint8_t> bytes(std::size_t{layout.fat_sectors} * layout.bytes_per_sector, 0);
     if (!image.read(layout.fat_offset(0), bytes)) return false; // the table in memory stays
     layout_ = layout;
@@ -73,7 +73,7 @@ bool FatTable::chain(std::uint32_t first, std::vector<std::uint32_t>& out) const
     }
 }
 
-bool FatTable::flush(ImageFile& image) {
+bool FatTable::flush(VolumeArea& image) {
     const std::uint32_t bps = layout_.bytes_per_sector;
     for (std::uint32_t copy = 0; copy < layout_.fat_count; ++copy) {
         for (auto it = dirty_.begin(); it != dirty_.end();) {

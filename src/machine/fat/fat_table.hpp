@@ -12,14 +12,14 @@
 
 namespace machine::fat {
 
-class ImageFile;
+class VolumeArea;
 
 class FatTable {
   public:
     static constexpr std::uint32_t FREE = 0;
 
     // Reads the first copy; false on a host error.
-    bool load(ImageFile& image, const FatLayout& layout);
+    bool load(const VolumeArea& image, const FatLayout& layout);
 
     std::uint32_t get(std::uint32_t cluster) const;
     void set(std::uint32_t cluster, std::uint32_t value);
@@ -36,7 +36,7 @@ class FatTable {
     bool chain(std::uint32_t first, std::vector<std::uint32_t>& out) const;
 
     // Writes the changed sectors to every copy, the first copy first.
-    bool flush(ImageFile& image);
+    bool flush(VolumeArea& image);
     bool dirty() const { return !dirty_.empty(); }
 
   private:

@@ -1,7 +1,9 @@
 #include "machine/fat/fat_volume.hpp"
 
+#include "machine/fat/disk_source.hpp"
 #include "machine/fat/fat_image.hpp"
 #include "machine/fat/fat_open_file.hpp"
+#include "machine/fat/sector_overlay.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -117,9 +119,27 @@ class FatVolume final : public Volume {
 
 } // namespace
 
-MountResult make_image_volume(const std::string& file, bool readonly) {
+MountResult make_image_volume(const Medium& m) {
     MountResult out;
-    std::shared_ptr<fat::FatImage> image = fat::FatImage::mount(file, readonly, out.error);
+    const bool apart = !m.overlay.empty() || m.snapshot;
+    fat::DiskSource disk = fat::open_disk_source(m.path, !apart && !m.readonly);
+    if (!disk.source) {
+        out.error = disk.error;
+        return out;
+    }
+    std::unique_ptr<fat::SectorSource> source = std::move(disk.source);
+    bool snapshot = m.snapshot;
+    if (disk.preserved && !apart && !m.readonly) {
+        snapshot = out.snapshot = true;
+        out.note =
+            m.path + ": " + disk.format + " is never written: its changes last for this run only";
+    }
+    if (!m.overlay.empty())
+        source = fat::SectorOverlay::open(std::move(source), m.overlay, m.readonly, out.error);
+    else if (snapshot)
+        source = fat::SectorOverlay::snapshot(std::move(source), out.error);
+    if (!source) return out;
+    std::shared_ptr<fat::FatImage> image = fat::FatImage::mount(std::move(source), out.error);
     if (image) out.volume = std::make_shared<FatVolume>(std::move(image));
     return out;
 }
