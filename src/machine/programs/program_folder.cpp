@@ -86,49 +86,18 @@ bool room_for(const Drives& drives, const Resolved& r, std::uint64_t bytes) {
 }
 
 constexpr const char* FOLDER_PREFIX = "tl5-program-";
-// A folder is locked once made; one that is not, and is older than this,
-// was left by a host that was killed.
-constexpr std::time_t STALE_SECONDS = 60;
-
-void remove_stale_folders(const fs::path& temp) {
-    std::error_code ec;
-    const std::time_t now = std::time(nullptr);
-    for (const auto& e : fs::directory_iterator(temp, ec)) {
-        const std::string name = e.path().filename().string();
-        if (name.rfind(FOLDER_PREFIX, 0) != 0) continue;
-        struct stat st {};
-        if (::lstat(e.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-            st.st_uid != ::geteuid() || now - st.st_mtime < STALE_SECONDS)
-            continue;
-        const int fd = ::open(e.path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) continue;
-        // The lock goes with its holder, however that ended.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) fs::remove_all(e.path(), ec);
-        ::close(fd);
-    }
-}
 
 } // namespace
 
 std::unique_ptr<ProgramFolder> ProgramFolder::stage(Drives& drives, const Resolved& dir,
                                                     FsResult& error) {
     error = {};
-    std::error_code ec;
-    fs::path temp = fs::temp_directory_path(ec);
-    if (ec) temp = "/tmp";
-    remove_stale_folders(temp);
-    std::string pattern = (temp / (std::string(FOLDER_PREFIX) + "XXXXXX")).string();
-    // mkdtemp makes it 0700: only this user sees what the program gets.
-    if (::mkdtemp(pattern.data()) == nullptr) {
+    std::unique_ptr<PrivateFolder> made = PrivateFolder::make(FOLDER_PREFIX);
+    if (!made) {
         error = FsResult::host(errno);
         return nullptr;
     }
-    const int lock = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    std::unique_ptr<ProgramFolder> folder(new ProgramFolder(pattern, dir, lock));
-    if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
-        error = FsResult::host(errno);
-        return nullptr;
-    }
+    std::unique_ptr<ProgramFolder> folder(new ProgramFolder(std::move(made), dir));
     std::vector<DirEntry> entries;
     if (error = drives.list_dir(dir.dos, entries); !error.ok()) return nullptr;
     for (const DirEntry& e : entries) {
@@ -142,12 +111,7 @@ std::unique_ptr<ProgramFolder> ProgramFolder::stage(Drives& drives, const Resolv
     return folder;
 }
 
-ProgramFolder::~ProgramFolder() {
-    std::error_code ec;
-    // Its read-only copies go too: only the folder must be writable.
-    fs::remove_all(path_, ec);
-    if (lock_ >= 0) ::close(lock_);
-}
+ProgramFolder::~ProgramFolder() = default;
 
 std::string ProgramFolder::dos_path(const std::string& dos_name) const {
     std::string path = dir_.dos;
@@ -172,7 +136,7 @@ FsResult ProgramFolder::copy_in(Drives& drives, const std::string& dos_name) {
     if (!from_dos_stamp(info.written, s.written)) s.written = 0;
 
     const std::string name = lower(dos_name);
-    const std::string host = path_ + "/" + name;
+    const std::string host = path() + "/" + name;
     if (!write_host(host, s.content)) return FsResult::host(errno != 0 ? errno : EIO);
     if (s.written != 0) {
         const timespec times[2] = {{s.written, 0}, {s.written, 0}};
@@ -227,11 +191,11 @@ std::vector<std::string> ProgramFolder::write_back(Drives& drives) {
     std::set<std::string> seen; // DOS names the folder still holds
     std::error_code ec;
     std::vector<fs::path> names;
-    for (const auto& e : fs::directory_iterator(path_, ec)) names.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(path(), ec)) names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     for (const fs::path& p : names) {
         const std::string name = p.string();
-        const std::string host = path_ + "/" + name;
+        const std::string host = path() + "/" + name;
         struct stat st {};
         if (::lstat(host.c_str(), &st) != 0) continue;
         const std::optional<DosName> dn = dos_name(name);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "machine/drives/drives.hpp"
+#include "machine/hostfs/private_folder.hpp"
 
 #include <ctime>
 #include <map>
@@ -27,7 +28,7 @@ class ProgramFolder {
     ProgramFolder(const ProgramFolder&) = delete;
     ProgramFolder& operator=(const ProgramFolder&) = delete;
 
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return folder_->path(); }
 
     // Brings back to the directory what the program did in the folder: files
     // created or changed (with their modification time as the DOS date and
@@ -42,17 +43,16 @@ class ProgramFolder {
         bool readonly = false;
     };
 
-    ProgramFolder(std::string path, Resolved dir, int lock)
-        : path_(std::move(path)), dir_(std::move(dir)), lock_(lock) {}
+    ProgramFolder(std::unique_ptr<PrivateFolder> folder, Resolved dir)
+        : folder_(std::move(folder)), dir_(std::move(dir)) {}
     FsResult copy_in(Drives& drives, const std::string& dos_name);
     // The problem that kept a changed file from going back, or "".
     std::string put_back(Drives& drives, const std::string& dos_name, const std::string& content,
                          std::time_t written, const Staged* before);
     std::string dos_path(const std::string& dos_name) const;
 
-    std::string path_;
+    std::unique_ptr<PrivateFolder> folder_;
     Resolved dir_;
-    int lock_;                             // held on the folder while it is in use; -1 when not
     std::map<std::string, Staged> staged_; // by DOS name (upper case)
 };
 
