@@ -24,9 +24,14 @@ struct OptionSyntax {
     const char* allowed;
 };
 
-const OptionSyntax DRIVE{
-    "--drive", false, {"size", "free", "readonly"}, "size=N, free=N, readonly"};
-const OptionSyntax DISK{"--disk", true, {"format", "readonly"}, "format=F, readonly"};
+const OptionSyntax DRIVE{"--drive",
+                         false,
+                         {"size", "free", "readonly", "overlay", "snapshot"},
+                         "size=N, free=N, readonly, overlay=P, snapshot"};
+const OptionSyntax DISK{"--disk",
+                        true,
+                        {"format", "readonly", "overlay", "snapshot"},
+                        "format=F, readonly, overlay=P, snapshot"};
 
 // Splits the trailing ",key=value" and ",flag" settings off a path. Only
 // known keys count, so that a folder name may itself hold commas.
@@ -83,9 +88,12 @@ std::uint64_t parse_format(const std::string& named, const std::string& value) {
 
 void apply_setting(DriveOption& d, const std::string& key, const std::string& value) {
     machine::Medium& m = d.medium;
-    if (key == "readonly") {
-        if (!value.empty()) throw OptionError(d.named + ": readonly takes no value");
-        m.readonly = true;
+    if (key == "readonly" || key == "snapshot") {
+        if (!value.empty()) throw OptionError(d.named + ": " + key + " takes no value");
+        (key == "readonly" ? m.readonly : m.snapshot) = true;
+    } else if (key == "overlay") {
+        if (value.empty()) throw OptionError(d.named + ": overlay needs a path");
+        m.overlay = value;
     } else if (key == "size") {
         m.size = parse_count(value, d.named + ": size");
     } else if (key == "free") {
@@ -114,6 +122,11 @@ DriveOption read_option(const OptionSyntax& syntax, std::string_view arg) {
     const machine::Medium& m = d.medium;
     if (m.size && m.free && *m.free > *m.size)
         throw OptionError(d.named + ": free space exceeds the size");
+    if (m.snapshot && !m.overlay.empty())
+        throw OptionError(d.named +
+                          ": a snapshot keeps no overlay (give one of overlay and snapshot)");
+    if (m.snapshot && m.readonly)
+        throw OptionError(d.named + ": a read-only disk needs no snapshot");
     d.medium.path = std::string(s.path);
     return d;
 }
@@ -137,10 +150,12 @@ std::string in_work_dir(const std::string& path, const HostEnvironment& env) {
 void locate_medium(DriveOption& d, const HostEnvironment& env) {
     machine::Medium& m = d.medium;
     m.path = in_work_dir(m.path, env);
+    if (!m.overlay.empty()) m.overlay = in_work_dir(m.overlay, env);
     std::error_code ec;
     const fs::file_status st = fs::status(m.path, ec); // links followed
     if (!fs::is_regular_file(st)) {
-        check_folder(d.named, m.path, m.readonly, st);
+        // A folder read through an overlay is never written.
+        check_folder(d.named, m.path, m.readonly || !m.overlay.empty() || m.snapshot, st);
         return;
     }
     if (m.size || m.free) throw OptionError(d.named + ": an image has its own size and free space");

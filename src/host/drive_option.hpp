@@ -18,9 +18,9 @@ struct DriveOption {
     machine::Medium medium;
 };
 
-// --drive X:=PATH[,size=N][,free=N][,readonly]
+// --drive X:=PATH[,size=N][,free=N][,readonly][,overlay=P|,snapshot]
 DriveOption read_drive_option(std::string_view arg);
-// --disk X:=PATH[,format=F][,readonly]
+// --disk X:=PATH[,format=F][,readonly][,overlay=P|,snapshot]
 DriveOption read_disk_option(std::string_view arg);
 
 // A relative path taken from the working folder.

@@ -3,6 +3,7 @@
 #include "host/drive_option.hpp"
 #include "host/option_error.hpp"
 #include "machine/drives/drives.hpp"
+#include "machine/fat/disk_source.hpp"
 #include "machine/mount.hpp"
 
 #include <filesystem>
@@ -37,11 +38,12 @@ class DriveList {
 
     // A medium the host has found already (a default drive's comes here
     // directly), opened for good.
-    void add_medium(const std::string& named, char letter, bool removable,
-                    const machine::Medium& m) {
+    void add_medium(const std::string& named, char letter, bool removable, machine::Medium m) {
         refuse_second_writer(named, letter, m);
         machine::MountResult mounted = machine::mount(m, removable);
+        m.snapshot |= mounted.snapshot;
         if (!mounted.ok()) throw OptionError(named + ": " + m.path + ": " + mounted.error);
+        if (!mounted.note.empty()) notes_.push_back(mounted.note);
         auto it = drives_.find(letter);
         if (it == drives_.end()) {
             machine::DriveConfig d =
@@ -65,6 +67,7 @@ class DriveList {
         DriveSetup setup;
         for (auto& [letter, d] : drives_) setup.drives.push_back(std::move(d));
         setup.media = std::move(media_);
+        setup.notes = std::move(notes_);
         return setup;
     }
 
@@ -80,7 +83,11 @@ class DriveList {
     void refuse_second_writer(const std::string& named, char letter, const machine::Medium& m) {
         struct stat st {};
         if (m.kind != machine::Medium::Kind::Image || ::stat(m.path.c_str(), &st) != 0) return;
-        const ImageUse use{st.st_dev, st.st_ino, letter, !m.readonly};
+        // Read through an overlay, or a preserved format, an image is never
+        // written in place: any number of drives may read it.
+        const bool writes = !m.readonly && m.overlay.empty() && !m.snapshot &&
+                            !machine::fat::is_preserved_file(m.path);
+        const ImageUse use{st.st_dev, st.st_ino, letter, writes};
         for (const ImageUse& u : images_)
             if (u.device == use.device && u.node == use.node && (u.writes || use.writes))
                 throw OptionError(named + ": " + m.path + ": the image is in drive " + u.letter +
@@ -91,6 +98,7 @@ class DriveList {
     std::map<char, machine::DriveConfig> drives_;
     machine::Media media_;
     std::vector<ImageUse> images_;
+    std::vector<std::string> notes_;
 };
 
 // The sample sets: beside tl5ins in the build folder, or where it is installed.
@@ -111,7 +119,10 @@ void add_default_drive_a(DriveList& drives, const HostEnvironment& env) {
         if (!fs::is_directory(dir, ec))
             throw OptionError("the bundled sample disk " + dir +
                               " is missing (build the sample set, or give --disk A:=DIR)");
-        drives.add_medium("drive A:", 'A', true, machine::disk(dir, BUNDLED_FORMAT));
+        // What we ship is never written: its changes last for the run only.
+        machine::Medium m = machine::disk(dir, BUNDLED_FORMAT);
+        m.snapshot = true;
+        drives.add_medium("drive A:", 'A', true, m);
     }
 }
 

@@ -15,10 +15,11 @@ struct DriveSetup {
     std::vector<machine::DriveConfig> drives; // sorted by letter
     machine::Media media;                     // the volume of every medium
     std::string folder_to_create;             // the default C: folder, if it is used
+    std::vector<std::string> notes;           // lines to show at the start (e.g. a snapshot)
 };
 
 // Default C: is ./drive-c unless C: is given, default A: the bundled
-// high-capacity set unless A: is given. Each medium is opened once, here,
+// high-capacity set, read through a snapshot, unless A: is given. Each medium is opened once, here,
 // so that one that cannot be used is a bad option before anything starts.
 // Creates nothing.
 DriveSetup setup_drives(const std::vector<std::string>& drive_args,

@@ -57,13 +57,17 @@ void define(CLI::App& app, RawOptions& o) {
                    "or NO_COLOR)")
         ->check(CLI::IsMember({"colour", "color", "mono"}));
     app.add_option("--drive", o.drives,
-                   "fixed disk X on host folder DIR or FAT image IMG (default C: on ./drive-c)")
-        ->type_name("X:=DIR|IMG[,size=N][,free=N][,readonly]")
+                   "fixed disk X on host folder DIR or FAT image IMG (default C: on ./drive-c); "
+                   "with overlay=P the base is only read and its changes go to P (made when "
+                   "missing, kept between runs), with snapshot they last for the run only")
+        ->type_name("X:=DIR|IMG[,size=N][,free=N][,readonly][,overlay=P|,snapshot]")
         ->allow_extra_args(false);
     app.add_option("--disk", o.disks,
-                   "add a disk to removable drive X, the first is inserted (default A: holds "
-                   "the bundled sample set)")
-        ->type_name("X:=DIR|IMG[,format=F][,readonly]")
+                   "add a disk to removable drive X, the first is inserted; IMG may be raw, "
+                   "ImageDisk or Teledisk, which are never written (default A: holds the "
+                   "bundled sample set, read through a snapshot: its changes last for the run "
+                   "only and the set is never written)")
+        ->type_name("X:=DIR|IMG[,format=F][,readonly][,overlay=P|,snapshot]")
         ->allow_extra_args(false);
     app.add_option("--start", o.start, "current drive at start (default the first removable)")
         ->type_name("X:");
@@ -244,6 +248,7 @@ HostOptions parse_options(int argc, const char* const* argv, const HostEnvironme
     }
     create_default_folder(drives);
     out.media = std::move(drives.media);
+    out.notes = std::move(drives.notes);
     out.screen_log = raw.screen_log;
     out.record_keys = raw.record_keys;
     out.cast = raw.cast;

@@ -24,7 +24,8 @@ struct HostEnvironment {
 
 struct HostOptions {
     machine::MachineConfig machine;
-    machine::Media media; // the volumes of its drives, opened as the options were read
+    machine::Media media;           // the volumes of its drives, opened as the options were read
+    std::vector<std::string> notes; // lines for standard error before the run starts
     std::vector<frontend::ScriptItem> script;
     bool headless = false;
     std::string screen_log;  // empty: none

@@ -141,8 +141,12 @@ std::string run_summary(const machine::ActivityLog& activity, int status, bool o
     std::map<std::pair<std::string, std::string>, Written> by_dir;
     for (const machine::FileChange* c : written_files(activity)) {
         if (lost_with_any(*c, lost)) continue;
-        const std::string place =
-            c->image ? "image " + c->host : "host folder " + folder_of(c->host, '/');
+        std::string place = c->image ? "image " + c->host
+                            : c->overlay.empty() && !c->snapshot
+                                ? "host folder " + folder_of(c->host, '/')
+                                : "host folder " + c->host;
+        if (!c->overlay.empty()) place += ", changes in " + c->overlay;
+        if (c->snapshot) place += ", changes discarded at the end";
         Written& w = by_dir[{folder_of(c->dos, '\\'), place}];
         ++w.files;
         w.bytes += c->bytes;

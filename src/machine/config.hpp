@@ -18,6 +18,12 @@ struct Medium {
     Kind kind = Kind::Folder;
     std::string path; // the host folder, or the image file
     bool readonly = false;
+    // Copy-on-write: the medium at path is only read, and its changes go to
+    // the overlay at this path (a folder beside a folder, a file of sectors
+    // beside an image), or with snapshot to a private one that the end of
+    // the run discards.
+    std::string overlay;
+    bool snapshot = false;
     // A folder's capacity: a disk format (368640 for 360K; 0: the host's own
     // space) or a fixed drive's size and free space. An image's boot sector
     // gives its own.

@@ -3,13 +3,15 @@
 #include "machine/drives/letter_case.hpp"
 #include "machine/fat/fat_volume.hpp"
 #include "machine/hostfs/host_volume.hpp"
+#include "machine/hostfs/overlay_volume.hpp"
 
 #include <set>
 
 namespace machine {
 
-MountResult mount(const Medium& m, bool removable) {
-    if (m.kind == Medium::Kind::Image) return make_image_volume(m.path, m.readonly);
+namespace {
+
+MountResult mount_folder(const Medium& m, bool removable) {
     HostMedium h;
     h.dir = m.path;
     h.fixed = !removable;
@@ -17,7 +19,20 @@ MountResult mount(const Medium& m, bool removable) {
     h.size = m.size;
     h.free = m.free;
     h.readonly = m.readonly;
-    return MountResult{HostVolume::make(h), {}};
+    MountResult out;
+    if (m.overlay.empty() && !m.snapshot) {
+        out.volume = HostVolume::make(h);
+        return out;
+    }
+    out.volume = OverlayVolume::make(h, m.overlay, out.error);
+    return out;
+}
+
+} // namespace
+
+MountResult mount(const Medium& m, bool removable) {
+    if (m.kind == Medium::Kind::Image) return make_image_volume(m);
+    return mount_folder(m, removable);
 }
 
 Media mount_media(const std::vector<DriveConfig>& drives, Media opened) {

@@ -74,8 +74,12 @@ TEST(KeyRecorder, WhatItWritesPlaysBackTheSame) {
         for (const auto& item : taken) {
             if (item.kind == frontend::ScriptItem::Kind::Key)
                 rec.key_taken(item.key);
-            else
-                rec.disk_changed({item.drive, item.disk, ""});
+            else {
+                machine::DiskChange change;
+                change.drive = item.drive;
+                change.disk = item.disk;
+                rec.disk_changed(change);
+            }
         }
         rec.finished(0);
     }

@@ -48,7 +48,10 @@ std::vector<std::string> records(const std::string& text) {
 
 void tell(machine::InstallLog& log) {
     log.file_changed(made("C:\\BIG.EXE", 1234567));
-    log.dir_made({"C:\\TL5", "/dest/TL5"});
+    machine::DirMade dir;
+    dir.dos = "C:\\TL5";
+    dir.host = "/dest/TL5";
+    log.dir_made(dir);
     log.file_changed(made("C:\\NEXT.EXE", 10));
     log.file_changed(made("C:\\BIG.EXE", 7, {.supersedes = true})); // shorter: the rest moves up
     log.finished(0);

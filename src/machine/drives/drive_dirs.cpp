@@ -14,8 +14,8 @@ FsResult Drives::open(const Resolved& r, const OpenMode& mode, std::unique_ptr<O
         FileTouch touch;
         touch.created = mode.create;
         touch.truncated = mode.truncate;
-        out = std::make_unique<RecordedFile>(std::move(out), *this, *activity_, r.dos, where(r),
-                                             r.host.empty(), r.volume, touch);
+        out = std::make_unique<RecordedFile>(std::move(out), *this, *activity_, r.dos, place(r),
+                                             r.volume, touch);
     }
     return opened;
 }
@@ -35,7 +35,7 @@ FsResult Drives::make_dir(const std::string& dos_path) {
     if (r.exists) return ERROR_ACCESS_DENIED;
     if (r.readonly) return ERROR_WRITE_PROTECT;
     const FsResult made = volume(r.volume)->make_dir(r.parts, r.found);
-    if (made.ok() && activity_ != nullptr) activity_->dir_made(r.dos, where(r), r.host.empty());
+    if (made.ok() && activity_ != nullptr) activity_->dir_made(r.dos, place(r));
     return made;
 }
 
@@ -57,8 +57,7 @@ FsResult Drives::remove_file(const std::string& dos_path) {
     if (r.is_dir) return ERROR_ACCESS_DENIED;
     if (r.readonly) return ERROR_WRITE_PROTECT;
     const FsResult removed = volume(r.volume)->remove_file(r.parts, r.found);
-    if (removed.ok() && activity_ != nullptr)
-        activity_->file_removed(r.dos, where(r), r.host.empty());
+    if (removed.ok() && activity_ != nullptr) activity_->file_removed(r.dos, place(r));
     return removed;
 }
 

@@ -100,8 +100,14 @@ void Drives::insert(char letter, int index) {
     }
     if (activity_ != nullptr) {
         const Medium* in = index >= 0 ? &d->cfg.disks[static_cast<std::size_t>(index)] : nullptr;
-        activity_->disk_changed(DiskChange{d->cfg.letter, index, in ? in->path : "",
-                                           in != nullptr && in->kind == Medium::Kind::Image});
+        DiskChange change{d->cfg.letter, index, {}, false, {}, false};
+        if (in != nullptr) {
+            change.where = in->path;
+            change.image = in->kind == Medium::Kind::Image;
+            change.overlay = in->overlay;
+            change.snapshot = in->snapshot;
+        }
+        activity_->disk_changed(change);
     }
 }
 
@@ -167,16 +173,33 @@ bool Drives::read_only(VolumeId v) const {
     return vol != nullptr && vol->read_only();
 }
 
+const Medium* Drives::medium_of(VolumeId v) const {
+    const Drive* d = find(v.letter);
+    if (d == nullptr) return nullptr;
+    if (!d->cfg.removable) return &d->cfg.medium;
+    if (v.disk < 0 || v.disk >= static_cast<int>(d->cfg.disks.size())) return nullptr;
+    return &d->cfg.disks[static_cast<std::size_t>(v.disk)];
+}
+
 std::string Drives::where(const Resolved& r) const {
-    if (!r.host.empty()) return r.host;
-    const Drive* d = find(r.volume.letter);
-    if (d == nullptr) return {};
-    const Medium* m = &d->cfg.medium;
-    if (d->cfg.removable) {
-        if (r.volume.disk < 0 || r.volume.disk >= static_cast<int>(d->cfg.disks.size())) return {};
-        m = &d->cfg.disks[static_cast<std::size_t>(r.volume.disk)];
+    return place(r).path;
+}
+
+Place Drives::place(const Resolved& r) const {
+    Place p;
+    const Medium* m = medium_of(r.volume);
+    if (m != nullptr) {
+        p.overlay = m->overlay;
+        p.snapshot = m->snapshot;
+        p.image = m->kind == Medium::Kind::Image;
     }
-    return m->kind == Medium::Kind::Image ? m->path : std::string();
+    if (!r.host.empty()) {
+        p.path = r.host;
+        p.image = false;
+    } else if (m != nullptr && (p.image || !p.overlay.empty() || p.snapshot)) {
+        p.path = m->path;
+    }
+    return p;
 }
 
 Volume* Drives::volume(VolumeId v) const {

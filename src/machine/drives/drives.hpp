@@ -105,8 +105,11 @@ class Drives {
     FsResult open(const Resolved& r, const OpenMode& mode, std::unique_ptr<OpenFile>& out);
     // Every byte of the file that resolve() just gave (the command processor's reads).
     FsResult read_whole(const Resolved& r, std::string& out);
-    // The host file of a resolved path, or the image that holds it.
+    // The host file of a resolved path, or the image that holds it, or the
+    // medium whose overlay holds it.
     std::string where(const Resolved& r) const;
+    // The same with what the activity log tells of it.
+    Place place(const Resolved& r) const;
     // Space: total and free allocation units of the medium in a drive.
     FsResult space(char letter, DriveSpace& out) const;
     // Files on v may have changed behind the machine's back (a host program
@@ -138,6 +141,7 @@ class Drives {
     const Drive* find(char letter) const;
     Drive* find(char letter);
     Volume* volume(VolumeId v) const;
+    const Medium* medium_of(VolumeId v) const;
     // The medium in the drive, or an error.
     FsResult medium(const Drive& d, Volume*& vol, VolumeId& v) const;
 

@@ -3,10 +3,9 @@
 namespace machine {
 
 RecordedFile::RecordedFile(std::unique_ptr<OpenFile> file, Drives& drives, ActivityLog& log,
-                           std::string dos, std::string where, bool image, VolumeId volume,
-                           FileTouch touch)
+                           std::string dos, Place where, VolumeId volume, FileTouch touch)
     : file_(std::move(file)), drives_(drives), log_(log), dos_(std::move(dos)),
-      where_(std::move(where)), image_(image), volume_(volume), touch_(touch) {}
+      where_(std::move(where)), volume_(volume), touch_(touch) {}
 
 RecordedFile::~RecordedFile() {
     if (!closed_) close();
@@ -47,11 +46,11 @@ FsResult RecordedFile::close_reporting(std::optional<ClosedFigures>& after) {
         facts.dos_date = after->written.date;
         facts.dos_time = after->written.time;
     }
-    if (!image_) {
+    if (!where_.image && where_.overlay.empty() && !where_.snapshot) {
         facts.device = key.device;
         facts.node = key.node;
     }
-    log_.file_closed(dos_, where_, image_, touch_, facts);
+    log_.file_closed(dos_, where_, touch_, facts);
     return r;
 }
 

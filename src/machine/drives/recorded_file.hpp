@@ -15,7 +15,7 @@ namespace machine {
 class RecordedFile : public OpenFile {
   public:
     RecordedFile(std::unique_ptr<OpenFile> file, Drives& drives, ActivityLog& log, std::string dos,
-                 std::string where, bool image, VolumeId volume, FileTouch touch);
+                 Place where, VolumeId volume, FileTouch touch);
     ~RecordedFile() override;
 
     FileKey key() const override { return file_->key(); }
@@ -40,8 +40,8 @@ class RecordedFile : public OpenFile {
     std::unique_ptr<OpenFile> file_;
     Drives& drives_;
     ActivityLog& log_;
-    std::string dos_, where_; // where_: the host file, or the image when image_
-    bool image_ = false;
+    std::string dos_;
+    Place where_;
     VolumeId volume_;
     FileTouch touch_;
     bool closed_ = false;

@@ -25,6 +25,16 @@ bool read_whole(int fd, std::uint64_t size, std::vector<std::uint8_t>& out) {
 
 } // namespace
 
+bool is_preserved_file(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::vector<std::uint8_t> head(12);
+    const ssize_t n = ::pread(fd, head.data(), head.size(), 0);
+    ::close(fd);
+    head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return looks_like_imd(head) || looks_like_td0(head);
+}
+
 DiskSource open_disk_source(const std::string& path, bool write) {
     DiskSource out;
     const int fd = open_locked(path, O_RDONLY, LOCK_SH, out.error);

@@ -24,4 +24,7 @@ struct DiskSource {
 // a raw image unless `write`), exclusively when a raw image is to be written.
 DiskSource open_disk_source(const std::string& path, bool write);
 
+// Whether the file begins as an ImageDisk or Teledisk file does.
+bool is_preserved_file(const std::string& path);
+
 } // namespace machine::fat

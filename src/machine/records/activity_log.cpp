@@ -24,21 +24,23 @@ void ActivityLog::disk_changed(DiskChange change) {
 // A file that existed and was only stamped keeps its content; a file that
 // took bytes or was cut to nothing was replaced. Either way a file that did
 // not exist before this run was created: its earlier record gives way.
-void ActivityLog::file_closed(const std::string& dos, const std::string& where, bool image,
-                              FileTouch touch, const FileFacts& now) {
+void ActivityLog::file_closed(const std::string& dos, const Place& where, FileTouch touch,
+                              const FileFacts& now) {
     if (!touch.any()) return;
     FileChange c;
     c.kind = touch.created                      ? FileChangeKind::created
              : touch.truncated || touch.written ? FileChangeKind::replaced
                                                 : FileChangeKind::restamped;
-    FileChange* earlier = latest(dos, where);
+    FileChange* earlier = latest(dos, where.path);
     if (earlier != nullptr && earlier->kind == FileChangeKind::created) {
         c.kind = FileChangeKind::created;
         c.supersedes = true;
     }
     c.dos = dos;
-    c.host = where;
-    c.image = image;
+    c.host = where.path;
+    c.image = where.image;
+    c.overlay = where.overlay;
+    c.snapshot = where.snapshot;
     c.bytes = now.bytes;
     c.sha256 = now.sha256;
     c.dos_date = now.dos_date;
@@ -48,12 +50,14 @@ void ActivityLog::file_closed(const std::string& dos, const std::string& where, 
     file_changed(std::move(c));
 }
 
-void ActivityLog::file_removed(const std::string& dos, const std::string& where, bool image) {
+void ActivityLog::file_removed(const std::string& dos, const Place& where) {
     FileChange c;
     c.kind = FileChangeKind::removed;
     c.dos = dos;
-    c.host = where;
-    c.image = image;
+    c.host = where.path;
+    c.image = where.image;
+    c.overlay = where.overlay;
+    c.snapshot = where.snapshot;
     file_changed(std::move(c));
 }
 
@@ -71,8 +75,8 @@ FileChange* ActivityLog::latest(const std::string& dos, const std::string& where
     return nullptr;
 }
 
-void ActivityLog::dir_made(const std::string& dos, const std::string& host, bool image) {
-    DirMade d{dos, host, image};
+void ActivityLog::dir_made(const std::string& dos, const Place& where) {
+    DirMade d{dos, where.path, where.image, where.overlay, where.snapshot};
     for (ActivityListener* l : listeners_) l->dir_made(d);
     dirs_.push_back(std::move(d));
 }

@@ -14,11 +14,24 @@
 
 namespace machine {
 
+// Where a change lands: a host file or folder, or the FAT image that holds
+// it. On a medium read through an overlay it is the medium (its folder or
+// image), and the overlay holds the change instead; a snapshot's overlay
+// is gone at the end of the run.
+struct Place {
+    std::string path;
+    bool image = false;  // path is a FAT image
+    std::string overlay; // the overlay that holds the change
+    bool snapshot = false;
+};
+
 struct DiskChange {
     char drive = 0;
-    int disk = -1;      // index into the drive's disks; -1: the drive is empty
-    std::string where;  // host folder or image of the disk; empty when none
-    bool image = false; // where is a FAT image
+    int disk = -1;       // index into the drive's disks; -1: the drive is empty
+    std::string where;   // host folder or image of the disk; empty when none
+    bool image = false;  // where is a FAT image
+    std::string overlay; // that takes the disk's changes, or empty
+    bool snapshot = false;
 };
 
 enum class FileChangeKind { created, replaced, removed, restamped };
@@ -27,9 +40,11 @@ const char* change_name(FileChangeKind kind);
 
 struct FileChange {
     FileChangeKind kind = FileChangeKind::created;
-    std::string dos;    // canonical, e.g. "C:\TL5\TL5.MDM"
-    std::string host;   // the host file, or the image that holds it
-    bool image = false; // host is the FAT image that holds it
+    std::string dos;       // canonical, e.g. "C:\TL5\TL5.MDM"
+    std::string host;      // the host file, or the image that holds it
+    bool image = false;    // host is the FAT image that holds it
+    std::string overlay;   // host is the medium whose overlay holds the file, or empty
+    bool snapshot = false; // ... whose snapshot held it for the run only
     std::uint64_t bytes = 0;
     std::string sha256; // of the content after the change, lower-case hex; empty when removed
                         // or when digests are off
@@ -43,8 +58,10 @@ struct FileChange {
 
 struct DirMade {
     std::string dos;
-    std::string host;   // the host folder, or the image that holds it
-    bool image = false; // host is a FAT image
+    std::string host;    // the host folder, or the image that holds it
+    bool image = false;  // host is a FAT image
+    std::string overlay; // as in FileChange
+    bool snapshot = false;
 };
 
 struct ProgramStart {
@@ -84,14 +101,14 @@ class ActivityLog {
 
     void key_taken(const KeyStroke& key);
     void disk_changed(DiskChange change);
-    // A file opened at dos (host file, or the image `where` when image) was
+    // A file opened at dos (a host file, or on a medium that holds it) was
     // closed after `touch`, holding `now` (its sha256 given when digests are
     // on). A file this run created keeps one record, however often it is
     // changed again.
-    void file_closed(const std::string& dos, const std::string& where, bool image, FileTouch touch,
+    void file_closed(const std::string& dos, const Place& where, FileTouch touch,
                      const FileFacts& now);
-    void file_removed(const std::string& dos, const std::string& where, bool image);
-    void dir_made(const std::string& dos, const std::string& host, bool image);
+    void file_removed(const std::string& dos, const Place& where);
+    void dir_made(const std::string& dos, const Place& where);
     void program_started(ProgramStart program);
     // The host's status; the last event.
     void finished(int status);

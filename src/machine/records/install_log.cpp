@@ -33,6 +33,12 @@ const char* place_key(bool image) {
     return image ? "image" : "host";
 }
 
+// A medium read through an overlay names it; a snapshot's is gone.
+void put_overlay(json& j, const std::string& overlay, bool snapshot) {
+    if (!overlay.empty()) j["overlay"] = absolute(overlay);
+    if (snapshot) j["snapshot"] = true;
+}
+
 std::string line(const json& j) {
     return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
@@ -56,6 +62,7 @@ void InstallLog::disk_changed(const DiskChange& change) {
     } else {
         j["disk"] = change.disk + 1;
         j[place_key(change.image)] = absolute(change.where);
+        put_overlay(j, change.overlay, change.snapshot);
     }
     write(line(j));
 }
@@ -65,6 +72,7 @@ void InstallLog::file_changed(const FileChange& change) {
               {"change", change_name(change.kind)},
               {"dos", change.dos},
               {place_key(change.image), absolute(change.host)}};
+    put_overlay(j, change.overlay, change.snapshot);
     if (change.kind != FileChangeKind::removed) {
         j["bytes"] = change.bytes;
         if (!change.sha256.empty()) j["sha256"] = change.sha256;
@@ -81,7 +89,9 @@ void InstallLog::file_changed(const FileChange& change) {
 }
 
 void InstallLog::dir_made(const DirMade& dir) {
-    write(line({{"event", "dir"}, {"dos", dir.dos}, {place_key(dir.image), absolute(dir.host)}}));
+    json j = {{"event", "dir"}, {"dos", dir.dos}, {place_key(dir.image), absolute(dir.host)}};
+    put_overlay(j, dir.overlay, dir.snapshot);
+    write(line(j));
 }
 
 void InstallLog::program_started(const ProgramStart& program) {
