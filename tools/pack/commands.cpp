@@ -2,6 +2,7 @@
 
 #include "cli/command_line.hpp"
 #include "cli/printable.hpp"
+#include "disk_commands.hpp"
 #include "disk_image.hpp"
 #include "dist_builder.hpp"
 #include "file_io.hpp"
@@ -9,6 +10,7 @@
 #include "lzw_encoder.hpp"
 #include "unpacker.hpp"
 
+#include <sstream>
 #include <string>
 
 namespace tl5pack {
@@ -67,20 +69,34 @@ int mkdist(const DistOptions& options) {
     return cli::STATUS_OK;
 }
 
-int ls(const std::string& image) {
+struct LsArgs {
+    std::string image, overlay;
+};
+
+int ls(const LsArgs& args) {
     std::string error;
-    if (!list_image(image, std::cout, error)) return failed("ls: " + error);
+    if (!list_image(args.image, args.overlay, std::cout, error)) return failed("ls: " + error);
     return cli::STATUS_OK;
 }
 
 struct GetArgs {
-    std::string image, path, out;
+    std::string image, overlay, path, out;
 };
 
 int get(const GetArgs& args) {
     std::string error;
-    if (!get_from_image(args.image, args.path, args.out, error)) return failed("get: " + error);
+    if (!get_from_image(args.image, args.overlay, args.path, args.out, error))
+        return failed("get: " + error);
     return cli::STATUS_OK;
+}
+
+// A command on a disk (and its overlay) that writes to standard output.
+template <typename Run> int on_disk(const char* name, Run run) {
+    std::string error;
+    std::ostringstream out;
+    const bool ok = run(out, error);
+    std::fputs(out.str().c_str(), stdout);
+    return ok ? cli::STATUS_OK : failed(std::string(name) + ": " + error);
 }
 
 // Differences on standard output, one line each, then the count.
@@ -144,20 +160,67 @@ int run_command(int argc, const char* const* argv) {
         status = mkdist(dist);
     });
 
-    std::string ls_image;
-    CLI::App* ls_command =
-        app.add_subcommand("ls", "list every file and directory of a FAT disk image");
-    ls_command->add_option("IMG", ls_image, "the image")->required();
-    ls_command->callback([&] { status = ls(ls_image); });
+    LsArgs ls_args;
+    CLI::App* ls_command = app.add_subcommand(
+        "ls", "list every file and directory of a FAT disk image (raw, IMD or TD0)");
+    ls_command->add_option("IMG", ls_args.image, "the image (or, with --overlay, a folder)")
+        ->required();
+    ls_command
+        ->add_option("--overlay", ls_args.overlay, "as this overlay shows it (tl5ins overlay=P)")
+        ->type_name("PATH");
+    ls_command->callback([&] { status = ls(ls_args); });
 
     GetArgs get_args;
     CLI::App* get_command =
         app.add_subcommand("get", "copy the file PATH out of a FAT disk image into OUT");
-    get_command->add_option("IMG", get_args.image, "the image")->required();
+    get_command->add_option("IMG", get_args.image, "the image (or, with --overlay, a folder)")
+        ->required();
+    get_command->add_option("--overlay", get_args.overlay, "as this overlay shows it")
+        ->type_name("PATH");
     get_command->add_option("PATH", get_args.path, "DOS path in the image, e.g. TL5\\TL5.MDM")
         ->required();
     get_command->add_option("OUT", get_args.out, "the file to write")->required();
     get_command->callback([&] { status = get(get_args); });
+
+    std::string info_image;
+    CLI::App* info_command = app.add_subcommand(
+        "info", "print an image's format, geometry, sector count, label, serial and file count");
+    info_command->add_option("IMG", info_image, "the image (raw, IMD or TD0)")->required();
+    info_command->callback([&] {
+        status = on_disk("info", [&](std::ostream& out, std::string& error) {
+            return disk_info(info_image, out, error);
+        });
+    });
+
+    FilePair convert_files;
+    add_file_pair(app, "convert",
+                  "write the sectors of the image IN (raw, IMD or TD0) as the raw image OUT",
+                  convert_files)
+        ->callback([&] {
+            std::string error;
+            status = convert_image(convert_files.in, convert_files.out, error)
+                         ? cli::STATUS_OK
+                         : failed("convert: " + error);
+        });
+
+    struct {
+        std::string base, overlay;
+    } pair;
+    for (const char* name : {"diff", "commit"}) {
+        const bool commit = std::string(name) == "commit";
+        CLI::App* c = app.add_subcommand(
+            name, commit ? "write the changes an overlay holds into its base SRC, on purpose"
+                         : "list what the overlay PATH adds, changes and removes in SRC");
+        c->add_option("SRC", pair.base, "the base: a folder or a raw image")->required();
+        c->add_option("PATH", pair.overlay, "the overlay (tl5ins overlay=PATH)")->required();
+        c->callback([&, commit] {
+            status =
+                on_disk(commit ? "commit" : "diff", [&](std::ostream& out, std::string& error) {
+                    return commit ? commit_overlay(pair.base, pair.overlay, out, error)
+                                  : diff_overlay(pair.base, pair.overlay, out, error);
+                });
+        });
+    }
 
     std::string log;
     CLI::App* verify_command = app.add_subcommand(

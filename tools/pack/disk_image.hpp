@@ -19,13 +19,15 @@ bool write_disk_image(const std::string& path, std::uint64_t format_bytes,
 
 // Every entry of the image's tree, one line each: date, time, size (or
 // <DIR>) and path. False with `error` when the image cannot be read (what
-// was listed stays on `out`).
-bool list_image(const std::string& image, std::ostream& out, std::string& error);
+// was listed stays on `out`). With an overlay, the image (or folder) as the
+// overlay shows it.
+bool list_image(const std::string& image, const std::string& overlay, std::ostream& out,
+                std::string& error);
 
 // Copies the file at the DOS path (either slash, any case) out of the image
-// to `out`, with its date and time. False with `error`; `out` is then left
-// as it was.
-bool get_from_image(const std::string& image, const std::string& dos_path, const std::string& out,
-                    std::string& error);
+// (through the overlay, when one is given) to `out`, with its date and
+// time. False with `error`; `out` is then left as it was.
+bool get_from_image(const std::string& image, const std::string& overlay,
+                    const std::string& dos_path, const std::string& out, std::string& error);
 
 } // namespace tl5pack

@@ -3,7 +3,7 @@
 // chains leaving the volume and cross-linked files before any access.
 #include "machine/fat/fat_image.hpp"
 
-#include "machine/fat/image_file.hpp"
+#include "machine/fat/disk_source.hpp"
 #include "machine/fat/partition_table.hpp"
 
 #include <algorithm>
@@ -13,10 +13,14 @@ namespace machine::fat {
 
 std::unique_ptr<FatImage> FatImage::mount(const std::string& path, bool readonly,
                                           std::string& error) {
-    auto source = std::make_unique<ImageFile>();
-    error = source->open(path, readonly);
-    if (!error.empty()) return nullptr;
-    return mount(std::move(source), error);
+    DiskSource disk = open_disk_source(path, !readonly);
+    if (disk.source && disk.preserved && !readonly)
+        disk.error = disk.format + " is never written: read it through an overlay";
+    if (!disk.error.empty()) {
+        error = disk.error;
+        return nullptr;
+    }
+    return mount(std::move(disk.source), error);
 }
 
 std::unique_ptr<FatImage> FatImage::mount(std::unique_ptr<SectorSource> source,

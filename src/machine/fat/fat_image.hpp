@@ -55,8 +55,9 @@ struct FatOpen {
 
 class FatImage {
   public:
-    // Opens and locks the image, finds the volume (bare, or the first FAT
-    // partition of an MBR) and reads its FAT and directory tree. nullptr
+    // Opens and locks the image (raw, or read-only a preserved format),
+    // finds the volume (bare, or the first FAT partition of an MBR) and
+    // reads its FAT and directory tree. nullptr
     // with `error` (one line) when the image is unusable.
     static std::unique_ptr<FatImage> mount(const std::string& path, bool readonly,
                                            std::string& error);

@@ -58,9 +58,10 @@ DosParts parent_of(const DosParts& parts) {
 } // namespace
 
 std::shared_ptr<OverlayVolume> OverlayVolume::make(const HostMedium& base,
-                                                   const std::string& overlay, std::string& error) {
+                                                   const std::string& overlay, std::string& error,
+                                                   bool lock_base) {
     std::shared_ptr<OverlayVolume> v(new OverlayVolume(base, {}));
-    error = v->start(overlay);
+    error = v->start(overlay, lock_base);
     if (!error.empty()) return nullptr;
     if (base.fixed && base.free) v->baseline_used_ = v->used();
     return v;
@@ -78,10 +79,9 @@ OverlayVolume::~OverlayVolume() {
     if (overlay_lock_ >= 0) ::close(overlay_lock_);
 }
 
-std::string OverlayVolume::start(const std::string& overlay) {
+std::string OverlayVolume::start(const std::string& overlay, bool lock_base) {
     std::string error;
-    base_lock_ = lock_folder(medium_.dir, LOCK_SH, error);
-    if (base_lock_ < 0) return error;
+    if (lock_base && (base_lock_ = lock_folder(medium_.dir, LOCK_SH, error)) < 0) return error;
     if (overlay.empty()) return {}; // a snapshot makes its folder when first written
     std::error_code ec;
     const fs::path real_base = fs::weakly_canonical(medium_.dir, ec);

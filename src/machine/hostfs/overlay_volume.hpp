@@ -22,9 +22,10 @@ namespace machine {
 class OverlayVolume final : public Volume, public std::enable_shared_from_this<OverlayVolume> {
   public:
     // `overlay` empty: a snapshot. Null with `error` (one line) when the
-    // base or the overlay cannot be used.
+    // base or the overlay cannot be used. Without lock_base the caller
+    // holds the base's lock (one that writes the overlay into it).
     static std::shared_ptr<OverlayVolume> make(const HostMedium& base, const std::string& overlay,
-                                               std::string& error);
+                                               std::string& error, bool lock_base = true);
     ~OverlayVolume() override;
     OverlayVolume(const OverlayVolume&) = delete;
     OverlayVolume& operator=(const OverlayVolume&) = delete;
@@ -58,7 +59,7 @@ class OverlayVolume final : public Volume, public std::enable_shared_from_this<O
     };
 
     OverlayVolume(const HostMedium& base, std::string upper_dir);
-    std::string start(const std::string& overlay);
+    std::string start(const std::string& overlay, bool lock_base);
     FsResult find(const DosParts& parts, Found& out);
     FsResult parent_exists(const DosParts& parts);
     // The overlay's directories down to (not including) the last part.
