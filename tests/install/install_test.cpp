@@ -2,17 +2,49 @@
 // man pages and the sample sets, and an installed tl5ins that finds its disks.
 #include "support/child.hpp"
 #include "support/temp_dir.hpp"
+#include "support/unprivileged.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 int shell(const std::string& command) {
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Every path below dir (relative to it) with its bytes and, unless only the
+// bytes count, its mode and modification time.
+std::string tree_state(const std::string& dir, bool bytes_only = false) {
+    std::vector<fs::path> paths;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) paths.push_back(e.path());
+    std::sort(paths.begin(), paths.end());
+    std::string out;
+    for (const fs::path& p : paths) {
+        struct stat st {};
+        ::lstat(p.c_str(), &st);
+        out += fs::relative(p, dir).string();
+        if (!bytes_only)
+            out += " " + std::to_string(st.st_mode) + " " + std::to_string(st.st_mtim.tv_sec) +
+                   "." + std::to_string(st.st_mtim.tv_nsec);
+        out += "\n";
+        if (fs::is_regular_file(p)) {
+            std::ifstream in(p, std::ios::binary);
+            out += std::string(std::istreambuf_iterator<char>(in), {}) + "\n";
+        }
+    }
+    return out;
 }
 
 TEST(Install, PutsProgramsManPagesAndSampleSetsUnderThePrefix) {
@@ -47,6 +79,42 @@ TEST(Install, PutsProgramsManPagesAndSampleSetsUnderThePrefix) {
     EXPECT_TRUE(dir.exists("work/drive-c"));
     // Headless, standard error carries only the closing summary.
     EXPECT_EQ(dir.read("work/err").rfind("tl5ins: status 255: ", 0), 0u) << dir.read("work/err");
+}
+
+// An installed tl5ins run by someone who may write nothing of the prefix
+// (nobody when the tests run as root, else a prefix without write bits)
+// installs, and leaves the prefix, and the sample set in it, as built.
+TEST(Install, AUserWhoCannotWriteThePrefixInstallsAndThePrefixStaysAsBuilt) {
+    tl5test::TempDir dir;
+    const std::string prefix = dir / "prefix";
+    ASSERT_EQ(shell(std::string("'") + CMAKE_COMMAND +
+                    "' --install '" TL5_BUILD_DIR "' --prefix '" + prefix + "' >'" +
+                    (dir / "install.log") + "' 2>&1"),
+              0)
+        << dir.read("install.log");
+    const std::string shipped = prefix + "/share/tl5ins/dist/high";
+    for (const char* disk : {"disk1", "disk2"})
+        EXPECT_EQ(tree_state(shipped + "/" + disk, true),
+                  tree_state(std::string(TL5_BUILD_DIR "/dist/high/") + disk, true))
+            << disk;
+    if (!tl5test::can_change_user()) {
+        ASSERT_EQ(shell("chmod -R a-w '" + prefix + "'"), 0);
+    }
+    tl5test::open_to_others(dir.path());
+    const std::string work = dir.mkdir("work");
+    tl5test::hand_over(work);
+    const std::string before = tree_state(prefix);
+    std::string as;
+    for (const std::string& w : tl5test::as_unprivileged()) as += w + " ";
+    const std::string run =
+        "cd '" + work + "' && " + as + "'" + prefix +
+        "/bin/tl5ins' --headless --keys \"Up Enter Enter Enter Enter Enter 'COM2' "
+        "Enter Enter disk A:2 Enter\" </dev/null >out 2>err";
+    EXPECT_EQ(shell(run), 0) << dir.read("work/err");
+    EXPECT_NE(dir.read("work/err").find(" written to C:\\TL5 (host folder "), std::string::npos)
+        << dir.read("work/err");
+    EXPECT_EQ(tree_state(prefix), before);
+    if (!tl5test::can_change_user()) shell("chmod -R u+w '" + prefix + "'");
 }
 
 } // namespace
