@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TL5_FUZZ_BUILD:-$root/build-fuzz}
 seconds=${1:-30}
 # Each target as FOLDER/NAME; its seeds are in fuzz-seeds/FOLDER.
-targets="lzw/fuzz_lzw_decoder lzw/fuzz_lzw_runs lzw/fuzz_unpack fat/fuzz_fat_image"
+targets="lzw/fuzz_lzw_decoder lzw/fuzz_lzw_runs lzw/fuzz_unpack fat/fuzz_fat_image preserved/fuzz_preserved"
 
 mkdir -p "$build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -18,7 +18,7 @@ ninja -C "$build" $(for t in $targets; do basename "$t"; done) tl5pack
 
 # Seeds of the decoders: packed streams of a few small inputs.
 seeds="$build/fuzz-seeds"
-mkdir -p "$seeds/lzw" "$seeds/fat"
+mkdir -p "$seeds/lzw" "$seeds/fat" "$seeds/preserved"
 printf 'a' >"$seeds/lzw/one"
 printf 'abababababababab aaaaaaaaaaaaaaaaaaaaaaaa\r\n' >"$seeds/lzw/text"
 head -c 3000 "$root/tools/pack/sample_content.cpp" >"$seeds/lzw/source"
@@ -44,6 +44,21 @@ truncate -s 96K "$fat/mbr.img"
 echo 'start=16, size=176, type=1' | sfdisk -q "$fat/mbr.img" >/dev/null
 mkfs.fat --offset 16 "$fat/mbr.img" 88 >/dev/null && fill "$fat/mbr.img@@8K"
 rm -f "$fat/file.txt"
+
+# Seeds of the preserved formats, written by libdsk's dsktrans from a 360K
+# floppy: a byte that picks the reader, then the file.
+preserved="$seeds/preserved"
+mkdir -p "$preserved"
+printf 'text\r\n' >"$fat/file.txt"
+mkfs.fat -C "$preserved/disk.img" 360 >/dev/null && fill "$preserved/disk.img"
+rm -f "$fat/file.txt"
+dsktrans -otype imd "$preserved/disk.img" "$preserved/old.imd" >/dev/null 2>&1
+dsktrans -otype tele "$preserved/disk.img" "$preserved/old.td0" >/dev/null 2>&1
+{ printf '\000'; cat "$preserved/old.imd"; } >"$preserved/imd"
+{ printf '\001'; cat "$preserved/old.td0"; } >"$preserved/td0"
+{ printf '\002'; cat "$preserved/old.td0"; } >"$preserved/td0-as-compressed"
+{ printf '\003'; head -c 2000 "$fat/tiny.img"; } >"$preserved/stream"
+rm -f "$preserved/disk.img" "$preserved/old.imd" "$preserved/old.td0"
 
 status=0
 for entry in $targets; do

@@ -9,11 +9,23 @@ const char* const HELP_FOOTER = R"(Keys:
                    moment over the bottom row (and in the window title)
   Esc              ends the installation at every question
 
+Disks:
+  A: is by default the bundled sample set, read through a snapshot: what a
+  run writes there (the rewritten install.bat) lasts for that run only, and
+  the set itself is never written. C: is by default ./drive-c, written and
+  kept between runs. With overlay=P a folder or image is only read and its
+  changes go to P (made when missing, seen by later runs; tl5pack diff and
+  commit); with snapshot they last for the run only. ImageDisk (IMD) and
+  Teledisk (TD0) files are never written: without an overlay they are read
+  through a snapshot (one line says so), with readonly they are
+  write-protected floppies.
+
 Exit status:
   0     a completed DOS run (under OS/2: the result of starting the program)
   255   the installation ended early (Esc, a failure; the closing line says why)
-  64    unusable host options or key script, or a terminal that cannot show
-        the screen (one line says what is wrong)
+  64    unusable host options or key script (a damaged disk image, an
+        overlay of another disk), or a terminal that cannot show the screen
+        (one line says what is wrong)
   65    a headless run waits for a key that neither its key script nor its
         answers give (one line names the question or the wait)
   66    the installer never started (no install.bat on the start drive, or
