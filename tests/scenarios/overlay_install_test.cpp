@@ -173,6 +173,10 @@ TEST(OverlayInstall, ImagesStayAsTheyWereAndTheOverlaysHoldTheInstallation) {
               std::string::npos)
         << log.substr(0, 2000);
     EXPECT_NE(log.find("\"overlay\":\"" + (dir / "ov/c") + "\""), std::string::npos);
+    // verify reads every file the log names through its overlay.
+    const auto verify = run_tool("tl5pack", {"verify", second.dir->path() + "/work/second.jsonl"});
+    EXPECT_EQ(verify.status, 0) << verify.out << verify.err;
+    EXPECT_NE(verify.out.find(" 0 differences"), std::string::npos) << verify.out;
 
     // Written into the base on purpose: a volume fsck.fat and mtools accept.
     fs::permissions(c, fs::perms::owner_write, fs::perm_options::add);

@@ -3,6 +3,7 @@
 #include "image_files.hpp"
 #include "machine/drives/fs_result.hpp"
 #include "machine/records/file_digest.hpp"
+#include "volume_tree.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -25,10 +26,14 @@ using machine::fat::FatPath;
 using nlohmann::json;
 
 // Where the log puts a file or directory: a host path, or a FAT image that
-// holds it at its DOS path.
+// holds it at its DOS path; or a folder or image read through an overlay
+// (or a snapshot, gone since) that holds it at its DOS path.
 struct Place {
     std::string path;
     bool image = false;
+    std::string overlay;
+    bool snapshot = false;
+    bool overlaid() const { return !overlay.empty() || snapshot; }
     auto operator<=>(const Place&) const = default;
 };
 
@@ -42,8 +47,29 @@ struct Expected {
 using FileKey = std::pair<Place, std::string>; // and the DOS path
 
 std::string where(const std::string& dos, const Place& p) {
-    return dos + " (" + (p.image ? "image " : "") + p.path + ")";
+    return dos + " (" + (p.image ? "image " : "") + p.path +
+           (p.overlay.empty() ? "" : ", overlay " + p.overlay) +
+           (p.snapshot ? ", a snapshot" : "") + ")";
 }
+
+std::string without_drive(const std::string& dos) {
+    const std::size_t colon = dos.find(':');
+    return colon == std::string::npos ? dos : dos.substr(colon + 1);
+}
+
+// Media read through their overlays, mounted read-only once each.
+class Overlaid {
+  public:
+    machine::Volume* get(const Place& p, std::string& why) {
+        auto [it, fresh] = mounted_.try_emplace({p.path, p.overlay});
+        if (fresh) it->second = mount_read_only(p.path, p.overlay);
+        why = it->second.error;
+        return it->second.volume.get();
+    }
+
+  private:
+    std::map<std::pair<std::string, std::string>, machine::MountResult> mounted_;
+};
 
 // The DOS path without its drive, as parts inside the image.
 bool image_parts(const std::string& dos, FatPath& out) {
@@ -87,7 +113,7 @@ void compare(const std::string& name, const Expected& e, const machine::FileFact
 
 void check_host_file(const std::string& dos, const std::string& host, const Expected& e,
                      InstallCheck& out) {
-    const std::string name = where(dos, {host, false});
+    const std::string name = where(dos, {host, false, {}, false});
     machine::FileFacts now;
     const bool readable = machine::file_facts(host, !e.sha256.empty(), now);
     if (e.removed) {
@@ -106,7 +132,7 @@ void check_host_file(const std::string& dos, const std::string& host, const Expe
 
 void check_image_file(const std::string& dos, const std::string& image, const Expected& e,
                       Images& images, InstallCheck& out) {
-    const std::string name = where(dos, {image, true});
+    const std::string name = where(dos, {image, true, {}, false});
     std::string why;
     FatImage* v = images.get(image, why);
     FatPath path;
@@ -142,6 +168,52 @@ void check_image_file(const std::string& dos, const std::string& image, const Ex
     compare(name, e, now, out);
 }
 
+// A snapshot's changes went with its run; an overlay still holds them.
+void check_overlaid(const std::string& dos, const Place& p, const Expected* e, Overlaid& media,
+                    InstallCheck& out) {
+    const std::string name = where(dos, p);
+    if (p.snapshot) {
+        if (e == nullptr || !e->removed)
+            out.differences.push_back(name + ": kept for its run only, and gone since");
+        return;
+    }
+    std::string why;
+    machine::Volume* v = media.get(p, why);
+    if (v == nullptr) {
+        out.differences.push_back(name + ": cannot be read: " + why);
+        return;
+    }
+    machine::EntryInfo at;
+    const bool found = v->lookup(parts_of(without_drive(dos)), at).ok() && at.exists;
+    if (e == nullptr) {
+        if (!found || !at.is_dir) out.differences.push_back(name + ": directory missing");
+        return;
+    }
+    if (e->removed || !found) {
+        if (e->removed != !found)
+            out.differences.push_back(
+                name + (found ? ": present; the log says it was removed" : ": missing"));
+        return;
+    }
+    std::string bytes;
+    machine::DosStamp stamp;
+    if (const machine::FsResult err = read_volume_file(*v, without_drive(dos), bytes, stamp);
+        !err.ok()) {
+        out.differences.push_back(name + ": " + dos_error_text(err));
+        return;
+    }
+    machine::FileFacts now;
+    now.bytes = bytes.size();
+    if (!e->sha256.empty()) {
+        machine::Sha256 digest;
+        digest.update(bytes.data(), bytes.size());
+        now.sha256 = digest.hex();
+    }
+    now.dos_date = stamp.date;
+    now.dos_time = stamp.time;
+    compare(name, *e, now, out);
+}
+
 void check_dir(const std::string& dos, const Place& p, Images& images, InstallCheck& out) {
     const std::string name = where(dos, p);
     if (!p.image) {
@@ -161,8 +233,12 @@ void check_dir(const std::string& dos, const Place& p, Images& images, InstallCh
 }
 
 Place place_of(const json& j) {
-    if (j.contains("image")) return {j.at("image").get<std::string>(), true};
-    return {j.at("host").get<std::string>(), false};
+    Place p;
+    p.image = j.contains("image");
+    p.path = j.at(p.image ? "image" : "host").get<std::string>();
+    p.overlay = j.value("overlay", "");
+    p.snapshot = j.value("snapshot", false);
+    return p;
 }
 
 bool holds(Images& images, const std::string& image, const std::string& dos) {
@@ -186,7 +262,7 @@ void find_images_named_as_hosts(std::map<FileKey, Expected>& files, std::set<Fil
     std::set<std::string> found;
     auto consider = [&](const FileKey& key) {
         const std::string& host = key.first.path;
-        if (key.first.image || found.count(host) != 0) return;
+        if (key.first.image || key.first.overlaid() || found.count(host) != 0) return;
         struct stat st {};
         if (::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
             holds(images, host, key.second))
@@ -250,13 +326,19 @@ InstallCheck check_install_log(const std::string& log_path) {
         return out;
     }
     find_images_named_as_hosts(files, dirs, images);
+    Overlaid media;
     for (const FileKey& key : dirs) {
         ++out.dirs;
-        check_dir(key.second, key.first, images, out);
+        if (key.first.overlaid())
+            check_overlaid(key.second, key.first, nullptr, media, out);
+        else
+            check_dir(key.second, key.first, images, out);
     }
     for (const auto& [key, e] : files) {
         ++out.files;
-        if (key.first.image)
+        if (key.first.overlaid())
+            check_overlaid(key.second, key.first, &e, media, out);
+        else if (key.first.image)
             check_image_file(key.second, key.first.path, e, images, out);
         else
             check_host_file(key.second, key.first.path, e, out);

@@ -40,6 +40,10 @@ std::string create(const std::string& path, const std::array<std::uint8_t, HEADE
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return std::strerror(errno);
+    // mkstemp makes the file private; give it the mode a plain create would.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
     const bool written = pwrite_all(fd, 0, header) && ::fsync(fd) == 0;
     const int err = errno;
     ::close(fd);
