@@ -14,6 +14,13 @@ namespace {
 using machine::LostMedium;
 using machine::MediumPlace;
 
+machine::Place at(const std::string& path, bool image) {
+    machine::Place p;
+    p.path = path;
+    p.image = image;
+    return p;
+}
+
 machine::FileFacts facts_of(const std::string& host, std::uint64_t bytes) {
     machine::FileFacts f;
     f.bytes = bytes;
@@ -32,11 +39,11 @@ TEST(LostMedia, LinesCountTheLostFilesAndTheSummaryClaimsTheRest) {
     const std::string gone = dir.write("drive-c/TL5/GONE.TXT", "gone");
     machine::ActivityLog log;
     const machine::FileTouch made{.created = true};
-    log.file_closed("C:\\TL5\\KEPT.TXT", kept, false, made, facts_of(kept, 4));
-    log.file_closed("C:\\TL5\\GONE.TXT", gone, false, made, facts_of(gone, 4));
-    log.file_closed("D:\\A.TXT", "/x/d.img", true, made, facts_of("", 10));
-    log.file_closed("D:\\B.TXT", "/x/d.img", true, made, facts_of("", 20));
-    log.file_closed("E:\\C.TXT", "/x/e.img", true, made, facts_of("", 30));
+    log.file_closed("C:\\TL5\\KEPT.TXT", at(kept, false), made, facts_of(kept, 4));
+    log.file_closed("C:\\TL5\\GONE.TXT", at(gone, false), made, facts_of(gone, 4));
+    log.file_closed("D:\\A.TXT", at("/x/d.img", true), made, facts_of("", 10));
+    log.file_closed("D:\\B.TXT", at("/x/d.img", true), made, facts_of("", 20));
+    log.file_closed("E:\\C.TXT", at("/x/e.img", true), made, facts_of("", 30));
     // GONE.TXT is another file now, as in a folder put back from a copy.
     ASSERT_EQ(::rename(dir.write("drive-c/TL5/GONE.NEW", "copy").c_str(), gone.c_str()), 0);
     const std::vector<LostMedium> lost = {

@@ -33,6 +33,7 @@ class Borrowed final : public SectorSource {
     }
     bool write(std::uint64_t, std::span<const std::uint8_t>) override { return false; }
     bool sync() override { return true; }
+    machine::MediumPlace place() const override { return s_.place(); }
 
   private:
     const SectorSource& s_;

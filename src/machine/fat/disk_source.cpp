@@ -73,7 +73,7 @@ DiskSource open_disk_source(const std::string& path, bool write) {
     }
     out.format = disk.format;
     out.shape = disk.shape;
-    out.source = std::make_unique<PreservedSectors>(std::move(disk), fd);
+    out.source = std::make_unique<PreservedSectors>(std::move(disk), fd, path);
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace machine::fat {
@@ -61,6 +62,21 @@ std::string assemble_tracks(const std::vector<PreservedTrack>& tracks, Preserved
         }
     }
     return {};
+}
+
+PreservedSectors::PreservedSectors(PreservedDisk disk, int fd, std::string path)
+    : disk_(std::move(disk)), fd_(fd), path_(std::move(path)) {
+    struct stat st {};
+    if (fd_ >= 0 && ::fstat(fd_, &st) == 0) {
+        device_ = st.st_dev;
+        node_ = st.st_ino;
+    }
+}
+
+// The sectors are in memory: a file removed meanwhile loses nothing, but
+// the disk is no longer the one at its path all the same.
+MediumPlace PreservedSectors::place() const {
+    return path_.empty() ? MediumPlace::kept : place_of(path_, device_, node_);
 }
 
 PreservedSectors::~PreservedSectors() {

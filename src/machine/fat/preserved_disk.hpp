@@ -47,8 +47,9 @@ std::string assemble_tracks(const std::vector<PreservedTrack>& tracks, Preserved
 
 class PreservedSectors final : public SectorSource {
   public:
-    // Takes the locked descriptor of the file the disk was read from.
-    PreservedSectors(PreservedDisk disk, int fd) : disk_(std::move(disk)), fd_(fd) {}
+    // Takes the locked descriptor of the file the disk was read from, at
+    // path (none: -1).
+    PreservedSectors(PreservedDisk disk, int fd, std::string path = {});
     ~PreservedSectors() override;
     PreservedSectors(const PreservedSectors&) = delete;
     PreservedSectors& operator=(const PreservedSectors&) = delete;
@@ -59,10 +60,13 @@ class PreservedSectors final : public SectorSource {
     bool read(std::uint64_t at, std::span<std::uint8_t> out) const override;
     bool write(std::uint64_t, std::span<const std::uint8_t>) override { return false; }
     bool sync() override { return true; }
+    MediumPlace place() const override;
 
   private:
     PreservedDisk disk_;
     int fd_;
+    std::string path_;
+    std::uint64_t device_ = 0, node_ = 0;
 };
 
 } // namespace machine::fat

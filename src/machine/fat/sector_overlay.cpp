@@ -100,6 +100,11 @@ std::unique_ptr<SectorOverlay> SectorOverlay::open(std::unique_ptr<SectorSource>
         return nullptr;
     }
     std::unique_ptr<SectorOverlay> o(new SectorOverlay(std::move(base), fd, readonly));
+    o->path_ = path;
+    struct stat opened {};
+    ::fstat(fd, &opened);
+    o->device_ = opened.st_dev;
+    o->node_ = opened.st_ino;
     std::array<std::uint8_t, HEADER> found{};
     if (!pread_all(fd, 0, found) || std::memcmp(found.data(), MAGIC, sizeof MAGIC) != 0 ||
         get32(found.data() + 8) != OVERLAY_SECTOR || get32(found.data() + 12) != HEADER) {
@@ -219,6 +224,7 @@ bool SectorOverlay::read(std::uint64_t at, std::span<std::uint8_t> out) const {
 
 bool SectorOverlay::write(std::uint64_t at, std::span<const std::uint8_t> data) {
     if (readonly_ || at > bytes() || data.size() > bytes() - at) return false;
+    written_ = true;
     std::array<std::uint8_t, OVERLAY_SECTOR> buf{};
     std::size_t done = 0;
     while (done < data.size()) {
@@ -235,7 +241,17 @@ bool SectorOverlay::write(std::uint64_t at, std::span<const std::uint8_t> data) 
 }
 
 bool SectorOverlay::sync() {
-    return readonly_ || ::fsync(fd_) == 0;
+    // A snapshot's changes never outlive the run: nothing to make durable.
+    if (!written_ || path_.empty()) return true;
+    if (::fsync(fd_) != 0) return false;
+    written_ = false;
+    return true;
+}
+
+MediumPlace SectorOverlay::place() const {
+    const MediumPlace base = base_->place();
+    if (base != MediumPlace::kept || path_.empty()) return base;
+    return place_of(path_, device_, node_);
 }
 
 std::vector<std::uint64_t> SectorOverlay::changed() const {

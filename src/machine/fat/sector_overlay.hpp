@@ -41,6 +41,8 @@ class SectorOverlay final : public SectorSource {
     bool read(std::uint64_t at, std::span<std::uint8_t> out) const override;
     bool write(std::uint64_t at, std::span<const std::uint8_t> data) override;
     bool sync() override;
+    // The base's, else the overlay file's: either one gone takes changes with it.
+    MediumPlace place() const override;
 
     // The numbers of the sectors that differ from the base's, in order.
     std::vector<std::uint64_t> changed() const;
@@ -55,6 +57,9 @@ class SectorOverlay final : public SectorSource {
     std::unique_ptr<SectorSource> base_;
     int fd_;
     bool readonly_;
+    bool written_ = false; // since the last sync
+    std::string path_;     // empty for a snapshot
+    std::uint64_t device_ = 0, node_ = 0;
     std::uint64_t end_ = 0;                       // where the next record goes
     std::map<std::uint64_t, std::uint64_t> data_; // sector number -> its bytes' offset
 };

@@ -328,4 +328,16 @@ void OverlayVolume::rescan() {
     changed();
 }
 
+void OverlayVolume::recheck() {
+    base_->recheck();
+    if (upper_) upper_->recheck();
+    changed();
+}
+
+MediumPlace OverlayVolume::place() const {
+    const MediumPlace base = base_->place();
+    if (base != MediumPlace::kept || !upper_ || private_) return base;
+    return upper_->place();
+}
+
 } // namespace machine

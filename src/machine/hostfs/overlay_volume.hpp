@@ -41,7 +41,10 @@ class OverlayVolume final : public Volume, public std::enable_shared_from_this<O
     FsResult space(VolumeSpace& out) override;
     std::uint64_t cluster_bytes() const override { return base_->cluster_bytes(); }
     bool read_only() const override { return medium_.readonly; }
+    // The base's, else the overlay's: either one gone takes changes with it.
+    MediumPlace place() const override;
     void rescan() override;
+    void recheck() override;
 
     // For the files opened here: the size a file growing from old_size to
     // wanted may reach on the medium (less when it fills up).
