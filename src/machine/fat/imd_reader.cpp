@@ -71,7 +71,7 @@ std::string read_track(Cursor& in, PreservedTrack& t, std::uint64_t& room) {
         // Sizes of their own per sector: a PC disk has one size throughout.
         std::span<const std::uint8_t> sizes;
         if (!in.take(std::size_t{count} * 2, sizes)) return where(t) + ": truncated";
-        for (std::uint32_t i = 0; i < count; ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
             const std::uint32_t size = sizes[2 * i] | (sizes[2 * i + 1] << 8);
             if (i == 0) t.sector_bytes = size;
             if (size != t.sector_bytes || size == 0 || size > 8192)
