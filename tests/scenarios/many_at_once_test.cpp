@@ -42,6 +42,14 @@ TEST(ManyAtOnce, EightInstallationsFromOneSetVerifyClean) {
         {"sh", "-c", "cd '" + dir.path() + "' && PATH='" TL5_BUILD_DIR "':$PATH sh -e recipe.sh"});
     ASSERT_EQ(recipe.status, 0) << recipe.out;
     EXPECT_EQ(recipe.out.find("differs"), std::string::npos) << recipe.out;
+    // The runs share the distribution images through their snapshots: a
+    // set made afresh is the same, byte for byte.
+    ASSERT_EQ(
+        run_tool("tl5pack", {"mkdist", "--set", "high", "--out", dir / "fresh", "--images"}).status,
+        0);
+    for (const char* disk : {"disk1.img", "disk2.img"})
+        EXPECT_EQ(dir.read(std::string("set/") + disk), dir.read(std::string("fresh/") + disk))
+            << disk;
     for (int n = 1; n <= 8; ++n) {
         const std::string run = "run" + std::to_string(n);
         SCOPED_TRACE(run);

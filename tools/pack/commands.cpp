@@ -103,6 +103,8 @@ template <typename Run> int on_disk(const char* name, Run run) {
 int verify(const std::string& log) {
     const InstallCheck check = check_install_log(log);
     if (!check.error.empty()) return failed("verify: " + check.error);
+    for (const std::string& g : check.gone)
+        std::printf("%s: kept for its run only, not checked\n", cli::printable(g).c_str());
     for (const std::string& d : check.differences) std::printf("%s\n", cli::printable(d).c_str());
     std::printf("%u files and %u directories checked, %zu %s\n", check.files, check.dirs,
                 check.differences.size(),

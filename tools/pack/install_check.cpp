@@ -168,15 +168,10 @@ void check_image_file(const std::string& dos, const std::string& image, const Ex
     compare(name, e, now, out);
 }
 
-// A snapshot's changes went with its run; an overlay still holds them.
+// An overlay still holds what its run changed.
 void check_overlaid(const std::string& dos, const Place& p, const Expected* e, Overlaid& media,
                     InstallCheck& out) {
     const std::string name = where(dos, p);
-    if (p.snapshot) {
-        if (e == nullptr || !e->removed)
-            out.differences.push_back(name + ": kept for its run only, and gone since");
-        return;
-    }
     std::string why;
     machine::Volume* v = media.get(p, why);
     if (v == nullptr) {
@@ -328,6 +323,10 @@ InstallCheck check_install_log(const std::string& log_path) {
     find_images_named_as_hosts(files, dirs, images);
     Overlaid media;
     for (const FileKey& key : dirs) {
+        if (key.first.snapshot) {
+            out.gone.push_back(where(key.second, key.first));
+            continue;
+        }
         ++out.dirs;
         if (key.first.overlaid())
             check_overlaid(key.second, key.first, nullptr, media, out);
@@ -335,6 +334,10 @@ InstallCheck check_install_log(const std::string& log_path) {
             check_dir(key.second, key.first, images, out);
     }
     for (const auto& [key, e] : files) {
+        if (key.first.snapshot) {
+            out.gone.push_back(where(key.second, key.first));
+            continue;
+        }
         ++out.files;
         if (key.first.overlaid())
             check_overlaid(key.second, key.first, &e, media, out);
