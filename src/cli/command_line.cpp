@@ -2,23 +2,12 @@
 
 #include "cli/help_formatter.hpp"
 #include "cli/printable.hpp"
+#include "cli/usage_checks.hpp"
 
 #include <cstdio>
 #include <exception>
 
 namespace cli {
-
-namespace {
-
-// One line, whatever CLI11 made of it.
-std::string one_line(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    for (char& c : text)
-        if (c == '\n') c = ' ';
-    return text;
-}
-
-} // namespace
 
 std::string version_line(std::string_view program) {
     return std::string(program) + " " TL5_VERSION;
@@ -31,6 +20,8 @@ void set_up(CLI::App& app) {
 }
 
 void parse(CLI::App& app, int argc, const char* const* argv) {
+    detail::refuse_flag_values(app, argc, argv);
+    detail::refuse_empty_values(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -40,7 +31,7 @@ void parse(CLI::App& app, int argc, const char* const* argv) {
     } catch (const CLI::CallForVersion&) {
         throw HelpRequested{version_line(app.get_name()) + "\n"};
     } catch (const CLI::ParseError& e) {
-        throw UsageError(one_line(e.what()));
+        throw UsageError(detail::describe(app, e), detail::help_command(app));
     }
 }
 
@@ -51,7 +42,11 @@ int run_main(std::string_view program, const std::function<int()>& body) {
         std::fputs(help.text.c_str(), stdout);
         return STATUS_OK;
     } catch (const UsageError& e) {
-        print_error(program, e.what());
+        std::string line = e.what();
+        if (e.points_to_help())
+            line +=
+                "; see " + (e.command().empty() ? std::string(program) : e.command()) + " --help";
+        print_error(program, line);
         return STATUS_USAGE;
     } catch (const std::exception& e) {
         print_error(program, e.what());

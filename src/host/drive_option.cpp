@@ -110,15 +110,15 @@ DriveOption read_option(const OptionSyntax& syntax, std::string_view arg) {
     d.removable = syntax.removable;
     const std::size_t eq = arg.find('=');
     if (eq == std::string_view::npos || eq == 0)
-        throw OptionError(d.named + ": expected X:=FOLDER");
+        throw OptionError(d.named + ": expected X:=FOLDER or X:=IMAGE, a folder or a FAT image");
     d.letter = parse_drive_letter(arg.substr(0, eq), syntax.option);
     const std::string_view rest = arg.substr(eq + 1);
-    if (rest.empty()) throw OptionError(d.named + ": the folder is missing");
+    if (rest.empty()) throw OptionError(d.named + ": the folder or image is missing");
     const Settings s = split_settings(rest, syntax.keys);
     reject_unknown_setting(syntax, d.named, s.path);
     reject_repeated_settings(d.named, s);
     for (const auto& [key, value] : s.items) apply_setting(d, key, value);
-    if (s.path.empty()) throw OptionError(d.named + ": the folder is missing");
+    if (s.path.empty()) throw OptionError(d.named + ": the folder or image is missing");
     const machine::Medium& m = d.medium;
     if (m.size && m.free && *m.free > *m.size)
         throw OptionError(d.named + ": free space exceeds the size");
@@ -166,9 +166,10 @@ void locate_medium(DriveOption& d, const HostEnvironment& env) {
 void check_folder(const std::string& named, const std::string& dir, bool readonly,
                   const fs::file_status& st) {
     if (!fs::is_directory(st))
-        throw OptionError(
-            named + ": " +
-            (fs::exists(st) ? dir + " is not a folder" : "the folder " + dir + " does not exist"));
+        throw OptionError(named + ": " +
+                          (fs::exists(st)
+                               ? dir + " is neither a folder nor a disk image"
+                               : dir + " does not exist (a folder or a disk image is expected)"));
     if (!readonly && access(dir.c_str(), W_OK) != 0)
         throw OptionError(named + ": the folder " + dir +
                           " is not writable (add ,readonly to use it read-only)");

@@ -25,7 +25,8 @@ FrontEndChoice make_front_end(bool headless, bool monochrome,
         choice.terminal = terminal.get();
         choice.front_end = std::move(terminal);
     } catch (const std::runtime_error& e) {
-        throw OptionError(e.what());
+        // The line says what to do (set TERM, or --headless).
+        throw OptionError::without_help(e.what());
     }
     return choice;
 }

@@ -71,7 +71,9 @@ void define(CLI::App& app, RawOptions& o) {
         ->allow_extra_args(false);
     app.add_option("--start", o.start, "current drive at start (default the first removable)")
         ->type_name("X:");
-    auto* keys = app.add_option("--keys", o.keys, "type these keys first")->type_name("SCRIPT");
+    // No keys is a script too: one that types nothing.
+    auto* keys = cli::may_be_empty(
+        app.add_option("--keys", o.keys, "type these keys first")->type_name("SCRIPT"));
     auto* keys_file = app.add_option("--keys-file", o.keys_file, "type the keys of this file first")
                           ->type_name("F");
     keys->excludes(keys_file);
@@ -103,10 +105,12 @@ void define(CLI::App& app, RawOptions& o) {
         ->type_name("N");
     app.add_option("--memory-limit", o.memory_limit, "bytes far allocations may take in all")
         ->type_name("N");
-    app.add_option("--com", o.com, "serial ports that exist (default COM1,COM2)")
-        ->type_name("LIST");
-    app.add_option("--com-busy", o.com_busy, "OS/2 COM devices that exist but are in use")
-        ->type_name("LIST");
+    // An empty list is no port at all.
+    cli::may_be_empty(app.add_option("--com", o.com, "serial ports that exist (default COM1,COM2)")
+                          ->type_name("LIST"));
+    cli::may_be_empty(
+        app.add_option("--com-busy", o.com_busy, "OS/2 COM devices that exist but are in use")
+            ->type_name("LIST"));
     app.add_option("--com-device", o.com_devices,
                    "COMn is the host serial device PATH, a tty or a pseudo-terminal (repeatable)")
         ->type_name("COMn=PATH")

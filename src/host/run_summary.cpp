@@ -1,5 +1,6 @@
 #include "host/run_summary.hpp"
 
+#include "cli/counted.hpp"
 #include "cli/exit_status.hpp"
 #include "cli/printable.hpp"
 
@@ -21,10 +22,6 @@ std::string folder_of(const std::string& path, char sep) {
     if (sep == '\\' && at > 0 && path[at - 1] == ':') return path.substr(0, at + 1); // "C:\"
     if (at == 0) return path.substr(0, 1);
     return path.substr(0, at);
-}
-
-std::string plural(std::uint64_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 struct Written {
@@ -153,9 +150,9 @@ std::string run_summary(const machine::ActivityLog& activity, int status, bool o
     }
     if (by_dir.empty()) out += "  no files written\n";
     for (const auto& [where, w] : by_dir)
-        out += "  " + plural(w.files, "file", "files") + ", " + plural(w.bytes, "byte", "bytes") +
-               " written to " + cli::printable(where.first) + " (" + cli::printable(where.second) +
-               ")\n";
+        out += "  " + cli::counted(w.files, "file", "files") + ", " +
+               cli::counted(w.bytes, "byte", "bytes") + " written to " +
+               cli::printable(where.first) + " (" + cli::printable(where.second) + ")\n";
     for (const machine::ProgramStart& p : activity.programs()) {
         out += "  started " + cli::printable(p.dos);
         for (const std::string& a : p.args)

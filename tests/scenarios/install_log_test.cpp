@@ -91,7 +91,7 @@ TEST(InstallLog, FullRunListsEveryFileAndVerifyFindsLaterChanges) {
 
     const auto clean = tl5test::run_tool("tl5pack", {"verify", "install.jsonl"}, *r.dir / "work");
     EXPECT_EQ(clean.status, 0) << clean.out << clean.err;
-    EXPECT_EQ(clean.out, "30 files and 1 directories checked, 0 differences\n");
+    EXPECT_EQ(clean.out, "30 files and 1 directory checked, 0 differences\n");
 
     r.dir->write("work/drive-c/TL5/tl5.cfg", "changed");
     std::remove((target + "/tl5.key").c_str());

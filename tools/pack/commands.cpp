@@ -1,6 +1,7 @@
 #include "commands.hpp"
 
 #include "cli/command_line.hpp"
+#include "cli/counted.hpp"
 #include "cli/printable.hpp"
 #include "disk_commands.hpp"
 #include "disk_image.hpp"
@@ -17,17 +18,24 @@ namespace tl5pack {
 
 namespace {
 
-constexpr const char* FOOTER = R"(Exit status:
+constexpr const char* STATUSES = R"(Exit status:
   0     done
   1     the command failed; a line on standard error says why, and no
         partial output is left (verify: the installation differs from its log)
   64    unusable command line (one line says what is wrong)
+)";
 
-Example:
-  tl5pack mkdist --set low --out dist
+constexpr const char* MORE = R"(
+tl5pack(1) describes the disk sets, the code stream and the verify report.
+)";
+
+// The footer of the program and of each command: the statuses, its example.
+std::string footer(const char* example) {
+    return std::string(STATUSES) + "\nExample:\n" + example + MORE;
+}
+
+constexpr const char* MKDIST_EXAMPLE = R"(  tl5pack mkdist --set low --out dist
   writes dist/disk1 ... dist/disk4, the low-capacity set for 360K disks.
-
-The disk sets and the code stream are described in tools/pack/README.md.
 )";
 
 int failed(const std::string& message) {
@@ -106,14 +114,21 @@ int verify(const std::string& log) {
     for (const std::string& g : check.gone)
         std::printf("%s: kept for its run only, not checked\n", cli::printable(g).c_str());
     for (const std::string& d : check.differences) std::printf("%s\n", cli::printable(d).c_str());
-    std::printf("%u files and %u directories checked, %zu %s\n", check.files, check.dirs,
-                check.differences.size(),
-                check.differences.size() == 1 ? "difference" : "differences");
+    std::printf("%s and %s checked, %s\n", cli::counted(check.files, "file", "files").c_str(),
+                cli::counted(check.dirs, "directory", "directories").c_str(),
+                cli::counted(check.differences.size(), "difference", "differences").c_str());
     return check.differences.empty() ? cli::STATUS_OK : cli::STATUS_FAILED;
 }
 
-CLI::App* add_file_pair(CLI::App& app, const char* name, const char* what, FilePair& files) {
+CLI::App* add_command(CLI::App& app, const char* name, const char* what, const char* example) {
     CLI::App* command = app.add_subcommand(name, what);
+    command->footer(footer(example));
+    return command;
+}
+
+CLI::App* add_file_pair(CLI::App& app, const char* name, const char* what, const char* example,
+                        FilePair& files) {
+    CLI::App* command = add_command(app, name, what, example);
     command->add_option("IN", files.in, "the file to read")->required();
     command->add_option("OUT", files.out, "the file to write")->required();
     return command;
@@ -125,23 +140,28 @@ int run_command(int argc, const char* const* argv) {
     CLI::App app("LZW packing of distribution files, distribution disk sets and disk images",
                  "tl5pack");
     cli::set_up(app);
-    app.footer(FOOTER);
+    app.footer(footer(MKDIST_EXAMPLE));
     app.require_subcommand(1);
     int status = cli::STATUS_OK;
 
     FilePair pack_files;
-    add_file_pair(app, "pack", "pack IN into the LZW code stream OUT", pack_files)->callback([&] {
-        status = pack(pack_files);
-    });
+    add_file_pair(app, "pack", "pack IN into the LZW code stream OUT",
+                  "  tl5pack pack post.exe post.bin\n"
+                  "  writes post.bin, post.exe packed as the distribution disks hold it.\n",
+                  pack_files)
+        ->callback([&] { status = pack(pack_files); });
 
     FilePair unpack_files;
-    add_file_pair(app, "unpack", "decode the LZW code stream IN into OUT", unpack_files)
+    add_file_pair(app, "unpack", "decode the LZW code stream IN into OUT",
+                  "  tl5pack unpack dist/disk1/post.bin post.exe\n"
+                  "  decodes post.bin of the first disk as the installer would.\n",
+                  unpack_files)
         ->callback([&] { status = unpack(unpack_files); });
 
     DistOptions dist;
     std::string set, payload;
-    CLI::App* mkdist_command =
-        app.add_subcommand("mkdist", "write a distribution disk set as folders or images");
+    CLI::App* mkdist_command = add_command(
+        app, "mkdist", "write a distribution disk set as folders or images", MKDIST_EXAMPLE);
     mkdist_command->add_option("--set", set, "low: four 360K disks, high: two 1.2M disks")
         ->required()
         ->check(CLI::IsMember({"low", "high"}));
@@ -163,8 +183,10 @@ int run_command(int argc, const char* const* argv) {
     });
 
     LsArgs ls_args;
-    CLI::App* ls_command = app.add_subcommand(
-        "ls", "list every file and directory of a FAT disk image (raw, IMD or TD0)");
+    CLI::App* ls_command = add_command(
+        app, "ls", "list every file and directory of a FAT disk image (raw, IMD or TD0)",
+        "  tl5pack ls c.img\n"
+        "  lists c.img, one line per entry: date, time, size or <DIR>, path.\n");
     ls_command->add_option("IMG", ls_args.image, "the image (or, with --overlay, a folder)")
         ->required();
     ls_command
@@ -174,7 +196,9 @@ int run_command(int argc, const char* const* argv) {
 
     GetArgs get_args;
     CLI::App* get_command =
-        app.add_subcommand("get", "copy the file PATH out of a FAT disk image into OUT");
+        add_command(app, "get", "copy the file PATH out of a FAT disk image into OUT",
+                    "  tl5pack get c.img 'TL5\\TL5.MDM' tl5.mdm\n"
+                    "  copies TL5\\TL5.MDM out of the image c.img into tl5.mdm.\n");
     get_command->add_option("IMG", get_args.image, "the image (or, with --overlay, a folder)")
         ->required();
     get_command->add_option("--overlay", get_args.overlay, "as this overlay shows it")
@@ -185,8 +209,11 @@ int run_command(int argc, const char* const* argv) {
     get_command->callback([&] { status = get(get_args); });
 
     std::string info_image;
-    CLI::App* info_command = app.add_subcommand(
-        "info", "print an image's format, geometry, sector count, label, serial and file count");
+    CLI::App* info_command = add_command(
+        app, "info",
+        "print an image's format, geometry, sector count, label, serial and file count",
+        "  tl5pack info disk1.imd\n"
+        "  says what disk1.imd is: ImageDisk, its geometry and what its volume holds.\n");
     info_command->add_option("IMG", info_image, "the image (raw, IMD or TD0)")->required();
     info_command->callback([&] {
         status = on_disk("info", [&](std::ostream& out, std::string& error) {
@@ -197,6 +224,8 @@ int run_command(int argc, const char* const* argv) {
     FilePair convert_files;
     add_file_pair(app, "convert",
                   "write the sectors of the image IN (raw, IMD or TD0) as the raw image OUT",
+                  "  tl5pack convert disk1.imd disk1.img\n"
+                  "  writes the sectors of disk1.imd as the raw image disk1.img.\n",
                   convert_files)
         ->callback([&] {
             std::string error;
@@ -210,9 +239,15 @@ int run_command(int argc, const char* const* argv) {
     } pair;
     for (const char* name : {"diff", "commit"}) {
         const bool commit = std::string(name) == "commit";
-        CLI::App* c = app.add_subcommand(
-            name, commit ? "write the changes an overlay holds into its base SRC, on purpose"
-                         : "list what the overlay PATH adds, changes and removes in SRC");
+        CLI::App* c = add_command(
+            app, name,
+            commit ? "write the changes an overlay holds into its base SRC, on purpose"
+                   : "list what the overlay PATH adds, changes and removes in SRC",
+            commit ? "  tl5pack commit c.img c.ovl\n"
+                     "  writes into c.img what the runs with --drive C:=c.img,overlay=c.ovl\n"
+                     "  changed.\n"
+                   : "  tl5pack diff c.img c.ovl\n"
+                     "  lists what the runs with --drive C:=c.img,overlay=c.ovl changed.\n");
         c->add_option("SRC", pair.base, "the base: a folder or a raw image")->required();
         c->add_option("PATH", pair.overlay, "the overlay (tl5ins overlay=PATH)")->required();
         c->callback([&, commit] {
@@ -225,8 +260,11 @@ int run_command(int argc, const char* const* argv) {
     }
 
     std::string log;
-    CLI::App* verify_command = app.add_subcommand(
-        "verify", "check an installation against its log (tl5ins --install-log)");
+    CLI::App* verify_command =
+        add_command(app, "verify", "check an installation against its log (tl5ins --install-log)",
+                    "  tl5ins --headless --keys-file session.keys --install-log install.jsonl\n"
+                    "  tl5pack verify install.jsonl\n"
+                    "  says whether every file, directory and removal of that run is still so.\n");
     verify_command->add_option("LOG", log, "the install log")->required();
     verify_command->callback([&] { status = verify(log); });
 
