@@ -20,67 +20,76 @@ bool blank(char c) {
 
 // The keystrokes that type a quoted text. Characters beyond ASCII that code
 // page 437 has are typed as with Alt and the keypad: that code, scan code 0.
-void add_text(std::string_view text, std::vector<ScriptItem>& out) {
+void add_text(std::string_view text, std::size_t at, std::vector<ScriptItem>& out) {
     std::size_t i = 0;
     while (i < text.size()) {
         const std::size_t start = i;
         char32_t cp = 0;
         if (!decode_utf8(text, i, cp))
-            throw KeyScriptError("key script: the text '" + std::string(text) +
-                                 "' is not valid UTF-8");
+            throw KeyScriptError(
+                "key script: the text '" + std::string(text) + "' is not valid UTF-8", at);
         ScriptItem item;
+        item.at = at;
         if (cp < 0x80) {
             const auto key = machine::key_for_char(static_cast<char>(cp));
             if (!key || cp < 0x20)
                 throw KeyScriptError("key script: no key types the control character in '" +
-                                     std::string(text) + "'");
+                                         std::string(text) + "'",
+                                     at);
             item.key = *key;
         } else {
             const int code = cp437_from_unicode(cp);
             if (code < 0)
                 throw KeyScriptError("key script: '" + std::string(text.substr(start, i - start)) +
-                                     "' cannot be typed (not in code page 437)");
+                                         "' cannot be typed (not in code page 437)",
+                                     at);
             item.key = machine::KeyStroke{static_cast<std::uint8_t>(code), 0};
         }
         out.push_back(item);
     }
 }
 
-// wait "TEXT": the text in either quote, not empty, on one screen row.
-ScriptItem parse_wait(std::string_view script, std::size_t& i) {
+// wait "TEXT": the text in either quote, not empty, on one screen row; `at`
+// is where the word wait starts.
+ScriptItem parse_wait(std::string_view script, std::size_t& i, std::size_t at) {
     while (i < script.size() && blank(script[i])) ++i;
     if (i == script.size() || (script[i] != '\'' && script[i] != '"'))
-        throw KeyScriptError("key script: 'wait' needs a quoted text, e.g. wait \"Select:\"");
+        throw KeyScriptError("key script: 'wait' needs a quoted text, e.g. wait \"Select:\"", at);
     const std::size_t open = i;
     const std::size_t close = script.find(script[i], i + 1);
     if (close == std::string_view::npos)
-        throw KeyScriptError("key script: the text " + std::string(script.substr(i)) +
-                             " has no closing quote");
+        throw KeyScriptError("key script: the text " +
+                                 std::string(script.substr(i, script.find('\n', i) - i)) +
+                                 " has no closing quote",
+                             at);
     ScriptItem item;
     item.kind = ScriptItem::Kind::Wait;
+    item.at = at;
     item.text = std::string(script.substr(i + 1, close - i - 1));
-    std::size_t at = 0;
+    std::size_t in = 0;
     char32_t cp = 0;
-    while (at < item.text.size())
-        if (!decode_utf8(item.text, at, cp))
-            throw KeyScriptError("key script: the text '" + item.text + "' is not valid UTF-8");
+    while (in < item.text.size())
+        if (!decode_utf8(item.text, in, cp))
+            throw KeyScriptError("key script: the text '" + item.text + "' is not valid UTF-8", at);
     if (item.text.empty())
-        throw KeyScriptError("key script: 'wait' needs a text that is not empty");
+        throw KeyScriptError("key script: 'wait' needs a text that is not empty", at);
     i = close + 1;
     if (i < script.size() && !blank(script[i]))
         throw KeyScriptError("key script: a blank must follow wait " +
-                             std::string(script.substr(open, close - open + 1)));
+                                 std::string(script.substr(open, close - open + 1)),
+                             at);
     return item;
 }
 
 // "A:2" or "A:none".
-ScriptItem parse_disk(std::string_view arg) {
+ScriptItem parse_disk(std::string_view arg, std::size_t at) {
     const std::string shown(arg);
     if (arg.size() < 3 || !std::isalpha(static_cast<unsigned char>(arg[0])) || arg[1] != ':')
-        throw KeyScriptError("key script: 'disk " + shown +
-                             "' needs a drive and a disk, e.g. disk A:2");
+        throw KeyScriptError(
+            "key script: 'disk " + shown + "' needs a drive and a disk, e.g. disk A:2", at);
     ScriptItem item;
     item.kind = ScriptItem::Kind::Disk;
+    item.at = at;
     item.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[0])));
     const std::string_view rest = arg.substr(2);
     if (rest == "none" || rest == "NONE" || rest == "None") {
@@ -90,8 +99,8 @@ ScriptItem parse_disk(std::string_view arg) {
     int n = 0;
     const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), n);
     if (ec != std::errc{} || end != rest.data() + rest.size() || n < 1)
-        throw KeyScriptError("key script: 'disk " + shown +
-                             "': the disk is a number from 1 or none");
+        throw KeyScriptError(
+            "key script: 'disk " + shown + "': the disk is a number from 1 or none", at);
     item.disk = n - 1;
     return item;
 }
@@ -143,34 +152,41 @@ std::vector<ScriptItem> parse_key_script(std::string_view script) {
             const std::size_t open = i;
             const std::size_t close = script.find(script[i], i + 1);
             if (close == std::string_view::npos)
-                throw KeyScriptError("key script: the text " + std::string(script.substr(i)) +
-                                     " has no closing quote");
-            add_text(script.substr(i + 1, close - i - 1), items);
+                // Named as far as its line goes: the message is one line.
+                throw KeyScriptError("key script: the text " +
+                                         std::string(script.substr(i, script.find('\n', i) - i)) +
+                                         " has no closing quote",
+                                     open);
+            add_text(script.substr(i + 1, close - i - 1), open, items);
             i = close + 1;
             if (i < script.size() && !blank(script[i]))
                 throw KeyScriptError("key script: a blank must follow the text " +
-                                     std::string(script.substr(open, close - open + 1)));
+                                         std::string(script.substr(open, close - open + 1)),
+                                     open);
             continue;
         }
+        const std::size_t at = i;
         const std::string_view word = next_word();
         if (word == "wait" || word == "Wait" || word == "WAIT") {
-            items.push_back(parse_wait(script, i));
+            items.push_back(parse_wait(script, i, at));
             continue;
         }
         if (word == "disk" || word == "Disk" || word == "DISK") {
             const std::string_view arg = next_word();
             if (arg.empty())
-                throw KeyScriptError("key script: 'disk' at the end needs a drive and a disk");
-            items.push_back(parse_disk(arg));
+                throw KeyScriptError("key script: 'disk' at the end needs a drive and a disk", at);
+            items.push_back(parse_disk(arg, at));
             continue;
         }
         const auto key = key_named(word);
         if (!key)
             throw KeyScriptError("key script: unknown key name '" + std::string(word) +
-                                 "' (keys: " + KEY_NAMES +
-                                 ", key:CCSS, 'text', disk X:N, wait \"TEXT\")");
+                                     "' (keys: " + KEY_NAMES +
+                                     ", key:CCSS, 'text', disk X:N, wait \"TEXT\")",
+                                 at);
         ScriptItem item;
         item.key = *key;
+        item.at = at;
         items.push_back(item);
     }
     return items;
@@ -178,7 +194,7 @@ std::vector<ScriptItem> parse_key_script(std::string_view script) {
 
 std::vector<machine::KeyStroke> keys_for_text(std::string_view text) {
     std::vector<ScriptItem> items;
-    add_text(text, items);
+    add_text(text, 0, items);
     std::vector<machine::KeyStroke> keys;
     keys.reserve(items.size());
     for (const ScriptItem& item : items) keys.push_back(item.key);
@@ -193,9 +209,11 @@ void check_script_disks(const std::vector<ScriptItem>& script, const DiskCounts&
         const std::string drive = std::string(1, item.drive) + ":";
         const std::string named = "key script: 'disk " + drive +
                                   (item.disk < 0 ? "none" : std::to_string(item.disk + 1)) + "'";
-        if (count < 0) throw KeyScriptError(named + ": there is no removable drive " + drive);
+        if (count < 0)
+            throw KeyScriptError(named + ": there is no removable drive " + drive, item.at);
         throw KeyScriptError(named + ": drive " + drive + " has " + std::to_string(count) +
-                             " disk" + (count == 1 ? "" : "s"));
+                                 " disk" + (count == 1 ? "" : "s"),
+                             item.at);
     }
 }
 

@@ -23,15 +23,26 @@ struct ScriptItem {
     char drive = 0;         // Kind::Disk: the drive letter, upper case
     int disk = -1;          // Kind::Disk: index from 0 into the drive's disks; -1: empty
     std::string text;       // Kind::Wait: what must be on the screen, UTF-8
-    bool operator==(const ScriptItem&) const = default;
+    std::size_t at = 0;     // where its token starts in the script, for messages
+    // The same keystroke, disk change or wait, wherever it was written.
+    bool operator==(const ScriptItem& o) const {
+        return kind == o.kind && key == o.key && drive == o.drive && disk == o.disk &&
+               text == o.text;
+    }
 };
 
 class KeyScriptError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit KeyScriptError(const std::string& message, std::size_t at = 0)
+        : std::runtime_error(message), at_(at) {}
+    // Where the token at fault starts in the script.
+    std::size_t at() const { return at_; }
+
+  private:
+    std::size_t at_;
 };
 
-// Throws KeyScriptError naming the offending token.
+// Throws KeyScriptError naming the offending token and where it starts.
 std::vector<ScriptItem> parse_key_script(std::string_view script);
 
 // The keystrokes that type a UTF-8 text, as a quoted text of a script does;
@@ -43,7 +54,7 @@ std::vector<machine::KeyStroke> keys_for_text(std::string_view text);
 using DiskCounts = std::function<int(char letter)>;
 
 // A `disk X:N` that names a disk drive X lacks makes the whole script bad:
-// throws KeyScriptError naming the first such token.
+// throws KeyScriptError naming the first such token (and where it starts).
 void check_script_disks(const std::vector<ScriptItem>& script, const DiskCounts& disks);
 
 } // namespace frontend

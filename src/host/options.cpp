@@ -6,16 +6,14 @@
 #include "host/drive_setup.hpp"
 #include "host/help_text.hpp"
 #include "host/option_error.hpp"
+#include "host/option_file.hpp"
 #include "host/option_values.hpp"
 #include "host/output_file_check.hpp"
 #include "machine/records/file_digest.hpp"
 
-#include <cerrno>
+#include <algorithm>
 #include <climits>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include <string_view>
 #include <unistd.h>
 
 namespace host {
@@ -127,24 +125,42 @@ void define(CLI::App& app, RawOptions& o) {
         ->check(CLI::IsMember({"real", "virtual"}));
 }
 
-std::string read_keys_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw OptionError("--keys-file " + path + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+// Where a key script came from, for its messages: "--keys", or
+// "--keys-file F line N" for the line of the file that holds the token.
+struct ScriptSource {
+    std::string option;
+    std::string path; // empty for --keys
+    std::string text;
+
+    OptionError error(const frontend::KeyScriptError& e) const {
+        std::string message = e.what();
+        constexpr std::string_view PREFIX = "key script: ";
+        if (message.rfind(PREFIX, 0) == 0) message.erase(0, PREFIX.size());
+        std::string where = option;
+        if (!path.empty()) {
+            const std::size_t at = std::min(e.at(), text.size());
+            const auto line = std::count(text.begin(), text.begin() + static_cast<long>(at), '\n');
+            where += " " + path + " line " + std::to_string(line + 1);
+        }
+        return OptionError(where + ": " + message);
+    }
+};
+
+ScriptSource script_source(const RawOptions& raw) {
+    if (raw.keys_file.empty()) return {"--keys", "", raw.keys};
+    return {"--keys-file", raw.keys_file, read_option_file("--keys-file", raw.keys_file)};
 }
 
-std::vector<frontend::ScriptItem> parse_script(const std::string& text) {
+std::vector<frontend::ScriptItem> parse_script(const ScriptSource& source) {
     try {
-        return frontend::parse_key_script(text);
+        return frontend::parse_key_script(source.text);
     } catch (const frontend::KeyScriptError& e) {
-        throw OptionError(e.what());
+        throw source.error(e);
     }
 }
 
 // The rule the front ends hold a script to, here before anything is created.
-void check_script_disks(const std::vector<frontend::ScriptItem>& script,
+void check_script_disks(const ScriptSource& source, const std::vector<frontend::ScriptItem>& script,
                         const std::vector<machine::DriveConfig>& drives) {
     try {
         frontend::check_script_disks(script, [&](char letter) {
@@ -153,7 +169,7 @@ void check_script_disks(const std::vector<frontend::ScriptItem>& script,
             return -1;
         });
     } catch (const frontend::KeyScriptError& e) {
-        throw OptionError(e.what());
+        throw source.error(e);
     }
 }
 
@@ -211,7 +227,8 @@ HostOptions parse_options(int argc, const char* const* argv, const HostEnvironme
         cfg.programs[file] = command;
     }
 
-    out.script = parse_script(raw.keys_file.empty() ? raw.keys : read_keys_file(raw.keys_file));
+    const ScriptSource script = script_source(raw);
+    out.script = parse_script(script);
     DriveSetup drives = setup_drives(raw.drives, raw.disks, env);
     cfg.drives = drives.drives;
     if (raw.start.empty())
@@ -223,7 +240,7 @@ HostOptions parse_options(int argc, const char* const* argv, const HostEnvironme
     if (!start_found)
         throw OptionError(std::string("--start: there is no drive ") + cfg.start_drive + ":");
 
-    check_script_disks(out.script, cfg.drives);
+    check_script_disks(script, out.script, cfg.drives);
     if (!raw.answers.empty()) {
         CheckedAnswers checked = read_answers(raw.answers, cfg, raw.check);
         if (raw.check) {

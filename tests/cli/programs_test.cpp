@@ -78,6 +78,8 @@ TEST(Refusals, Tl5insNamesTheWord) {
                                   {{"--os"}, "--os needs a value", "tl5ins"},
                                   {{"--os", "win"}, "win", "tl5ins"},
                                   {{"--drive", "C"}, "X:=FOLDER or X:=IMAGE", "tl5ins"},
+                                  {{"--keys", "Entr"}, "--keys: unknown key name 'Entr'", "tl5ins"},
+                                  {{"--keys-file", "/"}, "--keys-file /: is a directory", "tl5ins"},
                               });
 }
 

@@ -1,4 +1,5 @@
 #include "host/option_error.hpp"
+#include "host/option_file.hpp"
 #include "host/options.hpp"
 #include "machine/mount.hpp"
 #include "support/fat_tools.hpp"
@@ -219,6 +220,37 @@ TEST_F(Options, KeysFromAFile) {
     dir.write("keys.txt", "Down\nEnter\n'c:\\tl5'\n");
     const HostOptions o = parse({"--keys-file", dir / "keys.txt"});
     EXPECT_EQ(o.script.size(), 8u);
+    EXPECT_EQ(parse({"--keys", ""}).script.size(), 0u) << "an empty script types nothing";
+}
+
+// A fault in a key file is named by its file and line; a file that is no
+// key script (a directory, an endless device, a huge file) is refused in one
+// line before anything is read into memory or created.
+TEST_F(Options, KeyFileFaultsNameTheFileAndLine) {
+    const std::string keys = dir.write("k.keys", "Down Enter\n\nEnter 'x' Entr\n");
+    const std::string disks = dir.write("d.keys", "Down\ndisk\nA:3\n");
+    const std::string quote = dir.write("q.keys", "Up\n'open\n");
+    const std::string big = dir.write("big.keys", std::string(host::OPTION_FILE_LIMIT + 1, ' '));
+    const std::string at_limit = dir.write("limit.keys", std::string(host::OPTION_FILE_LIMIT, ' '));
+    const struct {
+        std::string file;
+        std::string message;
+    } cases[] = {
+        {keys, "--keys-file " + keys + " line 3: unknown key name 'Entr'"},
+        // A token may go on to the next line: the line it starts on counts.
+        {disks, "--keys-file " + disks + " line 2: 'disk A:3': drive A: has 2 disks"},
+        {quote, "--keys-file " + quote + " line 2: the text 'open"},
+        {dir.path(), "--keys-file " + dir.path() + ": is a directory, not a file"},
+        {"/dev/zero", "--keys-file /dev/zero: larger than 1 MiB, the most such a file may hold"},
+        {big, "--keys-file " + big + ": larger than 1 MiB"},
+    };
+    for (const auto& c : cases) {
+        const std::string message = error_of({"--keys-file", c.file});
+        EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+    EXPECT_FALSE(dir.exists("work/drive-c"));
+    EXPECT_EQ(parse({"--keys-file", at_limit}).script.size(), 0u) << "the bound itself is allowed";
 }
 
 TEST_F(Options, UnusableOptionsAreRejectedWithOneLine) {
