@@ -7,6 +7,7 @@
 #include "host/front_end_choice.hpp"
 #include "host/option_error.hpp"
 #include "host/run_summary.hpp"
+#include "machine/programs/program_folder.hpp"
 #include "platform/process.hpp"
 #include "shell/command_processor.hpp"
 
@@ -69,6 +70,8 @@ Host::Host(HostOptions options)
         machine_.activity.set_digests(true);
     }
     platform::bind_machine(&machine_);
+    // What a killed run left is cleared by the next one.
+    machine::remove_stale_program_folders();
 }
 
 Host::~Host() {

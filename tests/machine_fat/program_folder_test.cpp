@@ -196,42 +196,47 @@ TEST_F(ProgramFolderTest, ALinkOrFolderInPlaceOfAFileLeavesTheFile) {
     EXPECT_EQ(mtype(img, "TL5/GONE.TXT"), "to go");
 }
 
-// Folders of killed hosts go at the next start; a folder in use is locked.
+// Folders of killed hosts go at the next start: a folder whose lock file no
+// one holds, or that has none yet. A folder in use is locked; another user's
+// and other names are left alone.
 TEST_F(ProgramFolderTest, FoldersLeftByAKilledHostGo) {
     const std::string temp = dir / "tmp";
-    struct Age {
-        bool old; // last changed an hour ago
-    };
-    auto make = [&](const std::string& name, const Age& age) {
+    auto make = [&](const std::string& name, bool lock_file) {
         const std::string path = temp + "/" + name;
-        fs::create_directories(path);
-        std::ofstream(path + "/file.txt") << "left";
-        if (age.old) {
-            const std::time_t when = std::time(nullptr) - 3600;
-            const utimbuf times{when, when};
-            ::utime(path.c_str(), &times);
-        }
+        fs::create_directories(path + "/files");
+        std::ofstream(path + "/files/file.txt") << "left";
+        if (lock_file) std::ofstream(path + "/lock") << "";
         return path;
     };
-    const std::string stale = make("tl5-program-aaaaaa", {.old = true});
-    const std::string held = make("tl5-program-bbbbbb", {.old = true});
-    const std::string fresh = make("tl5-program-cccccc", {.old = false});
-    const std::string other = make("other-dddddd", {.old = true});
-    const int lock = ::open(held.c_str(), O_RDONLY | O_DIRECTORY);
+    const std::string stale = make("tl5-program-aaaaaa", true);
+    const std::string unlocked = make("tl5-program-bbbbbb", false);
+    const std::string held = make("tl5-program-cccccc", true);
+    const std::string theirs = make("tl5-program-dddddd", true);
+    const std::string other = make("other-eeeeee", true);
+    std::vector<std::string> kept = {held, other};
+    // Root can give a folder to someone else; others cannot make one.
+    if (::geteuid() == 0 && ::chown(theirs.c_str(), 65534, 65534) == 0) kept.push_back(theirs);
+    const int lock = ::open((held + "/lock").c_str(), O_RDWR);
     ASSERT_GE(lock, 0);
     ASSERT_EQ(::flock(lock, LOCK_EX), 0);
     auto folder = stage_in(temp);
     ::close(lock);
     ASSERT_NE(folder, nullptr);
-    EXPECT_EQ(folder->path().rfind(temp + "/tl5-program-", 0), 0U) << folder->path();
+    const std::string top = folder->path().substr(0, folder->path().rfind('/'));
+    EXPECT_EQ(top.rfind(temp + "/tl5-program-", 0), 0U) << folder->path();
     EXPECT_FALSE(fs::exists(stale));
-    for (const std::string& kept : {held, fresh, other})
-        EXPECT_TRUE(fs::exists(kept + "/file.txt")) << kept;
-    // Its own folder is locked while it is in use.
-    const int probe = ::open(folder->path().c_str(), O_RDONLY | O_DIRECTORY);
+    EXPECT_FALSE(fs::exists(unlocked));
+    for (const std::string& k : kept) EXPECT_TRUE(fs::exists(k + "/files/file.txt")) << k;
+    // Its own lock file is held while it is in use, and the program does not
+    // see it in its folder.
+    const int probe = ::open((top + "/lock").c_str(), O_RDWR);
     ASSERT_GE(probe, 0);
     EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0);
+    EXPECT_FALSE(fs::exists(folder->path() + "/lock"));
+    folder.reset();
+    EXPECT_EQ(::flock(probe, LOCK_EX | LOCK_NB), 0) << "free once the folder is gone";
     ::close(probe);
+    EXPECT_FALSE(fs::exists(top));
 }
 
 // A name no DOS file has (a damaged image) is left out, not a reason for

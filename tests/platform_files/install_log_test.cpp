@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -90,6 +92,30 @@ TEST(InstallLogFile, AFileChangedAgainKeepsItsOneRecordInPlace) {
             EXPECT_TRUE(S_ISLNK(link.st_mode));
         }
     }
+}
+
+// A new log that a killed run left beside the log (its lock free) goes when
+// the next run opens that log; one another run holds, and files of other
+// names, stay. The new log holds its lock while it is the log.
+TEST(InstallLogFile, NewLogsLeftByAKilledRunGo) {
+    tl5test::TempDir dir;
+    const std::string stale = dir.write("log.jsonl.Ab3xYz", "{\"event\":\"dir\"");
+    const std::string held = dir.write("log.jsonl.HeLd00", "being written");
+    const std::vector<std::string> kept = {held, dir.write("log.jsonl.toolong", "x"),
+                                           dir.write("log.jsonl.a-b.cd", "x"),
+                                           dir.write("other.jsonl.Ab3xYz", "x")};
+    const int lock = ::open(held.c_str(), O_RDWR);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    {
+        machine::InstallLog log(dir / "log.jsonl");
+        EXPECT_FALSE(dir.exists("log.jsonl.Ab3xYz"));
+        for (const std::string& k : kept) EXPECT_TRUE(std::filesystem::exists(k)) << k;
+        tell(log);
+        const int probe = ::open((dir / "log.jsonl").c_str(), O_RDONLY);
+        EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0) << "the rewritten log is held";
+        ::close(probe);
+    }
+    ::close(lock);
 }
 
 TEST(InstallLogFile, APipeGetsTheRecordAgainAtItsEnd) {

@@ -89,6 +89,10 @@ constexpr const char* FOLDER_PREFIX = "tl5-program-";
 
 } // namespace
 
+void remove_stale_program_folders() {
+    PrivateFolder::remove_stale(FOLDER_PREFIX);
+}
+
 std::unique_ptr<ProgramFolder> ProgramFolder::stage(Drives& drives, const Resolved& dir,
                                                     FsResult& error) {
     error = {};

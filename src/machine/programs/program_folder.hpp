@@ -15,6 +15,10 @@
 
 namespace machine {
 
+// Removes the program folders of this user that no living run holds: what a
+// killed host left (see PrivateFolder).
+void remove_stale_program_folders();
+
 class ProgramFolder {
   public:
     // Copies the plain files of the directory `dir` (as Drives::resolve gave

@@ -4,10 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <stdexcept>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +47,51 @@ std::string line(const json& j) {
     return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+// A new log beside the old one is LOG.XXXXXX, locked by the run that writes
+// it until it has taken the log's name (and while it is the log).
+constexpr std::size_t TEMP_SUFFIX = 7; // ".XXXXXX"
+
+bool is_temp_of(const std::string& name, const std::string& log_name) {
+    if (name.size() != log_name.size() + TEMP_SUFFIX || name.rfind(log_name + ".", 0) != 0)
+        return false;
+    return std::all_of(name.end() - (TEMP_SUFFIX - 1), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Removes the new logs beside `log` that a killed run of this user left:
+// their lock is free. A file another run is still writing is locked.
+void remove_stale_temps(const std::filesystem::path& log) {
+    std::error_code ec;
+    const std::string log_name = log.filename().string();
+    for (const auto& e : std::filesystem::directory_iterator(log.parent_path(), ec)) {
+        if (!is_temp_of(e.path().filename().string(), log_name)) continue;
+        const int fd = ::open(e.path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {
+        }, now{};
+        // Unlinked only while it is still the file whose lock was taken.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(e.path().c_str(), &now) == 0 &&
+            now.st_dev == st.st_dev && now.st_ino == st.st_ino)
+            ::unlink(e.path().c_str());
+        ::close(fd);
+    }
+}
+
+// A new file beside the log, locked; -1 when none can be made.
+int make_locked_temp(const std::string& log, std::string& temp) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = log + ".XXXXXX";
+        const int fd = ::mkstemp(temp.data());
+        if (fd < 0) return -1;
+        // Another run may have found it unlocked and removed it meanwhile.
+        struct stat st {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+        ::close(fd);
+    }
+    return -1;
+}
+
 } // namespace
 
 InstallLog::InstallLog(const std::string& path) : file_(std::fopen(path.c_str(), "w")) {
@@ -53,6 +102,7 @@ InstallLog::InstallLog(const std::string& path) : file_(std::fopen(path.c_str(),
     std::error_code ec;
     if (::fstat(::fileno(file_.get()), &st) == 0 && S_ISREG(st.st_mode))
         real_path_ = std::filesystem::canonical(path, ec).string();
+    if (!real_path_.empty()) remove_stale_temps(real_path_);
 }
 
 void InstallLog::disk_changed(const DiskChange& change) {
@@ -121,8 +171,8 @@ bool InstallLog::rewrite(std::size_t at, const std::string& line) {
     if (real_path_.empty()) return false;
     struct stat st {};
     if (::fstat(::fileno(file_.get()), &st) != 0) return false;
-    std::string temp = real_path_ + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    std::string temp;
+    const int fd = make_locked_temp(real_path_, temp);
     if (fd < 0) return false;
     std::unique_ptr<std::FILE, Closer> next(::fdopen(fd, "w"));
     if (!next) {
