@@ -39,6 +39,7 @@ struct Place {
 
 // What the log says a file holds at the end: its last record.
 struct Expected {
+    bool unconfirmed = false; // a change to it was begun and never confirmed
     bool removed = false;
     std::uint64_t bytes = 0;
     std::string sha256, date, time;
@@ -286,6 +287,7 @@ InstallCheck check_install_log(const std::string& log_path) {
     Images images;
     std::map<FileKey, Expected> files;
     std::set<FileKey> dirs;
+    std::map<unsigned, FileKey> begun; // changes not confirmed yet, by step
     std::string line;
     for (unsigned n = 1; std::getline(in, line); ++n) {
         if (line.empty()) continue;
@@ -303,6 +305,10 @@ InstallCheck check_install_log(const std::string& log_path) {
                     e.time = j.at("time").get<std::string>();
                 }
                 files[{place_of(j), dos}] = e;
+            } else if (event == "begin") {
+                begun[j.at("step").get<unsigned>()] = {place_of(j), j.at("dos").get<std::string>()};
+            } else if (event == "done") {
+                begun.erase(j.at("step").get<unsigned>());
             } else if (event == "dir") {
                 const std::string dos = j.at("dos").get<std::string>();
                 dirs.insert({place_of(j), dos});
@@ -312,6 +318,8 @@ InstallCheck check_install_log(const std::string& log_path) {
             return out;
         }
     }
+    // The run ended during these changes: what the files hold is not known.
+    for (const auto& entry : begun) files[entry.second].unconfirmed = true;
     // Without digests the log cannot be checked: said once, as the tool's
     // failure, not as a difference of every file.
     const bool digests = std::any_of(files.begin(), files.end(),
@@ -339,7 +347,11 @@ InstallCheck check_install_log(const std::string& log_path) {
             continue;
         }
         ++out.files;
-        if (key.first.overlaid())
+        if (e.unconfirmed)
+            out.differences.push_back(where(key.second, key.first) +
+                                      ": a change to it was begun and not confirmed (the run "
+                                      "ended during it)");
+        else if (key.first.overlaid())
             check_overlaid(key.second, key.first, &e, media, out);
         else if (key.first.image)
             check_image_file(key.second, key.first.path, e, images, out);

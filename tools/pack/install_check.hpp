@@ -2,7 +2,9 @@
 // Every file the log saw last as written is hashed again and compared (bytes,
 // SHA-256, DOS date and time); a file it saw removed must be gone, and every
 // directory it saw made must be there. What went to a snapshot went with its
-// run: it is named, and neither checked nor a difference.
+// run: it is named, and neither checked nor a difference. A file whose change
+// the log saw begun and never confirmed (the run ended during it) is reported
+// as such: what it holds is not known.
 #pragma once
 
 #include <string>

@@ -6,16 +6,23 @@
 
 namespace machine {
 
+// A change to a file that is there is told before it is made and done after
+// it: a host killed in between leaves a log that says so, not one that is
+// behind the disk.
 FsResult Drives::open(const Resolved& r, const OpenMode& mode, std::unique_ptr<OpenFile>& out) {
     Volume* vol = volume(r.volume);
     if (vol == nullptr) return ERROR_NOT_READY;
+    const bool changes = activity_ != nullptr && (mode.write || mode.create || mode.truncate);
+    const unsigned step = changes && r.exists ? activity_->change_begun(r.dos, place(r)) : 0;
     const FsResult opened = vol->open(r.parts, r.found, mode, out);
-    if (opened.ok() && activity_ != nullptr && (mode.write || mode.create || mode.truncate)) {
+    if (opened.ok() && changes) {
         FileTouch touch;
         touch.created = mode.create;
         touch.truncated = mode.truncate;
         out = std::make_unique<RecordedFile>(std::move(out), *this, *activity_, r.dos, place(r),
-                                             r.volume, touch);
+                                             r.volume, touch, step);
+    } else if (step != 0) {
+        activity_->change_done(step);
     }
     return opened;
 }
@@ -56,8 +63,11 @@ FsResult Drives::remove_file(const std::string& dos_path) {
     if (!r.exists) return ERROR_FILE_NOT_FOUND;
     if (r.is_dir) return ERROR_ACCESS_DENIED;
     if (r.readonly) return ERROR_WRITE_PROTECT;
+    if (activity_ == nullptr) return volume(r.volume)->remove_file(r.parts, r.found);
+    const unsigned step = activity_->change_begun(r.dos, place(r));
     const FsResult removed = volume(r.volume)->remove_file(r.parts, r.found);
-    if (removed.ok() && activity_ != nullptr) activity_->file_removed(r.dos, place(r));
+    if (removed.ok()) activity_->file_removed(r.dos, place(r));
+    activity_->change_done(step);
     return removed;
 }
 

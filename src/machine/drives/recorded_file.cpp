@@ -3,9 +3,10 @@
 namespace machine {
 
 RecordedFile::RecordedFile(std::unique_ptr<OpenFile> file, Drives& drives, ActivityLog& log,
-                           std::string dos, Place where, VolumeId volume, FileTouch touch)
+                           std::string dos, Place where, VolumeId volume, FileTouch touch,
+                           unsigned step)
     : file_(std::move(file)), drives_(drives), log_(log), dos_(std::move(dos)),
-      where_(std::move(where)), volume_(volume), touch_(touch) {}
+      where_(std::move(where)), volume_(volume), touch_(touch), step_(step) {}
 
 RecordedFile::~RecordedFile() {
     if (!closed_) close();
@@ -37,20 +38,22 @@ FsResult RecordedFile::close_reporting(std::optional<ClosedFigures>& after) {
     const bool present = drives_.present(volume_);
     const FileKey key = file_->key();
     const FsResult r = file_->close_reporting(after);
-    if (!touch_.any()) return r;
-    FileFacts facts;
-    if (log_.digests()) {
-        facts = facts_now();
-    } else if (after && present) {
-        facts.bytes = after->size;
-        facts.dos_date = after->written.date;
-        facts.dos_time = after->written.time;
+    if (touch_.any()) {
+        FileFacts facts;
+        if (log_.digests()) {
+            facts = facts_now();
+        } else if (after && present) {
+            facts.bytes = after->size;
+            facts.dos_date = after->written.date;
+            facts.dos_time = after->written.time;
+        }
+        if (!where_.image && where_.overlay.empty() && !where_.snapshot) {
+            facts.device = key.device;
+            facts.node = key.node;
+        }
+        log_.file_closed(dos_, where_, touch_, facts);
     }
-    if (!where_.image && where_.overlay.empty() && !where_.snapshot) {
-        facts.device = key.device;
-        facts.node = key.node;
-    }
-    log_.file_closed(dos_, where_, touch_, facts);
+    if (step_ != 0) log_.change_done(step_);
     return r;
 }
 

@@ -1,6 +1,8 @@
 // A file opened to change it, as the activity log sees it: what was done to
 // it is noted as it happens, and at the close the log hears what the file
 // holds then (read back through its volume, so images count like folders).
+// A file that was there before the open was told as a change begun; the
+// close says it is done.
 #pragma once
 
 #include "machine/drives/drives.hpp"
@@ -15,7 +17,7 @@ namespace machine {
 class RecordedFile : public OpenFile {
   public:
     RecordedFile(std::unique_ptr<OpenFile> file, Drives& drives, ActivityLog& log, std::string dos,
-                 Place where, VolumeId volume, FileTouch touch);
+                 Place where, VolumeId volume, FileTouch touch, unsigned step = 0);
     ~RecordedFile() override;
 
     FileKey key() const override { return file_->key(); }
@@ -44,6 +46,7 @@ class RecordedFile : public OpenFile {
     Place where_;
     VolumeId volume_;
     FileTouch touch_;
+    unsigned step_; // of the change begun at the open, done at the close; 0: none
     bool closed_ = false;
 };
 

@@ -61,6 +61,16 @@ void ActivityLog::file_removed(const std::string& dos, const Place& where) {
     file_changed(std::move(c));
 }
 
+unsigned ActivityLog::change_begun(const std::string& dos, const Place& where) {
+    const ChangeBegun c{++steps_, dos, where};
+    for (ActivityListener* l : listeners_) l->change_begun(c);
+    return c.step;
+}
+
+void ActivityLog::change_done(unsigned step) {
+    for (ActivityListener* l : listeners_) l->change_done(step);
+}
+
 void ActivityLog::file_changed(FileChange change) {
     for (ActivityListener* l : listeners_) l->file_changed(change);
     if (change.supersedes)

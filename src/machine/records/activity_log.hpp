@@ -71,6 +71,15 @@ struct ProgramStart {
     int status = 0;                // its exit status
 };
 
+// A change to a file that is there already (written again, cut, re-stamped
+// or removed), told before it is made: until its step is done the file may
+// be anything between what it was and what it becomes.
+struct ChangeBegun {
+    unsigned step = 0; // from 1, one per change in the run
+    std::string dos;
+    Place where;
+};
+
 // What an open file did before it was closed.
 struct FileTouch {
     bool created = false;   // did not exist before the open
@@ -85,7 +94,10 @@ class ActivityListener {
     virtual ~ActivityListener() = default;
     virtual void key_taken(const KeyStroke& /*key*/) {}
     virtual void disk_changed(const DiskChange& /*change*/) {}
+    virtual void change_begun(const ChangeBegun& /*change*/) {}
     virtual void file_changed(const FileChange& /*change*/) {}
+    // The change of that step is made (or failed), and its file record told.
+    virtual void change_done(unsigned /*step*/) {}
     virtual void dir_made(const DirMade& /*dir*/) {}
     virtual void program_started(const ProgramStart& /*program*/) {}
     virtual void finished(int /*status*/) {}
@@ -108,6 +120,9 @@ class ActivityLog {
     void file_closed(const std::string& dos, const Place& where, FileTouch touch,
                      const FileFacts& now);
     void file_removed(const std::string& dos, const Place& where);
+    // A change of the file at dos is about to be made: its step, for change_done.
+    unsigned change_begun(const std::string& dos, const Place& where);
+    void change_done(unsigned step);
     void dir_made(const std::string& dos, const Place& where);
     void program_started(ProgramStart program);
     // The host's status; the last event.
@@ -129,6 +144,7 @@ class ActivityLog {
 
     std::vector<ActivityListener*> listeners_;
     bool digests_ = false;
+    unsigned steps_ = 0;
     std::vector<FileChange> files_;
     std::vector<DirMade> dirs_;
     std::vector<DiskChange> disks_;

@@ -117,6 +117,19 @@ void InstallLog::disk_changed(const DiskChange& change) {
     write(line(j));
 }
 
+void InstallLog::change_begun(const ChangeBegun& change) {
+    json j = {{"event", "begin"},
+              {"step", change.step},
+              {"dos", change.dos},
+              {place_key(change.where.image), absolute(change.where.path)}};
+    put_overlay(j, change.where.overlay, change.where.snapshot);
+    write(line(j));
+}
+
+void InstallLog::change_done(unsigned step) {
+    write(line({{"event", "done"}, {"step", step}}));
+}
+
 void InstallLog::file_changed(const FileChange& change) {
     json j = {{"event", "file"},
               {"change", change_name(change.kind)},

@@ -4,7 +4,10 @@
 // SHA-256, DOS date and time), so that the installation can be checked
 // against it later (`tl5pack verify`). A file created in this run has one
 // record: when it changes again (a file continued on the next disk), the log
-// is written anew with that record in its place.
+// is written anew with that record in its place. A change to a file that is
+// there already is recorded before it is made ("begin") and confirmed after
+// ("done"), so that a log cut short by a kill says which file it may be
+// behind on.
 #pragma once
 
 #include "machine/records/activity_log.hpp"
@@ -24,7 +27,9 @@ class InstallLog : public ActivityListener {
     explicit InstallLog(const std::string& path);
 
     void disk_changed(const DiskChange& change) override;
+    void change_begun(const ChangeBegun& change) override;
     void file_changed(const FileChange& change) override;
+    void change_done(unsigned step) override;
     void dir_made(const DirMade& dir) override;
     void program_started(const ProgramStart& program) override;
     void finished(int status) override;
@@ -36,7 +41,8 @@ class InstallLog : public ActivityListener {
     void write(const std::string& line);
     // Puts `line` in place of record `at`: a new file beside the log takes
     // every record and then the log's name, so that a host killed meanwhile
-    // leaves the old log or the new one whole. False when the log is no
+    // leaves the old log or the new one whole (and the new one, locked while
+    // this run lives, for the next run to remove). False when the log is no
     // regular file (a pipe) or the new one cannot be made.
     bool rewrite(std::size_t at, const std::string& line);
 
