@@ -18,12 +18,12 @@ demo_pkgs=(cmake ninja-build g++ libncurses-dev libcli11-dev nlohmann-json3-dev 
 # lines; ncurses-base for the terminal descriptions the key tests read; strace
 # to kill a host at one of its writes and to watch how it opens files; 7zip,
 # whose reader of FAT images lists creation and access dates; libdsk-utils'
-# dsktrans for the ImageDisk and Teledisk files), and help2man for the man
-# pages.
+# dsktrans for the ImageDisk and Teledisk files; mandoc to check the man
+# pages).
 test_pkgs=("${demo_pkgs[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
            giflib-tools tmux screen asciinema mtools fdisk socat ncurses-base strace 7zip
            libdsk-utils
-           help2man)
+           mandoc)
 case $task in
   demo) pkgs=("${demo_pkgs[@]}") ;;
   test) pkgs=("${test_pkgs[@]}") ;;

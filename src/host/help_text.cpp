@@ -56,8 +56,8 @@ Example:
   tl5ins --save-answers a.txt, then tl5ins --headless --answers a.txt
   installs by hand once and again by name.
 
-The host options, key scripts, answer files and the screen log are described
-in docs/host.md.
+tl5ins(1) and docs/host.md (installed in share/doc/tl5ins) describe the host
+options, key scripts, answer files, the screen log and the install log.
 )";
 
 } // namespace host

@@ -1,5 +1,6 @@
 // `cmake --install` of this build into a fresh prefix: the programs, their
-// man pages and the sample sets, and an installed tl5ins that finds its disks.
+// man pages, the host's document and the sample sets, and an installed
+// tl5ins that finds its disks.
 #include "support/child.hpp"
 #include "support/temp_dir.hpp"
 #include "support/unprivileged.hpp"
@@ -18,6 +19,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string read_source(const std::string& rel) {
+    std::ifstream in(TL5_SOURCE_DIR "/" + rel, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 int shell(const std::string& command) {
     const int status = std::system(command.c_str());
@@ -63,13 +69,12 @@ TEST(Install, PutsProgramsManPagesAndSampleSetsUnderThePrefix) {
         EXPECT_TRUE(dir.exists(std::string("prefix/") + file)) << file;
     EXPECT_FALSE(dir.exists("prefix/share/tl5ins/dist/high/payload")) << "test data stays out";
 
-    const std::string page = dir.read("prefix/share/man/man1/tl5ins.1");
-    EXPECT_NE(page.find(".TH TL5INS \"1\""), std::string::npos) << page.substr(0, 200);
-    for (const char* text : {"Ctrl+F4", "docs/host.md", "\\-\\-screen\\-log"})
-        EXPECT_NE(page.find(text), std::string::npos) << text;
-    const std::string shot = dir.read("prefix/share/man/man1/tl5shot.1");
-    for (const char* text : {".TH TL5SHOT \"1\"", "\\-\\-width", "Exit status"})
-        EXPECT_NE(shot.find(text), std::string::npos) << text;
+    // The pages as written, and the document they point to.
+    for (const char* program : {"tl5ins", "tl5pack", "tl5prog", "tl5shot"})
+        EXPECT_EQ(dir.read("prefix/share/man/man1/" + std::string(program) + ".1"),
+                  read_source("docs/man/" + std::string(program) + ".1"))
+            << program;
+    EXPECT_EQ(dir.read("prefix/share/doc/tl5ins/host.md"), read_source("docs/host.md"));
 
     // The installed host finds the installed sample set and the stand-in.
     dir.mkdir("work");
