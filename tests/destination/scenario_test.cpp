@@ -106,6 +106,11 @@ struct FreeCase {
     const char* shortfall; // nullptr: the check passes
 };
 
+// How a case is named in test names and messages.
+void PrintTo(const FreeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class FreeSpaceOption : public ::testing::TestWithParam<FreeCase> {};
 
 TEST_P(FreeSpaceOption, DecidesTheCheckToTheByte) {

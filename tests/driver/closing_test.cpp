@@ -33,6 +33,12 @@ struct ClosingCase {
     const char* expected;
 };
 
+// How a case is named in test names and messages.
+void PrintTo(const ClosingCase& c, std::ostream* os) {
+    *os << "code " << c.code;
+    if (c.required != 0 || c.free != 0) *os << " required " << c.required << " free " << c.free;
+}
+
 class ClosingLine : public ::testing::TestWithParam<ClosingCase> {};
 
 TEST_P(ClosingLine, PrintsTheTextOfItsCodeAndEndsWith255) {

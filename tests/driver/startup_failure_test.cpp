@@ -38,6 +38,11 @@ struct FailureCase {
     std::string expected_out;
 };
 
+// How a case is named in test names and messages.
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class StartupFailure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(StartupFailure, EndsWithItsClosingLine) {

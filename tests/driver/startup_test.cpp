@@ -71,6 +71,11 @@ struct StartCase {
     const char* expected; // drive low high protected mono chunks pool-bytes
 };
 
+// How a case is named in test names and messages.
+void PrintTo(const StartCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class StartUp : public ::testing::TestWithParam<StartCase> {};
 
 TEST_P(StartUp, FindsDiskSetModeDisplayAndPool) {
@@ -156,6 +161,11 @@ struct CapacityCase {
     std::uint64_t free = 0; // 0: what the files leave
     const char* expected;   // drive low high
 };
+
+// How a case is named in test names and messages.
+void PrintTo(const CapacityCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DiskSet : public ::testing::TestWithParam<CapacityCase> {};
 

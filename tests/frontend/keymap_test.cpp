@@ -11,6 +11,11 @@ struct CharCase {
     KeyStroke key;
 };
 
+// How a case is named in test names and messages.
+void PrintTo(const CharCase& c, std::ostream* os) {
+    *os << testing::PrintToString(c.c);
+}
+
 class KeyForChar : public testing::TestWithParam<CharCase> {};
 
 TEST_P(KeyForChar, GivesCharacterAndScanCode) {

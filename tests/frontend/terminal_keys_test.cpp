@@ -36,6 +36,11 @@ struct Case {
     KeyStroke key;
 };
 
+// How a case is named in test names and messages.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class DecodesOneKey : public testing::TestWithParam<Case> {};
 
 TEST_P(DecodesOneKey, ToThePcKeystroke) {

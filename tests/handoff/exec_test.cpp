@@ -180,6 +180,11 @@ struct StartFailure {
     USHORT expected;
 };
 
+// How a case is named in test names and messages.
+void PrintTo(const StartFailure& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class DosExecPgmFailure : public DosExecPgmTest,
                           public ::testing::WithParamInterface<StartFailure> {};
 
@@ -218,6 +223,11 @@ struct ScriptStart {
     USHORT expected;
     const char* shown; // the script's line when it ran
 };
+
+// How a case is named in test names and messages.
+void PrintTo(const ScriptStart& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DosExecPgmScript : public DosExecPgmTest, public ::testing::WithParamInterface<ScriptStart> {
   protected:

@@ -181,6 +181,11 @@ struct Failure {
     bool notice_written = false; // the notice comes before the drive and directory
 };
 
+// How a case is named in test names and messages.
+void PrintTo(const Failure& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class HandOffFailure : public ::testing::TestWithParam<Failure> {};
 
 TEST_P(HandOffFailure, EndsThroughAbortWithCodeAndSubject) {

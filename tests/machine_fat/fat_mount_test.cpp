@@ -26,6 +26,12 @@ struct Made {
     int fat_bits;
 };
 
+// How a case is named in test names and messages.
+void PrintTo(const Made& c, std::ostream* os) {
+    *os << c.kilobytes << "K";
+    for (const std::string& o : c.options) *os << " " << o;
+}
+
 class MkfsImage : public testing::TestWithParam<Made> {};
 
 TEST_P(MkfsImage, LayoutAndFreeSpaceAgreeWithMinfoAndMdir) {
@@ -126,6 +132,11 @@ struct BadBoot {
     std::vector<std::uint8_t> bytes;
     const char* error;
 };
+
+// How a case is named in test names and messages.
+void PrintTo(const BadBoot& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class UnusableBoot : public testing::TestWithParam<BadBoot> {};
 

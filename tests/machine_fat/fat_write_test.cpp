@@ -18,6 +18,12 @@ struct Volume {
     std::vector<std::string> options;
 };
 
+// How a case is named in test names and messages.
+void PrintTo(const Volume& c, std::ostream* os) {
+    *os << c.kilobytes << "K";
+    for (const std::string& o : c.options) *os << " " << o;
+}
+
 class WrittenImage : public testing::TestWithParam<Volume> {
   protected:
     void SetUp() override {

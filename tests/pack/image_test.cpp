@@ -19,6 +19,11 @@ struct Set {
     const char* sectors; // minfo's "small size"
 };
 
+// How a case is named in test names and messages.
+void PrintTo(const Set& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ImageSet : public testing::TestWithParam<Set> {};
 
 TEST_P(ImageSet, ImagesHoldWhatTheFoldersHoldAndPassFsck) {

@@ -42,6 +42,11 @@ struct Floppy {
     const char* shows;
 };
 
+// How a case is named in test names and messages.
+void PrintTo(const Floppy& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class CapacityOfAnImage : public testing::TestWithParam<Floppy> {};
 
 // Both images are files of more than 400,000 bytes holding disk 1 of the

@@ -28,6 +28,11 @@ struct SystemCase {
     std::string keys;
 };
 
+// How a case is named in test names and messages.
+void PrintTo(const SystemCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const SystemCase SYSTEMS[] = {
     {"Dos", {}, keys_to_com2()},
     {"Os2", {"--os", "os2"}, keys_to_com2() + " disk A:2 Enter"},

@@ -19,6 +19,11 @@ struct Rewrite {
     const char* expected;
 };
 
+// How a case is named in test names and messages.
+void PrintTo(const Rewrite& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class BatchRewrite : public ShellTest, public ::testing::WithParamInterface<Rewrite> {};
 
 // The installer rewrites the batch file that started it; the command
@@ -64,6 +69,11 @@ struct Script {
     const char* lines;
     const char* expected;
 };
+
+// How a case is named in test names and messages.
+void PrintTo(const Script& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BatchCommands : public ShellTest, public ::testing::WithParamInterface<Script> {};
 

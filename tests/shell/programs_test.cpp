@@ -8,6 +8,11 @@ struct Split {
     std::vector<std::string> args;
 };
 
+// How a case is named in test names and messages.
+void PrintTo(const Split& c, std::ostream* os) {
+    *os << testing::PrintToString(std::string(c.tail));
+}
+
 class CommandTail : public ::testing::TestWithParam<Split> {};
 
 TEST_P(CommandTail, SplitsAsACRunTime) {
@@ -38,6 +43,11 @@ struct Launch {
     const char* command; // host command for TL5DOS.EXE, or nullptr
     const char* expected;
 };
+
+// How a case is named in test names and messages.
+void PrintTo(const Launch& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HostProgram : public ShellTest, public ::testing::WithParamInterface<Launch> {};
 

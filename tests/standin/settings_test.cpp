@@ -33,6 +33,11 @@ struct Bad {
     const char* problem; // start of the message
 };
 
+// How a case is named in test names and messages.
+void PrintTo(const Bad& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class StandinBadSettings : public ::testing::TestWithParam<Bad> {};
 
 TEST_P(StandinBadSettings, SaysWhatIsWrong) {
