@@ -1,5 +1,5 @@
 // CLI11's help layout with the option descriptions wrapped to 80 columns,
-// so that --help reads on a terminal and help2man makes clean man pages.
+// so that --help reads on a terminal.
 #pragma once
 
 #include <CLI/CLI.hpp>
