@@ -9,10 +9,8 @@
 
 namespace host {
 
-// Answer files are small; a larger file is no answer file.
-constexpr std::size_t MAX_ANSWER_FILE_BYTES = 1 << 20;
-
-// Throws OptionError when the file cannot be read or is too large.
+// Throws OptionError when the file cannot be read, is a directory or is
+// larger than OPTION_FILE_LIMIT (host/option_file.hpp).
 CheckedAnswers read_answers(const std::string& path, const machine::MachineConfig& cfg,
                             bool every_question);
 

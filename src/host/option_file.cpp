@@ -26,9 +26,11 @@ class Fd {
     int fd_;
 };
 
+// "1048576 bytes (1 MiB)".
 std::string size_text(std::size_t limit) {
-    if (limit % (std::size_t{1} << 20) == 0) return std::to_string(limit >> 20) + " MiB";
-    return std::to_string(limit) + " bytes";
+    const std::string bytes = std::to_string(limit) + " bytes";
+    if (limit % (std::size_t{1} << 20) != 0) return bytes;
+    return bytes + " (" + std::to_string(limit >> 20) + " MiB)";
 }
 
 } // namespace

@@ -172,7 +172,10 @@ TEST(AnswerFile, TheHostRefusesBeforeTheRunAndChecksWithoutOne) {
         const char* out;
         const char* err;
     } cases[] = {
-        {{"--answers", dir / "bad.txt"}, 64, "", ": versions: \"maybe\" is none of yes, no\n"},
+        {{"--answers", dir / "bad.txt"},
+         64,
+         "",
+         ": versions: \"maybe\" is none of yes, no; see tl5ins --help\n"},
         {{"--answers", dir / "bad.txt", "--check"},
          64,
          "bad.txt:1: versions: \"maybe\" is none of yes, no\n",

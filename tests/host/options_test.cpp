@@ -241,8 +241,9 @@ TEST_F(Options, KeyFileFaultsNameTheFileAndLine) {
         {disks, "--keys-file " + disks + " line 2: 'disk A:3': drive A: has 2 disks"},
         {quote, "--keys-file " + quote + " line 2: the text 'open"},
         {dir.path(), "--keys-file " + dir.path() + ": is a directory, not a file"},
-        {"/dev/zero", "--keys-file /dev/zero: larger than 1 MiB, the most such a file may hold"},
-        {big, "--keys-file " + big + ": larger than 1 MiB"},
+        {"/dev/zero", "--keys-file /dev/zero: larger than 1048576 bytes (1 MiB), the most such a "
+                      "file may hold"},
+        {big, "--keys-file " + big + ": larger than 1048576 bytes"},
     };
     for (const auto& c : cases) {
         const std::string message = error_of({"--keys-file", c.file});
