@@ -54,12 +54,15 @@ Listed listed_in(const std::string& help) {
     return out;
 }
 
-// The words of the page as a reader sees it (mandoc's rendering, its bold
-// and underline taken out).
-std::set<std::string> words_of_page(const std::string& program) {
-    std::string text =
+// The page as a reader sees it: mandoc's rendering, its bold and underline
+// (overstrikes) taken out.
+std::string text_of_page(const std::string& program) {
+    const std::string text =
         run_external({"mandoc", "-T", "ascii", "-O", "width=250", page_of(program)}).out;
-    text = std::regex_replace(text, std::regex(".\b"), "");
+    return std::regex_replace(text, std::regex(".\b"), "");
+}
+
+std::set<std::string> words_in(const std::string& text) {
     std::set<std::string> words;
     const std::regex word("[A-Za-z0-9+-]+");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), word);
@@ -91,7 +94,7 @@ TEST(ManPages, MandocLintReportsNothing) {
 TEST(ManPages, EveryOptionOfTheHelpIsInThePage) {
     ASSERT_TRUE(mandoc_runs()) << "mandoc is missing (scripts/deps.sh installs it)";
     for (const char* program : PROGRAMS) {
-        const std::set<std::string> page = words_of_page(program);
+        const std::set<std::string> page = words_in(text_of_page(program));
         ASSERT_GT(page.size(), 100u) << program << ": the page does not render";
         const auto help = tl5test::run_tool(program, {"--help"});
         ASSERT_EQ(help.status, 0) << program;
@@ -104,6 +107,31 @@ TEST(ManPages, EveryOptionOfTheHelpIsInThePage) {
         }
         for (const std::string& option : listed.options)
             EXPECT_EQ(page.count(option), 1u) << program << ": " << option << " is not in its page";
+    }
+}
+
+// The statuses that --help lists ("  64    unusable ...") are those of the
+// page's EXIT STATUS.
+TEST(ManPages, EveryExitStatusOfTheHelpIsInThePage) {
+    ASSERT_TRUE(mandoc_runs()) << "mandoc is missing (scripts/deps.sh installs it)";
+    const std::regex status_line(R"(^  ([0-9]+(?:\+N)?) )");
+    for (const char* program : PROGRAMS) {
+        const std::string page = text_of_page(program);
+        const std::size_t from = page.find("\nEXIT STATUS\n");
+        ASSERT_NE(from, std::string::npos) << program;
+        const std::size_t to = page.find("\nEXAMPLES\n", from);
+        const std::set<std::string> listed = words_in(page.substr(from, to - from));
+        const std::string help = tl5test::run_tool(program, {"--help"}).out;
+        std::istringstream lines(help.substr(help.find("Exit status:")));
+        int statuses = 0;
+        for (std::string line; std::getline(lines, line) && !line.empty();) {
+            std::smatch m;
+            if (!std::regex_search(line, m, status_line)) continue;
+            ++statuses;
+            EXPECT_EQ(listed.count(m[1].str()), 1u)
+                << program << ": status " << m[1] << " is not in its page";
+        }
+        EXPECT_GE(statuses, 3) << program;
     }
 }
 
