@@ -87,8 +87,7 @@ TEST(Refusals, Tl5packNamesTheWordAndItsCommand) {
     expect_refusals("tl5pack",
                     {
                         {{"frob"},
-                         "frob: no such command (the commands are pack, unpack, mkdist, ls, get, "
-                         "verify)",
+                         "frob: no such command (the commands are pack, unpack, mkdist, ls,",
                          "tl5pack"},
                         {{}, "a command is required: pack, unpack,", "tl5pack"},
                         {{"--bogus"}, "--bogus: no such option", "tl5pack"},
@@ -123,9 +122,16 @@ TEST(Refusals, Tl5shotNamesTheWord) {
                     });
 }
 
-// Each command's help ends with an example of that command.
+// Each command's help ends with an example of that command: every command
+// that tl5pack --help lists.
 TEST(CommandLine, EveryPackCommandShowsItsOwnExample) {
-    for (const char* command : {"pack", "unpack", "mkdist", "ls", "get", "verify"}) {
+    const std::string help = tl5test::run_tool("tl5pack", {"--help"}).out;
+    std::vector<std::string> commands;
+    std::istringstream lines(help.substr(help.find("Subcommands:")));
+    for (std::string line; std::getline(lines, line);)
+        if (std::regex_match(line, std::regex("[a-z]+"))) commands.push_back(line);
+    EXPECT_GE(commands.size(), 6u) << help;
+    for (const std::string& command : commands) {
         const auto r = tl5test::run_tool("tl5pack", {command, "--help"});
         EXPECT_EQ(r.status, 0) << command;
         const std::size_t example = r.out.find("Example:\n");

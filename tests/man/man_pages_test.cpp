@@ -101,7 +101,8 @@ TEST(ManPages, EveryOptionOfTheHelpIsInThePage) {
         Listed listed = listed_in(help.out);
         EXPECT_GT(listed.options.size(), 1u) << program;
         for (const std::string& command : listed.commands) {
-            EXPECT_EQ(page.count(command), 1u) << program << " " << command;
+            EXPECT_EQ(page.count(command), 1u)
+                << program << ": the command " << command << " is not in its page";
             const Listed more = listed_in(tl5test::run_tool(program, {command, "--help"}).out);
             listed.options.insert(more.options.begin(), more.options.end());
         }
