@@ -2,6 +2,9 @@
 
 #include "engine/lzw_table.hpp"
 
+#include <algorithm>
+#include <cstring>
+
 namespace lzw_code {
 
 namespace {
@@ -22,8 +25,9 @@ std::int16_t put_each(const std::uint8_t* bytes, std::size_t count) {
 std::uint8_t spill[LZW_MAX_CODES + TAIL];
 
 // Writes the string of code (in the string records) out; -1 when downstream
-// failed on it.
-std::int16_t emit(Room& room, EntryRef code) {
+// failed on it. What fits into the direct sink's room goes there, the rest
+// through its put, whose first byte empties the sink's buffer.
+[[gnu::always_inline]] inline std::int16_t emit(Room& room, EntryRef code) {
     const unsigned last = lzw_table::table.last[code];
     if (lzw_room::room_for(room, (last & ~(TAIL - 1)) + TAIL)) {
         lzw_table::write(room.next, code, last);
@@ -31,12 +35,20 @@ std::int16_t emit(Room& room, EntryRef code) {
         return 0;
     }
     lzw_table::write(spill, code, last);
-    return put_each(spill, last + 1);
+    std::size_t placed = 0;
+    if (direct_now) {
+        lzw_room::ask_room(room);
+        placed = std::min<std::size_t>(last + 1, static_cast<std::size_t>(room.end - room.next));
+        if (placed != 0) std::memcpy(room.next, spill, placed);
+        room.next += placed;
+        lzw_room::close_room(room);
+    }
+    return put_each(spill + placed, last + 1 - placed);
 }
 
 // The new entry: the previous string followed by the first character of
 // this one; only in the linked table while the string records stand aside.
-void add_entry(State& s, unsigned ch) {
+[[gnu::always_inline]] inline void add_entry(State& s, unsigned ch) {
     if (s.next_code >= LZW_MAX_CODES) return;
     if (walk_links)
         lzw_table::set_link_fields(s.next_code, s.prev_code, ch);
@@ -46,7 +58,7 @@ void add_entry(State& s, unsigned ch) {
     ++s.next_code;
 }
 
-void widen(State& s) {
+inline void widen(State& s) {
     if (s.next_code >= s.width_limit) {
         ++s.code_width;
         s.code_mask = (1U << s.code_width) - 1;
@@ -57,7 +69,9 @@ void widen(State& s) {
 // A code below or at next_code decoded by walking the linked table: the
 // parent chain turned into a chain of links, then written from its first
 // character. -1 when downstream failed, -2 on a parent loop.
-int walk_code(State& s, std::uint32_t code) {
+// Works on the decoder's own state, so the callers' copy never leaves registers.
+[[gnu::noinline]] int walk_code(std::uint32_t code) {
+    State& s = state;
     LinkRecord* const t = links;
     EntryRef entry;
     if (code == s.next_code) {
@@ -89,7 +103,8 @@ int walk_code(State& s, std::uint32_t code) {
 }
 
 // One complete code right after a clear: a literal, or the stream fails.
-Next first_code(State& s, Room& room, std::uint32_t code, std::int16_t& result) {
+[[gnu::always_inline]] inline Next first_code(State& s, Room& room, std::uint32_t code,
+                                              std::int16_t& result) {
     if (code >= lzw_table::LITERALS) {
         lzw_room::close_room(room);
         fail();
@@ -109,8 +124,9 @@ Next first_code(State& s, Room& room, std::uint32_t code, std::int16_t& result) 
 
 // One complete code in the general state; result is the push's result, b
 // or -1. after_clear is set on a clear code.
-Next general_code(State& s, Room& room, std::uint32_t code, std::uint32_t b, std::int16_t& result,
-                  bool& after_clear) {
+[[gnu::always_inline]] inline Next general_code(State& s, Room& room, std::uint32_t code,
+                                                std::uint32_t b, std::int16_t& result,
+                                                bool& after_clear) {
     result = static_cast<std::int16_t>(b);
     if (code == CODE_END) {
         lzw_room::close_room(room);
@@ -133,7 +149,9 @@ Next general_code(State& s, Room& room, std::uint32_t code, std::uint32_t b, std
     std::int16_t written = 0;
     if (walk_links) {
         lzw_room::close_room(room);
-        const int walked = walk_code(s, code);
+        state = s;
+        const int walked = walk_code(code);
+        s = state;
         if (walked == -2) {
             fail();
             result = -1;
@@ -164,34 +182,45 @@ Next general_code(State& s, Room& room, std::uint32_t code, std::uint32_t b, std
     return Next::Go;
 }
 
+// One complete code in either state.
+[[gnu::always_inline]] inline Next take(State& s, Room& room, std::uint32_t code, std::uint32_t b,
+                                        std::int16_t& result, bool& after_clear) {
+    if (after_clear) {
+        after_clear = false;
+        return first_code(s, room, code, result);
+    }
+    return general_code(s, room, code, b, result, after_clear);
+}
+
 } // namespace
 
+// Both work on a copy of the state, read and written whole: the loop's
+// copy then never leaves registers, and the copy is read back from the
+// stores of the same size that wrote it.
 Next take_code(Room& room, std::uint32_t code, std::uint32_t b, std::int16_t& result,
                bool& after_clear) {
     State s = state;
-    Next step;
-    if (after_clear) {
-        after_clear = false;
-        step = first_code(s, room, code, result);
-    } else {
-        step = general_code(s, room, code, b, result, after_clear);
-    }
+    const Next step = take(s, room, code, b, result, after_clear);
     state = s;
     return step;
 }
 
 std::int16_t push_one(std::uint32_t b, bool after_clear) {
-    State& s = state;
+    State s = state;
     s.bit_buffer |= b << s.bit_count;
     s.bit_count += 8;
-    if (s.bit_count < s.code_width) return static_cast<std::int16_t>(b);
+    if (s.bit_count < s.code_width) {
+        state = s;
+        return static_cast<std::int16_t>(b);
+    }
     const std::uint32_t code = s.bit_buffer & s.code_mask;
     s.bit_buffer >>= s.code_width;
     s.bit_count -= s.code_width;
     Room room;
     std::int16_t result = 0;
-    take_code(room, code, b, result, after_clear);
+    take(s, room, code, b, result, after_clear);
     lzw_room::close_room(room);
+    state = s;
     set_routine(after_clear);
     return result;
 }

@@ -4,6 +4,7 @@
 #include "engine/lzw_room.hpp"
 #include "engine/lzw_table.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -13,8 +14,8 @@ namespace {
 
 using lzw_code::Next;
 using lzw_room::Room;
-using lzw_table::table;
 using lzw_table::LITERALS;
+using lzw_table::table;
 using lzw_table::TAIL;
 using namespace lzw_state;
 
@@ -134,8 +135,9 @@ Stop codes_of_width(Loop& x, std::uint32_t& taken) {
             // they are literals and nothing else may stop them: neither the
             // room, nor the width's limit (reached only by the code-wise way).
             if (loaded == 0 && prev < LITERALS) {
-                while (static_cast<std::size_t>(out_end - out) >= PER && next + PER < LIMIT &&
-                       at <= x.load_end) {
+                std::size_t loads =
+                    std::min(static_cast<std::size_t>(out_end - out), LIMIT - 1 - next) / PER;
+                for (; loads != 0 && at <= x.load_end; --loads) {
                     std::uint64_t word;
                     std::memcpy(&word, at, sizeof word);
                     const std::uint64_t codes = bits | word << held;
@@ -231,14 +233,16 @@ Stop codes_of_width(Loop& x, std::uint32_t& taken) {
 using CodesOfWidth = Stop (*)(Loop&, std::uint32_t&);
 
 // By width, 9 to 12, then the full table.
-template <bool apart, bool last_bytes> constexpr CodesOfWidth BY_WIDTH[] = {
+template <bool apart, bool last_bytes>
+constexpr CodesOfWidth BY_WIDTH[] = {
     codes_of_width<9, true, apart, last_bytes>, codes_of_width<10, true, apart, last_bytes>,
     codes_of_width<11, true, apart, last_bytes>, codes_of_width<12, true, apart, last_bytes>,
     codes_of_width<12, false, apart, last_bytes>};
 
 // Codes of any width in one kind of loop: whenever the codes grow wider, on
 // in the loop of the new width. width is the width of the next code.
-template <bool apart, bool last_bytes> Stop codes(Loop& x, std::uint32_t& width, std::uint32_t& code) {
+template <bool apart, bool last_bytes>
+Stop codes(Loop& x, std::uint32_t& width, std::uint32_t& code) {
     for (;;) {
         const std::size_t slot = x.next >= LZW_MAX_CODES ? 4 : width - MIN_WIDTH;
         const Stop stop = BY_WIDTH<apart, last_bytes>[slot](x, code);
@@ -262,8 +266,8 @@ bool common_codes(Loop& x, std::uint32_t& width, std::uint32_t& code) {
         const std::uint8_t* const block_at = x.at;
         std::uint8_t* const block_out = x.out;
         x.load_end = static_cast<std::size_t>(x.end - x.at) >= BLOCK + 8 ? x.at + BLOCK : x.end - 8;
-        const Stop stop = literal_data ? codes<true, false>(x, width, code)
-                                       : codes<false, false>(x, width, code);
+        const Stop stop =
+            literal_data ? codes<true, false>(x, width, code) : codes<false, false>(x, width, code);
         if (stop == Stop::Code) return true;
         literal_data = x.out - block_out < x.at - block_at;
     }
@@ -278,7 +282,8 @@ bool common_codes(Loop& x, std::uint32_t& width, std::uint32_t& code) {
 // stop, the bytes loaded past the one that completed the last code are given
 // back, so the state is what byte-wise pushes leave.
 std::size_t push_run(const std::uint8_t* bytes, std::size_t count, bool& failed, bool after_clear) {
-    Loop x{bytes, bytes, bytes + count, state.bit_buffer, state.bit_count, 0, 0, 0, nullptr, nullptr};
+    Loop x{bytes, bytes, bytes + count, state.bit_buffer, state.bit_count, 0,
+           0,     0,     nullptr,       nullptr};
     Room room;
     std::uint32_t last_byte = 0;
     std::int16_t result = 0;

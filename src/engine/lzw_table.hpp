@@ -33,10 +33,10 @@ constexpr EntryRef SCRATCH = CODES;
 
 struct Table {
     std::uint8_t tail[CODES + 1][TAIL];
-    std::uint16_t last[CODES + 1];   // the length less one
-    EntryRef head[CODES + 1];        // the string before the tail; only when longer than it
-    EntryRef parent[CODES + 1];      // only for strings of three characters or more
-    std::uint8_t first[CODES + 1];   // only for strings longer than the tail
+    std::uint16_t last[CODES + 1]; // the length less one
+    EntryRef head[CODES + 1];      // the string before the tail; only when longer than it
+    EntryRef parent[CODES + 1];    // only for strings of three characters or more
+    std::uint8_t first[CODES + 1]; // only for strings longer than the tail
 };
 
 // Static, as all the decoder's state: decoding a file allocates nothing.
