@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace tl5pack;
 namespace fs = std::filesystem;
 
@@ -23,14 +26,18 @@ void spill(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
 }
 
 TEST(PackCommand, PackThenUnpackGivesTheFileBack) {
-    TempDir dir;
-    const auto data = sample_content(ContentKind::Program, "cli", 70000);
-    spill(dir.path() / "in", data);
-    ASSERT_EQ(run_tl5pack({"pack", dir.path() / "in", dir.path() / "in.bin"}).status, 0);
-    EXPECT_EQ(slurp(dir.path() / "in.bin"), LzwEncoder::pack(data));
-    ASSERT_EQ(run_tl5pack({"unpack", dir.path() / "in.bin", dir.path() / "out"}).status, 0);
-    EXPECT_TRUE(slurp(dir.path() / "out") == data);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3);
+    // Both commands read and write in parts of 256 KiB: a file of one part,
+    // and one whose input and output take several.
+    for (std::size_t size : {70000, 1500000}) {
+        TempDir dir;
+        const auto data = sample_content(ContentKind::Program, "cli", size);
+        spill(dir.path() / "in", data);
+        ASSERT_EQ(run_tl5pack({"pack", dir.path() / "in", dir.path() / "in.bin"}).status, 0);
+        EXPECT_EQ(slurp(dir.path() / "in.bin"), LzwEncoder::pack(data)) << size;
+        ASSERT_EQ(run_tl5pack({"unpack", dir.path() / "in.bin", dir.path() / "out"}).status, 0);
+        EXPECT_TRUE(slurp(dir.path() / "out") == data) << size;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3);
+    }
 }
 
 TEST(PackCommand, InvalidStreamsFailAndLeaveNoOutput) {
@@ -77,6 +84,15 @@ TEST(PackCommand, UsageErrors) {
     }
     EXPECT_EQ(run_tl5pack({"pack", dir.path() / "missing", dir.path() / "x"}).status, 1);
     EXPECT_TRUE(fs::is_empty(dir.path()));
+    // An input that opens but cannot be read: the message names it and why.
+    fs::create_directory(dir.path() / "folder");
+    for (const char* command : {"pack", "unpack"}) {
+        const auto r = run_tl5pack({command, dir.path() / "folder", dir.path() / "x"});
+        EXPECT_EQ(r.status, 1) << command;
+        const std::string why = (dir.path() / "folder").string() + ": " + std::strerror(EISDIR);
+        EXPECT_NE(r.err.find(why), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(dir.path() / "x")) << command;
+    }
 }
 
 } // namespace

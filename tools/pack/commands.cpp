@@ -11,6 +11,7 @@
 #include "lzw_encoder.hpp"
 #include "unpacker.hpp"
 
+#include <cerrno>
 #include <sstream>
 #include <string>
 
@@ -47,22 +48,43 @@ struct FilePair {
     std::string in, out;
 };
 
+// Input in parts of this size, output handed on once this much has gathered:
+// memory stays the same whatever the size of the file.
+constexpr std::size_t PART = 256 * 1024;
+
 int pack(const FilePair& files) {
-    std::vector<std::uint8_t> data;
     std::string error;
-    if (!read_whole_file(files.in, data, error)) return failed(error);
-    if (!write_whole_file(files.out, LzwEncoder::pack(data), error)) return failed(error);
+    InputFile in(files.in);
+    if (!in.open(error)) return failed(error);
+    AtomicFile out(files.out);
+    if (!out.open(error)) return failed(error);
+    LzwEncoder encoder;
+    std::vector<std::uint8_t> part(PART);
+    for (;;) {
+        const std::size_t n = in.read(part.data(), part.size(), error);
+        if (!error.empty()) return failed(error);
+        if (n == 0) break;
+        encoder.put({part.data(), n});
+        if (encoder.output().size() >= PART) {
+            if (!out.write(encoder.output())) return failed(out.failure(errno));
+            encoder.drop_output();
+        }
+    }
+    if (!out.write(encoder.finish())) return failed(out.failure(errno));
+    if (!out.commit(error)) return failed(error);
     return cli::STATUS_OK;
 }
 
 int unpack(const FilePair& files) {
-    std::vector<std::uint8_t> stream;
     std::string error;
-    if (!read_whole_file(files.in, stream, error)) return failed(error);
+    InputFile in(files.in);
+    if (!in.open(error)) return failed(error);
     AtomicFile file(files.out);
     if (!file.open(error)) return failed(error);
+    FileInput input(in);
     StreamOutput output(file.stream());
-    const UnpackStatus status = Unpacker::run(stream, output);
+    const UnpackStatus status = Unpacker::run(input, output);
+    if (status == UnpackStatus::ReadFailed) return failed(input.error());
     if (status != UnpackStatus::Ok)
         return failed(files.in + ": cannot unpack: " + describe(status) + "; " + files.out +
                       " not written");

@@ -34,6 +34,34 @@ bool read_whole_file(const fs::path& path, std::vector<std::uint8_t>& out, std::
     return true;
 }
 
+InputFile::~InputFile() {
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+bool InputFile::open(std::string& error) {
+    file_ = std::fopen(path_.c_str(), "rb");
+    if (file_ == nullptr) {
+        error = failure(errno);
+        return false;
+    }
+    // Parts are read straight into the caller's buffer.
+    std::setvbuf(file_, nullptr, _IONBF, 0);
+    return true;
+}
+
+std::size_t InputFile::read(std::uint8_t* buf, std::size_t size, std::string& error) {
+    const std::size_t n = std::fread(buf, 1, size, file_);
+    if (n < size && std::ferror(file_) != 0) {
+        error = failure(errno);
+        return 0;
+    }
+    return n;
+}
+
+std::string InputFile::failure(int number) const {
+    return path_.string() + ": " + std::strerror(number);
+}
+
 AtomicFile::AtomicFile(fs::path path) : path_(std::move(path)) {}
 
 AtomicFile::~AtomicFile() {
@@ -87,6 +115,10 @@ bool AtomicFile::commit(std::string& error) {
     return true;
 }
 
+std::string AtomicFile::failure(int number) const {
+    return path_.string() + ": " + std::strerror(number);
+}
+
 void AtomicFile::discard() {
     if (file_ != nullptr) std::fclose(file_);
     file_ = nullptr;
@@ -99,7 +131,7 @@ bool write_whole_file(const fs::path& path, std::span<const std::uint8_t> bytes,
     AtomicFile file(path);
     if (!file.open(error)) return false;
     if (!file.write(bytes)) {
-        error = path.string() + ": " + std::strerror(errno);
+        error = file.failure(errno);
         return false;
     }
     return file.commit(error);

@@ -13,7 +13,12 @@ class LzwEncoder {
     LzwEncoder();
     // Feeds more input; may be called any number of times.
     void put(std::span<const std::uint8_t> data);
-    // Ends the stream (end code, last partial byte) and gives all of it.
+    // The stream written since the last drop_output (or the start), for a
+    // caller that hands it on in parts rather than holding all of it.
+    std::span<const std::uint8_t> output() const { return out_; }
+    void drop_output() { out_.clear(); }
+    // Ends the stream (end code, last partial byte) and gives what is not
+    // dropped of it.
     std::vector<std::uint8_t> finish();
 
     static std::vector<std::uint8_t> pack(std::span<const std::uint8_t> data);

@@ -21,9 +21,15 @@ const char* describe(UnpackStatus status) {
     case UnpackStatus::NoTable: return "no memory for the decoder table";
     case UnpackStatus::InvalidCode: return "invalid code in the stream";
     case UnpackStatus::NoEndCode: return "the stream ends without an end code";
+    case UnpackStatus::ReadFailed: return "the input could not be read";
     case UnpackStatus::WriteFailed: return "the output could not be written";
     }
     return "unknown failure";
+}
+
+std::span<const std::uint8_t> FileInput::next() {
+    if (failed()) return {};
+    return {buf_.get(), file_.read(buf_.get(), PART, error_)};
 }
 
 std::uint8_t* ByteOutput::room(std::size_t& size) {
@@ -54,7 +60,7 @@ void Unpacker::commit(std::size_t count) {
     target_->commit(count);
 }
 
-UnpackStatus Unpacker::run(std::span<const std::uint8_t> stream, ByteOutput& out) {
+UnpackStatus Unpacker::run(ByteInput& in, ByteOutput& out) {
     static const SinkBuffer buffer = {write_byte, room, commit};
     target_ = &out;
     write_failed_ = false;
@@ -64,13 +70,16 @@ UnpackStatus Unpacker::run(std::span<const std::uint8_t> stream, ByteOutput& out
         lzw_direct_output(nullptr);
         return UnpackStatus::NoTable;
     }
-    std::size_t at = 0;
-    while (at < stream.size() && !write_failed_ && lzw_failed == 0) {
-        if (lzw_hooked()) {
-            bool failed = false;
-            at += lzw_push_bytes(stream.data() + at, stream.size() - at, failed);
-        } else {
-            sink(stream[at++]); // past the end code: as the bytes are
+    for (std::span<const std::uint8_t> part = in.next();
+         !part.empty() && !write_failed_ && lzw_failed == 0; part = in.next()) {
+        std::size_t at = 0;
+        while (at < part.size() && !write_failed_ && lzw_failed == 0) {
+            if (lzw_hooked()) {
+                bool failed = false;
+                at += lzw_push_bytes(part.data() + at, part.size() - at, failed);
+            } else {
+                sink(part[at++]); // past the end code: as the bytes are
+            }
         }
     }
     const bool still_hooked = lzw_hooked();
@@ -78,6 +87,7 @@ UnpackStatus Unpacker::run(std::span<const std::uint8_t> stream, ByteOutput& out
     lzw_direct_output(nullptr);
     if (!out.flush()) write_failed_ = true;
     target_ = nullptr;
+    if (in.failed()) return UnpackStatus::ReadFailed;
     if (write_failed_) return UnpackStatus::WriteFailed;
     if (lzw_failed != 0) return UnpackStatus::InvalidCode;
     if (still_hooked) return UnpackStatus::NoEndCode;

@@ -4,17 +4,56 @@
 // straight into the output's buffer.
 #pragma once
 
+#include "file_io.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace tl5pack {
 
-enum class UnpackStatus { Ok, NoTable, InvalidCode, NoEndCode, WriteFailed };
+enum class UnpackStatus { Ok, NoTable, InvalidCode, NoEndCode, ReadFailed, WriteFailed };
 const char* describe(UnpackStatus status);
+
+// Where the code stream comes from, a part at a time.
+class ByteInput {
+  public:
+    virtual ~ByteInput() = default;
+    // The next part of the stream; empty at its end, or when reading failed.
+    virtual std::span<const std::uint8_t> next() = 0;
+    virtual bool failed() const { return false; }
+};
+
+// A stream held whole in memory, given as one part.
+class SpanInput : public ByteInput {
+  public:
+    explicit SpanInput(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    std::span<const std::uint8_t> next() override { return std::exchange(bytes_, {}); }
+
+  private:
+    std::span<const std::uint8_t> bytes_;
+};
+
+// A stream read from a file in parts of a fixed size, so that memory does
+// not grow with the file.
+class FileInput : public ByteInput {
+  public:
+    explicit FileInput(InputFile& file) : file_(file) {}
+    std::span<const std::uint8_t> next() override;
+    bool failed() const override { return !error_.empty(); }
+    const std::string& error() const { return error_; }
+
+  private:
+    static constexpr std::size_t PART = 256 * 1024;
+    InputFile& file_;
+    std::unique_ptr<std::uint8_t[]> buf_ = std::make_unique<std::uint8_t[]>(PART);
+    std::string error_;
+};
 
 // Where decoded bytes go. They gather in a buffer of the output's own and
 // are handed to keep() a buffer at a time; put, room and commit take no
@@ -78,7 +117,11 @@ class Unpacker {
     // Decodes one whole stream. Bytes after the end code reach `out` as they
     // are, as they would reach the installed file. Not reentrant: there is
     // one decoder.
-    static UnpackStatus run(std::span<const std::uint8_t> stream, ByteOutput& out);
+    static UnpackStatus run(ByteInput& in, ByteOutput& out);
+    static UnpackStatus run(std::span<const std::uint8_t> stream, ByteOutput& out) {
+        SpanInput in(stream);
+        return run(in, out);
+    }
 
   private:
     static std::int16_t write_byte(std::uint16_t byte);
