@@ -8,8 +8,9 @@
 // The data kinds: generated text, binary-like and incompressible content,
 // and the sample disk set's packed files as the installer decodes them (many
 // short streams, mostly binary). After the runs a table gives each rate
-// beside giflib's.
+// beside giflib's, and one the time each code of the stream takes.
 #include "engine/lzw.hpp"
+#include "pack/code_reader.hpp" // from tests/pack
 #include "pack/dist_builder.hpp"
 #include "pack/gif_peer.hpp" // from tests/pack
 #include "pack/lzw_encoder.hpp"
@@ -47,6 +48,7 @@ struct Fixture {
     std::size_t data_bytes = 0;
     std::size_t stream_bytes = 0;
     std::size_t gif_pixels = 0;
+    std::size_t codes = 0; // in all the streams, clear and end codes included
 };
 
 std::uint8_t* out_pos = nullptr;
@@ -177,6 +179,7 @@ Fixture checked(Fixture f) {
         f.data_bytes += part.data.size();
         f.stream_bytes += part.stream.size();
         f.gif_pixels += part.gif_pixels;
+        f.codes += read_codes(part.stream).codes.size();
         std::vector<std::uint8_t> check;
         std::vector<std::uint8_t> expected = gif_peer::padded(part.data, part.shape);
         if (!gif_peer::decode_gif(part.gif, check) || check != expected) {
@@ -232,6 +235,9 @@ void BM_Ours(benchmark::State& state, const Fixture& f, Decode decode) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(f.data_bytes));
     state.counters["ratio"] = static_cast<double>(f.stream_bytes) / f.data_bytes;
+    state.counters["s_per_code"] = benchmark::Counter(
+        static_cast<double>(f.codes),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // giflib's rate counts every pixel it gives, padding included.
@@ -305,8 +311,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
             // "decoder/kind/size", without an aggregate's suffix.
             const std::string name = run.run_name.function_name + "/" + run.run_name.args;
             const std::size_t cut = name.find('/');
-            auto& slot = rates_[name.substr(cut + 1)][name.substr(0, cut)];
+            const std::string what = name.substr(cut + 1), who = name.substr(0, cut);
+            auto& slot = rates_[what][who];
             if (repeated || slot == 0) slot = rate->second.value;
+            const auto per_code = run.counters.find("s_per_code");
+            if (per_code == run.counters.end()) continue;
+            auto& code_slot = per_code_[what][who];
+            if (repeated || code_slot == 0) code_slot = per_code->second.value;
         }
     }
     void Finalize() override {
@@ -324,10 +335,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
                         mb("ours"), mb("ours-installed"), mb("ours-bytewise"), gif, to_gif("ours"),
                         to_gif("ours-installed"), to_gif("ours-bytewise"));
         }
+        std::printf("\n%-26s %10s %10s %10s\n", "ns per code", "ours", "installed", "bytewise");
+        for (const auto& [what, by] : per_code_) {
+            const auto ns = [&](const char* who) {
+                const auto it = by.find(who);
+                return it == by.end() ? 0.0 : it->second * 1e9;
+            };
+            std::printf("%-26s %10.2f %10.2f %10.2f\n", what.c_str(), ns("ours"),
+                        ns("ours-installed"), ns("ours-bytewise"));
+        }
     }
 
   private:
     std::map<std::string, std::map<std::string, double>> rates_;
+    std::map<std::string, std::map<std::string, double>> per_code_; // seconds
 };
 
 } // namespace
