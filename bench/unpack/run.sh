@@ -2,7 +2,9 @@
 # Whole processes, one data kind after another: tl5pack unpack of a bare code
 # stream against a giflib program decoding a GIF around the same stream,
 # each writing the decoded bytes to a file. The two take turns; the figures
-# are medians of wall times and their ratio. Run by hand; not part of CI.
+# are medians of wall times and their ratio. Then the peak memory (resident
+# set, as /usr/bin/time -v gives it) of one more run of each, and of
+# tl5pack pack making the same stream. Run by hand; not part of CI.
 #
 # Usage: bench/unpack/run.sh [BUILD_DIR] [RUNS] [BYTES]
 #   BUILD_DIR  a build with the benchmarks (default: a Release build in
@@ -34,8 +36,13 @@ timed() { # FILE COMMAND...
     end=$(now)
     awk "BEGIN { print $end - $start }" >>"$file"
 }
+peak() { # COMMAND...: the peak resident set in KB
+    /usr/bin/time -f %M -o "$work/peak" "$@"
+    tail -1 "$work/peak"
+}
 
-printf '%-16s %12s %12s %10s\n' "$bytes bytes" "tl5pack" "giflib" "gif/ours"
+printf '%-16s %12s %12s %10s %13s %13s %13s\n' "$bytes bytes" "tl5pack" "giflib" "gif/ours" \
+    "unpack KB" "pack KB" "giflib KB"
 for kind in text binary incompressible; do
     : >"$work/ours" && : >"$work/gif"
     for i in $(seq 1 "$runs"); do
@@ -44,7 +51,13 @@ for kind in text binary incompressible; do
     done
     cmp -s "$work/out.ours" "$work/$kind.raw" || { echo "tl5pack unpack differs on $kind" >&2; exit 1; }
     cmp -s "$work/out.gif" "$work/$kind.raw" || { echo "giflib differs on $kind" >&2; exit 1; }
+    unpack_kb=$(peak "$build/tl5pack" unpack "$work/$kind.bin" "$work/out.ours")
+    gif_kb=$(peak "$build/bench/unpack/bench_gif_unpack" "$work/$kind.gif" "$work/out.gif")
+    pack_kb=$(peak "$build/tl5pack" pack "$work/$kind.raw" "$work/packed")
+    cmp -s "$work/packed" "$work/$kind.bin" || { echo "tl5pack pack differs on $kind" >&2; exit 1; }
+    rm -f "$work/out.ours" "$work/out.gif" "$work/packed"
     ours=$(median <"$work/ours")
     gif=$(median <"$work/gif")
-    printf '%-16s %11.4fs %11.4fs %10.2f\n' "$kind" "$ours" "$gif" "$(awk "BEGIN { print $gif / $ours }")"
+    printf '%-16s %11.4fs %11.4fs %10.2f %13s %13s %13s\n' "$kind" "$ours" "$gif" \
+        "$(awk "BEGIN { print $gif / $ours }")" "$unpack_kb" "$pack_kb" "$gif_kb"
 done
