@@ -28,6 +28,7 @@ std::uint16_t lzw_begin(ByteSink* hooked) {
     links[lzw_table::SCRATCH].link = NO_ENTRY;
     for (unsigned code = 0; code < lzw_table::LITERALS; ++code)
         lzw_table::set_literal(static_cast<EntryRef>(code));
+    lzw_table::set_controls();
     state.bit_buffer = 0;
     state.bit_count = 0;
     restart_widths(state);

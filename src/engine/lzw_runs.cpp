@@ -99,6 +99,13 @@ Stop codes_of_width(Loop& x, std::uint32_t& taken) {
     std::uint32_t first = x.first;
     std::uint8_t* out = x.out;
     std::uint8_t* const out_end = x.out_end;
+    // Where a string may start at the latest: it is written in eight-byte
+    // steps. Compared as a number, since out may pass it.
+    const auto room = static_cast<std::size_t>(out_end - out);
+    const std::uintptr_t string_end =
+        room < TAIL
+            ? 0
+            : reinterpret_cast<std::uintptr_t>(out) + std::min(room - TAIL, lzw_table::ROOM_WINDOW);
     std::size_t code = 0;
     // Codes left of the last load: one load gives at least 56 bits, a fixed
     // number of codes, so that the branch is taken in a pattern the
@@ -187,7 +194,7 @@ Stop codes_of_width(Loop& x, std::uint32_t& taken) {
             if (ended) break;
             if (load_done) continue;
         }
-        if (code - CODE_CLEAR <= CODE_END - CODE_CLEAR || (adds && code > next)) {
+        if (adds && code > next) {
             stop = Stop::Code;
             break;
         }
@@ -196,7 +203,8 @@ Stop codes_of_width(Loop& x, std::uint32_t& taken) {
         const unsigned prev_last = table.last[prev];
         const bool repeat = adds && code == next;
         const unsigned last = repeat ? prev_last + 1 : table.last[code];
-        if (static_cast<std::size_t>(out_end - out) < (last & ~(TAIL - 1)) + TAIL) {
+        // The clear and end codes stop here too: no room is long enough.
+        if (reinterpret_cast<std::uintptr_t>(out) + last > string_end) {
             stop = Stop::Code;
             break;
         }
@@ -291,8 +299,9 @@ std::size_t push_run(const std::uint8_t* bytes, std::size_t count, bool& failed,
     for (;;) {
         std::uint32_t code = 0;
         bool have_code = false;
-        if (!after_clear && !walk_links) {
-            lzw_room::ask_room(room);
+        if (!after_clear && !walk_links) lzw_room::ask_room(room);
+        // Without room the general routine puts every byte.
+        if (!after_clear && !walk_links && room.next != nullptr) {
             x.next = state.next_code;
             x.prev = state.prev_code;
             x.first = state.first_char;

@@ -72,6 +72,17 @@ inline void set_literal(EntryRef code) {
     table.tail[code][0] = static_cast<std::uint8_t>(code);
 }
 
+// The length the clear and end codes take: longer than any room a string is
+// written into (see ROOM_WINDOW), so that the test of room sends them on.
+constexpr std::uint16_t NO_STRING = 0xFFFF;
+// The most room a string is written into at once.
+constexpr std::size_t ROOM_WINDOW = 32768;
+
+inline void set_controls() {
+    table.last[LITERALS] = NO_STRING;
+    table.last[LITERALS + 1] = NO_STRING;
+}
+
 // The linked table's fields alone, while the string records stand aside: as
 // a string of one character, ch, so that ch_of gives it back.
 inline void set_link_fields(unsigned at, unsigned parent, unsigned ch) {
@@ -79,6 +90,14 @@ inline void set_link_fields(unsigned at, unsigned parent, unsigned ch) {
     table.tail[at][0] = static_cast<std::uint8_t>(ch);
     table.parent[at] = static_cast<EntryRef>(parent);
 }
+
+// For a character at place i of a tail: the places before it, kept, and the
+// factor that moves the character there (tables rather than shifts by a
+// count: a variable shift ties up one register on this processor family).
+constexpr std::uint64_t KEEP[TAIL] = {0,          0xFF,         0xFFFF,         0xFFFFFF,
+                                      0xFFFFFFFF, 0xFFFFFFFFFF, 0xFFFFFFFFFFFF, 0xFFFFFFFFFFFFFF};
+constexpr std::uint64_t PLACE[TAIL] = {1ULL,       1ULL << 8,  1ULL << 16, 1ULL << 24,
+                                       1ULL << 32, 1ULL << 40, 1ULL << 48, 1ULL << 56};
 
 // The entry at: the string of prev (its length less one is prev_last, its
 // first character first) followed by ch. Without a branch: a literal's
@@ -93,8 +112,7 @@ inline void add(std::size_t at, std::size_t prev, unsigned prev_last, unsigned f
     table.head[at] = in_tail != 0 ? table.head[prev] : static_cast<EntryRef>(prev);
     table.parent[at] = static_cast<EntryRef>(prev);
     table.first[at] = static_cast<std::uint8_t>(first);
-    const unsigned shift = 8 * in_tail;
-    set_tail(at, (tail_of(prev) & ((std::uint64_t{1} << shift) - 1)) | std::uint64_t{ch} << shift);
+    set_tail(at, (tail_of(prev) & KEEP[in_tail]) | ch * PLACE[in_tail]);
 }
 
 // Every entry a clear or a new stream will add is first taken to be a pair:
