@@ -1,6 +1,5 @@
 #include "engine/lzw.hpp"
 
-#include "engine/lzw_code.hpp"
 #include "engine/lzw_runs.hpp"
 #include "engine/lzw_state.hpp"
 #include "engine/lzw_table.hpp"
@@ -53,14 +52,6 @@ void lzw_unhook() {
 
 bool lzw_hooked() {
     return hooked_sink != nullptr;
-}
-
-std::int16_t lzw_push_first(std::uint16_t byte) {
-    return lzw_code::push_one(byte & 0xFF, true);
-}
-
-std::int16_t lzw_push(std::uint16_t byte) {
-    return lzw_code::push_one(byte & 0xFF, false);
 }
 
 std::size_t lzw_push_bytes(const std::uint8_t* bytes, std::size_t count, bool& failed) {

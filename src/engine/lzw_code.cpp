@@ -48,13 +48,14 @@ std::uint8_t spill[LZW_MAX_CODES + TAIL];
 
 // The new entry: the previous string followed by the first character of
 // this one; only in the linked table while the string records stand aside.
+// Called while first_char is still the previous string's.
 [[gnu::always_inline]] inline void add_entry(State& s, unsigned ch) {
     if (s.next_code >= LZW_MAX_CODES) return;
     if (walk_links)
         lzw_table::set_link_fields(s.next_code, s.prev_code, ch);
     else
-        lzw_table::add(s.next_code, s.prev_code, lzw_table::table.last[s.prev_code],
-                       lzw_table::first_of(s.prev_code), ch);
+        lzw_table::add(s.next_code, s.prev_code, lzw_table::table.last[s.prev_code], s.first_char,
+                       ch);
     ++s.next_code;
 }
 
@@ -160,8 +161,8 @@ inline void widen(State& s) {
         written = static_cast<std::int16_t>(walked);
     } else if (code < lzw_table::LITERALS) {
         // A literal is its own one-character string.
-        s.first_char = code;
         add_entry(s, code);
+        s.first_char = code;
         if (lzw_room::room_for(room, 1))
             *room.next++ = static_cast<std::uint8_t>(code);
         else
@@ -205,6 +206,9 @@ Next take_code(Room& room, std::uint32_t code, std::uint32_t b, std::int16_t& re
     return step;
 }
 
+namespace {
+
+// One pushed byte: at most one code completes, since a code has 9 bits or more.
 std::int16_t push_one(std::uint32_t b, bool after_clear) {
     State s = state;
     s.bit_buffer |= b << s.bit_count;
@@ -225,4 +229,16 @@ std::int16_t push_one(std::uint32_t b, bool after_clear) {
     return result;
 }
 
+} // namespace
+
 } // namespace lzw_code
+
+// The byte-wise routines beside the code they run, so that each push is one
+// call.
+std::int16_t lzw_push_first(std::uint16_t byte) {
+    return lzw_code::push_one(byte & 0xFF, true);
+}
+
+std::int16_t lzw_push(std::uint16_t byte) {
+    return lzw_code::push_one(byte & 0xFF, false);
+}

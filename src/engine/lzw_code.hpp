@@ -1,5 +1,6 @@
 // One code at a time, in whichever state the decoder is: what one push of
-// the byte completing the code does.
+// the byte completing the code does. The byte-wise routines lzw_push and
+// lzw_push_first live beside it.
 #pragma once
 
 #include "engine/lzw_room.hpp"
@@ -16,8 +17,5 @@ enum class Next { Go, Stop };
 // itself, or the push gives -1.
 Next take_code(lzw_room::Room& room, std::uint32_t code, std::uint32_t b, std::int16_t& result,
                bool& after_clear);
-
-// One pushed byte: at most one code completes, since a code has 9 bits or more.
-std::int16_t push_one(std::uint32_t b, bool after_clear);
 
 } // namespace lzw_code
