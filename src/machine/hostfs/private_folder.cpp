@@ -59,9 +59,11 @@ int make_locked(const std::string& prefix, std::string& top) {
         const std::string lock_path = top + "/" + LOCK_FILE;
         Fd lock(
             ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (lock.get() < 0 && errno != EEXIST) return -1;
-        // Another process judged the folder stale before it had its lock,
-        // and removes it (or removed it while this one waited for the lock).
+        // Another process judged the folder stale before it had its lock:
+        // it made the lock file first (EEXIST), removed the folder already
+        // (ENOENT), removes it now, or removed it while this one waited for
+        // the lock.
+        if (lock.get() < 0 && errno != EEXIST && errno != ENOENT) return -1;
         struct stat st {};
         if (lock.get() < 0 || ::flock(lock.get(), LOCK_EX) != 0 || ::fstat(lock.get(), &st) != 0 ||
             st.st_nlink == 0)
