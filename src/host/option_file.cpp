@@ -1,6 +1,7 @@
 #include "host/option_file.hpp"
 
 #include "host/option_error.hpp"
+#include "machine/hostfs/unique_fd.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -11,20 +12,6 @@
 namespace host {
 
 namespace {
-
-class Fd {
-  public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 // "1048576 bytes (1 MiB)".
 std::string size_text(std::size_t limit) {
@@ -37,7 +24,7 @@ std::string size_text(std::size_t limit) {
 
 std::string read_option_file(std::string_view option, const std::string& path, std::size_t limit) {
     const std::string named = std::string(option) + " " + path;
-    const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const machine::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) throw OptionError(named + ": cannot be read: " + std::strerror(errno));
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0)

@@ -101,18 +101,22 @@ void HostSpace::figures(const std::string& root, VolumeSpace& out) {
     out.free_units = free / cluster;
 }
 
+std::uint64_t grow_in_clusters(std::uint64_t old_size, std::uint64_t wanted, std::uint64_t free,
+                               std::uint64_t cluster, std::uint64_t& used) {
+    const std::uint64_t held = round_up(old_size, cluster);
+    std::uint64_t reach = wanted;
+    if (round_up(wanted, cluster) - held > free) reach = held + free / cluster * cluster;
+    used += round_up(reach, cluster) - held;
+    return std::max(reach, old_size);
+}
+
 std::uint64_t HostSpace::grow(const std::string& root, std::uint64_t old_size,
                               std::uint64_t wanted) {
     if (wanted <= old_size || !limited()) return wanted;
     std::uint64_t total = 0;
     std::uint64_t free = 0;
     capacity(root, total, free);
-    const std::uint64_t cluster = cluster_bytes();
-    const std::uint64_t held = round_up(old_size, cluster);
-    std::uint64_t reach = wanted;
-    if (round_up(wanted, cluster) - held > free) reach = held + free / cluster * cluster;
-    used_ += round_up(reach, cluster) - held;
-    return std::max(reach, old_size);
+    return grow_in_clusters(old_size, wanted, free, cluster_bytes(), used_);
 }
 
 FsResult HostSpace::entry_room(const std::string& root, const std::string& dir, bool is_root) {

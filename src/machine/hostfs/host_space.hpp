@@ -23,6 +23,11 @@ struct HostMedium {
     bool readonly = false;
 };
 
+// How far a file may grow from old_size towards wanted on a medium with free
+// bytes left, counted in whole clusters; used takes the clusters it gains.
+std::uint64_t grow_in_clusters(std::uint64_t old_size, std::uint64_t wanted, std::uint64_t free,
+                               std::uint64_t cluster, std::uint64_t& used);
+
 class HostSpace {
   public:
     // Counts what is in the folder through names, which may keep what it saw.

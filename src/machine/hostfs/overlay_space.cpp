@@ -2,6 +2,7 @@
 // those removed, the overlay's in their place) counted as a host folder
 // volume counts its own, against the base's format or given size.
 #include "machine/drives/disk_geometry.hpp"
+#include "machine/hostfs/host_space.hpp"
 #include "machine/hostfs/overlay_volume.hpp"
 
 #include <algorithm>
@@ -96,12 +97,7 @@ std::uint64_t OverlayVolume::grow(std::uint64_t old_size, std::uint64_t wanted) 
     if (wanted <= old_size || !limited()) return wanted;
     std::uint64_t total = 0, free = 0;
     capacity(total, free);
-    const std::uint64_t cluster = cluster_bytes();
-    const std::uint64_t held = round_up(old_size, cluster);
-    std::uint64_t reach = wanted;
-    if (round_up(wanted, cluster) - held > free) reach = held + free / cluster * cluster;
-    used_ += round_up(reach, cluster) - held;
-    return std::max(reach, old_size);
+    return grow_in_clusters(old_size, wanted, free, cluster_bytes(), used_);
 }
 
 FsResult OverlayVolume::entry_room(const DosParts& parts) {

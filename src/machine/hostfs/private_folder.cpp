@@ -1,5 +1,7 @@
 #include "machine/hostfs/private_folder.hpp"
 
+#include "machine/hostfs/unique_fd.hpp"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -22,29 +24,15 @@ fs::path temp_folder() {
     return ec ? fs::path("/tmp") : temp;
 }
 
-class Fd {
-  public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-  private:
-    int fd_;
-};
-
 // Removes the folder at `path` when it is this user's and its lock is free.
 // A folder without a lock file yet gets one here: the process that is making
 // it then finds its own exclusive create refused and makes another.
 void remove_if_stale(const fs::path& path) {
-    const Fd dir(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const UniqueFd dir(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
     if (dir.get() < 0 || ::fstat(dir.get(), &st) != 0 || st.st_uid != ::geteuid()) return;
-    const Fd lock(::openat(dir.get(), LOCK_FILE, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    const UniqueFd lock(
+        ::openat(dir.get(), LOCK_FILE, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (lock.get() < 0 || ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) return;
     std::error_code ec;
     fs::remove_all(path, ec);
@@ -57,7 +45,7 @@ int make_locked(const std::string& prefix, std::string& top) {
         // mkdtemp makes it 0700: only this user sees what is in it.
         if (::mkdtemp(top.data()) == nullptr) return -1;
         const std::string lock_path = top + "/" + LOCK_FILE;
-        Fd lock(
+        UniqueFd lock(
             ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         // Another process judged the folder stale before it had its lock:
         // it made the lock file first (EEXIST), removed the folder already
