@@ -16,6 +16,19 @@ namespace host {
 
 namespace {
 
+// The C library's own table of abbreviations is glibc's alone.
+std::string signal_name(int sig) {
+    static const std::map<int, const char*> NAMES = {
+        {SIGHUP, "SIGHUP"},   {SIGINT, "SIGINT"},   {SIGQUIT, "SIGQUIT"}, {SIGILL, "SIGILL"},
+        {SIGTRAP, "SIGTRAP"}, {SIGABRT, "SIGABRT"}, {SIGBUS, "SIGBUS"},   {SIGFPE, "SIGFPE"},
+        {SIGKILL, "SIGKILL"}, {SIGUSR1, "SIGUSR1"}, {SIGSEGV, "SIGSEGV"}, {SIGUSR2, "SIGUSR2"},
+        {SIGPIPE, "SIGPIPE"}, {SIGALRM, "SIGALRM"}, {SIGTERM, "SIGTERM"}, {SIGXCPU, "SIGXCPU"},
+        {SIGXFSZ, "SIGXFSZ"},
+    };
+    const auto it = NAMES.find(sig);
+    return it != NAMES.end() ? it->second : "number " + std::to_string(sig);
+}
+
 std::string folder_of(const std::string& path, char sep) {
     const std::size_t at = path.rfind(sep);
     if (at == std::string::npos) return ".";
@@ -92,10 +105,8 @@ std::string status_meaning(int status, bool os2) {
     case cli::STATUS_QUIT: return "ended by the person (Ctrl+C or Esc)";
     default: break;
     }
-    if (const int sig = cli::signal_of_status(status); sig != 0) {
-        const char* name = sigabbrev_np(sig);
-        return std::string("ended by signal SIG") + (name != nullptr ? name : "?");
-    }
+    if (const int sig = cli::signal_of_status(status); sig != 0)
+        return "ended by signal " + signal_name(sig);
     return os2 ? "the result code of the installed program"
                : "the last ERRORLEVEL of the batch file";
 }

@@ -102,7 +102,7 @@ FsResult HostFile::read(void* data, std::size_t n, std::size_t& got) {
         // A program that reads a file in pieces takes the rest of it in
         // one host read.
         // Not zero-filled first: the read fills what is used.
-        ahead_ = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(rest));
+        ahead_.reset(new char[static_cast<std::size_t>(rest)]);
         std::size_t filled = 0;
         if (const FsResult r = read_host(ahead_.get(), static_cast<std::size_t>(rest), filled);
             !r.ok()) {
