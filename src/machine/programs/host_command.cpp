@@ -1,8 +1,10 @@
 #include "machine/programs/host_command.hpp"
 
 #include "machine/machine.hpp"
+#include "machine/programs/console_sink.hpp"
 #include "machine/programs/host_spawn.hpp"
 #include "machine/programs/program_environment.hpp"
+#include "machine/programs/programs.hpp"
 
 #include <cerrno>
 #include <csignal>
@@ -16,21 +18,6 @@ namespace machine {
 
 namespace {
 
-std::vector<std::string> split_blanks(const std::string& s) {
-    std::vector<std::string> words;
-    std::string word;
-    for (const char c : s) {
-        if (c == ' ' || c == '\t') {
-            if (!word.empty()) words.push_back(std::move(word));
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty()) words.push_back(std::move(word));
-    return words;
-}
-
 // The child runs in another folder: a program named relative to the host's
 // folder must still be found.
 std::string absolute_program(const std::string& program) {
@@ -39,28 +26,6 @@ std::string absolute_program(const std::string& program) {
     const auto path = std::filesystem::absolute(program, ec);
     return ec ? program : path.string();
 }
-
-// Host programs end lines with LF alone; the console wants CR LF.
-class ConsoleSink {
-  public:
-    explicit ConsoleSink(Machine& m) : m_(m) {}
-    void put(const char* data, std::size_t n) {
-        std::string shown;
-        shown.reserve(n + 8);
-        for (std::size_t i = 0; i < n; ++i) {
-            if (data[i] == '\n' && last_ != '\r') shown += '\r';
-            shown += data[i];
-            last_ = data[i];
-        }
-        m_.console.write(shown.data(), shown.size());
-        if (m_.frontend != nullptr) m_.frontend->console_output(m_, data, n);
-        m_.poll();
-    }
-
-  private:
-    Machine& m_;
-    char last_ = 0;
-};
 
 constexpr int KEY_POLL_MS = 20;
 
@@ -187,13 +152,9 @@ HostRun reap(Child& child) {
 
 } // namespace
 
-void show_on_console(Machine& m, const std::string& text) {
-    ConsoleSink(m).put(text.data(), text.size());
-}
-
 HostRun run_host_command(Machine& m, const std::string& command,
                          const std::vector<std::string>& args, const std::string& dir) {
-    std::vector<std::string> words = split_blanks(command);
+    std::vector<std::string> words = command_words(command);
     if (words.empty()) return HostRun{false, ENOENT};
     words.front() = absolute_program(words.front());
     words.insert(words.end(), args.begin(), args.end());

@@ -24,8 +24,4 @@ struct HostRun {
 HostRun run_host_command(Machine& m, const std::string& command,
                          const std::vector<std::string>& args, const std::string& dir);
 
-// Host text (lines ending in LF) on the machine's console, as a command's
-// output shows.
-void show_on_console(Machine& m, const std::string& text);
-
 } // namespace machine

@@ -1,6 +1,7 @@
 #include "machine/programs/program_start.hpp"
 
 #include "machine/machine.hpp"
+#include "machine/programs/console_sink.hpp"
 #include "machine/programs/program_folder.hpp"
 
 #include <cerrno>

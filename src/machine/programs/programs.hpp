@@ -25,4 +25,7 @@ class Programs {
 // argument), backslashes are literal except before a double quote.
 std::vector<std::string> split_command_tail(const std::string& tail);
 
+// A host command's own words: split on blanks and tabs, no quoting.
+std::vector<std::string> command_words(const std::string& command);
+
 } // namespace machine
