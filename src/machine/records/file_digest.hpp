@@ -21,11 +21,12 @@ struct FileFacts {
     std::uint64_t device = 0, node = 0;
 };
 
-// Whether SHA-256 can be worked out here (OpenSSL's libcrypto, opened on
-// first use); error says why not.
+// Whether SHA-256 can be worked out here (natively OpenSSL's libcrypto,
+// opened on first use; in the web build the platform's Web Crypto); error
+// says why not.
 bool sha256_available(std::string& error);
 
-// SHA-256 of bytes given in pieces (OpenSSL's EVP digest). Throws
+// SHA-256 of bytes given in pieces (sha256.cpp, sha256_web.cpp). Throws
 // std::runtime_error when sha256_available() is false.
 class Sha256 {
   public:
