@@ -14,14 +14,14 @@
 #include "frontend/terminal_keys.hpp"
 #include "frontend/terminal_view.hpp"
 #include "frontend/type_ahead.hpp"
-#include "machine/frontend.hpp"
+#include "frontend/watched_front_end.hpp"
 #include "machine/screen.hpp"
 
 #include <vector>
 
 namespace frontend {
 
-class TerminalFrontEnd : public machine::FrontEnd {
+class TerminalFrontEnd : public WatchedFrontEnd {
   public:
     // log and cast may be null; the cast records the machine's screen as
     // it is drawn, at the times it is. Throws KeyScriptError for a script
@@ -43,7 +43,7 @@ class TerminalFrontEnd : public machine::FrontEnd {
 
     // Gives the terminal back and prints the final screen on it (nothing
     // when the terminal is too small for it).
-    void close(const machine::Screen& final_screen);
+    void close(const machine::Screen& final_screen) override;
 
   private:
     // A key the person typed, at a key wait or ahead of one; true when it

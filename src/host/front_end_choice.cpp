@@ -1,6 +1,7 @@
 #include "host/front_end_choice.hpp"
 
 #include "frontend/headless.hpp"
+#include "frontend/terminal.hpp"
 #include "host/option_error.hpp"
 
 #include <cstdio>
@@ -22,7 +23,7 @@ FrontEndChoice make_front_end(bool headless, bool monochrome,
         }
         auto terminal = std::make_unique<frontend::TerminalFrontEnd>(script, drives, log, cast,
                                                                      monochrome, answers);
-        choice.terminal = terminal.get();
+        choice.watched = terminal.get();
         choice.front_end = std::move(terminal);
     } catch (const std::runtime_error& e) {
         // The line says what to do (set TERM, or --headless).

@@ -1,9 +1,13 @@
-// Which front end a run gets: the headless one, or the terminal.
+// Which front end a run gets: the headless one, or the one a person watches
+// (the terminal; in the web build the page, front_end_choice_web.cpp).
 #pragma once
 
+#include "frontend/answer_player.hpp"
+#include "frontend/asciicast.hpp"
 #include "frontend/key_script.hpp"
 #include "frontend/screen_log.hpp"
-#include "frontend/terminal.hpp"
+#include "frontend/watched_front_end.hpp"
+#include "machine/drives/drives.hpp"
 #include "machine/frontend.hpp"
 
 #include <memory>
@@ -14,11 +18,11 @@ namespace host {
 
 struct FrontEndChoice {
     std::unique_ptr<machine::FrontEnd> front_end;
-    frontend::TerminalFrontEnd* terminal = nullptr; // set for a terminal run
+    frontend::WatchedFrontEnd* watched = nullptr; // set when a person watches the run
 };
 
 // Throws OptionError when the script cannot be played on these drives or a
-// terminal run cannot take the terminal.
+// run a person watches cannot take the terminal.
 FrontEndChoice make_front_end(bool headless, bool monochrome,
                               const std::vector<frontend::ScriptItem>& script,
                               const std::optional<frontend::Answers>& answers,

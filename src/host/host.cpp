@@ -106,7 +106,7 @@ int Host::run() {
     std::fflush(stdout);
     if (log_) log_->host_end(machine_, status);
     machine_.activity.finished(status);
-    if (frontend_.terminal != nullptr) frontend_.terminal->close(machine_.screen);
+    if (frontend_.watched != nullptr) frontend_.watched->close(machine_.screen);
     for (const std::string& line : lost_media_lines(machine_.activity, lost))
         cli::print_error("tl5ins", line);
     // A run that ends with a line of its own (the installer never started,
@@ -116,7 +116,7 @@ int Host::run() {
     } else {
         const std::string summary =
             run_summary(machine_.activity, status, machine_.protected_mode(), lost);
-        std::fputs(summary.c_str(), frontend_.terminal != nullptr ? stdout : stderr);
+        std::fputs(summary.c_str(), frontend_.watched != nullptr ? stdout : stderr);
         std::fflush(stdout);
     }
     say_if_incomplete("the screen log", options_.screen_log, log_ ? log_->write_error() : 0);
