@@ -3,7 +3,6 @@
 #include "machine/config.hpp"
 
 #include <chrono>
-#include <thread>
 
 namespace machine {
 
@@ -13,8 +12,7 @@ Clock::Clock(const MachineConfig& cfg)
 
 std::int64_t Clock::now() {
     if (virtual_) return virtual_now_++;
-    // A short pause keeps busy waits on the real clock from burning a core.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    pause();
     return std::chrono::duration_cast<std::chrono::seconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();

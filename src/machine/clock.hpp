@@ -21,6 +21,11 @@ class Clock {
     std::int64_t elapsed_ms() const;
 
   private:
+    // A short pause before each read of the host's clock, so that a busy
+    // wait on it neither burns a core nor, in a page, keeps the browser
+    // from drawing and taking keys (clock_pause.cpp, clock_pause_web.cpp).
+    static void pause();
+
     bool virtual_;
     std::int64_t virtual_start_;
     std::int64_t virtual_now_;

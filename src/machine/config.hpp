@@ -2,6 +2,8 @@
 // it from its options; tests fill it directly.
 #pragma once
 
+#include "machine/programs/in_process.hpp"
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -63,6 +65,8 @@ struct MachineConfig {
     bool z404 = false;          // Zenith Z404 card at 270h
     // Installed programs: DOS file name (upper case, e.g. "TL5OS2.EXE") to host command.
     std::map<std::string, std::string> programs;
+    // The web build's programs, by the name its host commands give them.
+    std::map<std::string, ProgramMain> in_process_programs;
     // Fault injection for tests: platform calls by name (e.g. "DosQFileInfo")
     // that fail with a general error whatever their arguments.
     std::set<std::string> failing_calls;

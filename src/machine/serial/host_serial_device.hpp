@@ -48,7 +48,7 @@ class HostSerialDevice {
 
   private:
     std::string path_;
-    int fd_ = -1;
+    [[maybe_unused]] int fd_ = -1; // the web build opens none
     int opens_ = 0;
 };
 
