@@ -7,11 +7,13 @@
 // (the program's stack set aside meanwhile).
 #pragma once
 
+#include "frontend/asciicast.hpp"
 #include "frontend/page_display.hpp"
 #include "frontend/screen_log.hpp"
 #include "frontend/scripted_keys.hpp"
 #include "frontend/terminal_key.hpp"
 #include "frontend/terminal_view.hpp"
+#include "frontend/type_ahead.hpp"
 #include "frontend/watched_front_end.hpp"
 
 #include <vector>
@@ -20,9 +22,10 @@ namespace frontend {
 
 class PageFrontEnd : public WatchedFrontEnd {
   public:
+    // log and cast may be null; the cast records the screen as it is drawn.
     // Throws KeyScriptError for a script that these drives cannot play.
     PageFrontEnd(std::vector<ScriptItem> script, const machine::Drives& drives, ScreenLog* log,
-                 std::optional<Answers> answers = std::nullopt);
+                 Asciicast* cast, std::optional<Answers> answers = std::nullopt);
 
     void wait_for_key(machine::Machine& m) override;
     void poll(machine::Machine& m) override;
@@ -34,11 +37,17 @@ class PageFrontEnd : public WatchedFrontEnd {
     void close(const machine::Screen& final_screen) override;
 
   private:
-    bool take(const TermKey& k, machine::Machine& m);
+    // A key the person typed, at a key wait or ahead of one; true when it
+    // went into the queue.
+    bool take(const TermKey& k, machine::Machine& m, bool at_key_wait);
+    void change_disk(machine::Machine& m);
     void draw(machine::Machine& m);
 
     ScriptedKeys script_;
     ScreenLog* log_;
+    Asciicast* cast_;
+    TerminalView::Clock::time_point started_;
+    TypeAhead type_ahead_;
     PageDisplay display_;
     TerminalView view_;
     TerminalView::Clock::time_point last_yield_;

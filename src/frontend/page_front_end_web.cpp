@@ -53,17 +53,21 @@ bool take_event(TermKey& out) {
 } // namespace
 
 PageFrontEnd::PageFrontEnd(std::vector<ScriptItem> script, const machine::Drives& drives,
-                           ScreenLog* log, std::optional<Answers> answers)
-    : script_(std::move(script), drives, std::move(answers)), log_(log), view_(display_),
-      last_yield_(Clock::now()) {}
+                           ScreenLog* log, Asciicast* cast, std::optional<Answers> answers)
+    : script_(std::move(script), drives, std::move(answers)), log_(log), cast_(cast),
+      started_(Clock::now()), view_(display_), last_yield_(Clock::now()) {}
 
 void PageFrontEnd::draw(machine::Machine& m) {
     view_.draw(m.screen, m.drives, Clock::now());
+    if (cast_ != nullptr)
+        cast_->frame(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_).count(),
+            m.screen);
 }
 
 void PageFrontEnd::wait_for_key(machine::Machine& m) {
-    if (log_ != nullptr) log_->key_wait(m.screen, m.beeps, m.keyboard.question);
-    if (script_.type_next(m)) {
+    if (log_ != nullptr) log_->key_wait(m);
+    if (script_.type_next(m) || type_ahead_.play(m, [&] { change_disk(m); })) {
         draw(m);
         return;
     }
@@ -72,7 +76,7 @@ void PageFrontEnd::wait_for_key(machine::Machine& m) {
         draw(m);
         TermKey k;
         while (take_event(k))
-            if (take(k, m)) {
+            if (take(k, m, true)) {
                 view_.key_wait_ends();
                 last_yield_ = Clock::now();
                 return;
@@ -86,7 +90,7 @@ void PageFrontEnd::poll(machine::Machine& m) {
     draw(m);
     // Type-ahead: keys that are already there go into the queue.
     TermKey k;
-    while (take_event(k)) take(k, m);
+    while (take_event(k)) take(k, m, false);
     if (Clock::now() - last_yield_ >= DRAW_EVERY) {
         emscripten_sleep(0);
         last_yield_ = Clock::now();
@@ -98,7 +102,7 @@ void PageFrontEnd::beep(machine::Machine& /*m*/) {
 }
 
 void PageFrontEnd::program_exited(machine::Machine& m, int status) {
-    if (log_ != nullptr) log_->program_exit(m.screen, m.beeps, status);
+    if (log_ != nullptr) log_->program_exit(m, status);
     draw(m);
 }
 
@@ -107,26 +111,40 @@ void PageFrontEnd::close(const machine::Screen& /*final_screen*/) {
     display_.flush();
 }
 
-// A key the person typed; true when it went into the queue.
-bool PageFrontEnd::take(const TermKey& k, machine::Machine& m) {
+// Typed ahead, behind keys that the program has not taken yet, a disk key
+// waits for the key wait where the person would have pressed it, and so do
+// the keys typed after it (as on the terminal).
+bool PageFrontEnd::take(const TermKey& k, machine::Machine& m, bool at_key_wait) {
+    const bool behind = !at_key_wait && (!m.keyboard.empty() || !type_ahead_.empty());
     switch (k.kind) {
     case TermKey::Kind::None: return false;
     case TermKey::Kind::Closed: throw machine::HostExit{cli::STATUS_HANGUP};
     case TermKey::Kind::DiskCycle:
-        if (const char drive = cycle_disk(m.drives); drive == 0)
-            display_.beep();
+        if (behind)
+            type_ahead_.disk_key();
         else
-            view_.disk_changed(m.drives, drive, Clock::now());
-        draw(m);
+            change_disk(m);
         return false;
     case TermKey::Kind::Key: break;
     }
     // Ctrl+C is a key only once the program ignores break; before that it
     // ends the run, as the break handler would.
     if (k.key.ch == 0x03 && !m.break_ignored) throw machine::HostExit{cli::STATUS_QUIT};
-    m.keyboard.push(k.key);
     script_.person_typed();
+    if (!type_ahead_.empty()) {
+        type_ahead_.key(k.key);
+        return false;
+    }
+    m.keyboard.push(k.key);
     return true;
+}
+
+void PageFrontEnd::change_disk(machine::Machine& m) {
+    if (const char drive = cycle_disk(m.drives); drive == 0)
+        display_.beep();
+    else
+        view_.disk_changed(m.drives, drive, Clock::now());
+    draw(m);
 }
 
 } // namespace frontend

@@ -12,7 +12,8 @@ namespace host {
 FrontEndChoice make_front_end(bool headless, bool /*monochrome*/,
                               const std::vector<frontend::ScriptItem>& script,
                               const std::optional<frontend::Answers>& answers,
-                              const machine::Drives& drives, frontend::ScreenLog* log) {
+                              const machine::Drives& drives, frontend::ScreenLog* log,
+                              frontend::Asciicast* cast) {
     FrontEndChoice choice;
     try {
         if (headless) {
@@ -20,7 +21,7 @@ FrontEndChoice make_front_end(bool headless, bool /*monochrome*/,
                 std::make_unique<frontend::HeadlessFrontEnd>(script, drives, log, stdout, answers);
             return choice;
         }
-        auto page = std::make_unique<frontend::PageFrontEnd>(script, drives, log, answers);
+        auto page = std::make_unique<frontend::PageFrontEnd>(script, drives, log, cast, answers);
         choice.watched = page.get();
         choice.front_end = std::move(page);
     } catch (const std::runtime_error& e) {

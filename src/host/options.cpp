@@ -12,9 +12,7 @@
 #include "machine/records/file_digest.hpp"
 
 #include <algorithm>
-#include <climits>
 #include <string_view>
-#include <unistd.h>
 
 namespace host {
 
@@ -174,22 +172,6 @@ void check_script_disks(const ScriptSource& source, const std::vector<frontend::
 }
 
 } // namespace
-
-HostEnvironment HostEnvironment::of_process() {
-    HostEnvironment env;
-    char buf[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n > 0) {
-        buf[n] = '\0';
-        std::string exe(buf);
-        env.exe_dir = exe.substr(0, exe.rfind('/'));
-    } else {
-        env.exe_dir = ".";
-    }
-    if (getcwd(buf, sizeof buf) != nullptr) env.work_dir = buf;
-    env.stdin_terminal = isatty(STDIN_FILENO) != 0;
-    return env;
-}
 
 HostOptions parse_options(int argc, const char* const* argv, const HostEnvironment& env) {
     CLI::App app("TelvoraLink/5 installation program on an emulated PC", "tl5ins");
