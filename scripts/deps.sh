@@ -3,6 +3,7 @@
 #   scripts/deps.sh demo   what building and running the demo needs
 #   scripts/deps.sh test   the full build with tests, benchmarks, fuzzing and
 #                          man pages (the default)
+#   scripts/deps.sh web    the web page and its tests (scripts/web.sh)
 set -euo pipefail
 task=${1:-test}
 # Building the programs and the sample disk sets (libssl-dev: the SHA-256 of
@@ -24,10 +25,18 @@ test_pkgs=("${demo_pkgs[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev 
            giflib-tools tmux screen asciinema mtools fdisk socat ncurses-base strace 7zip
            libdsk-utils
            mandoc)
+# The web page: emscripten (Debian's, with its clang, binaryen and node
+# modules), Chromium for the page's tests, libfaketime to stop the native
+# run's clock where the page's is stopped, mtools to read the downloaded
+# drive C:.
+web_pkgs=("${demo_pkgs[@]}" emscripten chromium faketime mtools)
 case $task in
   demo) pkgs=("${demo_pkgs[@]}") ;;
   test) pkgs=("${test_pkgs[@]}") ;;
-  *) echo "usage: scripts/deps.sh [demo|test]" >&2; exit 64 ;;
+  web) pkgs=("${web_pkgs[@]}") ;;
+  # npm, where the machine's node came without it.
+  web-npm) pkgs=(npm) ;;
+  *) echo "usage: scripts/deps.sh [demo|test|web]" >&2; exit 64 ;;
 esac
 missing=()
 for p in "${pkgs[@]}"; do
