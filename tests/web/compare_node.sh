@@ -5,7 +5,8 @@
 # own clock under node: files the program creates take the host's time). The
 # screen logs, the install logs (digests from OpenSSL natively, Web Crypto
 # under node), standard output and error, the exit status and every image
-# afterwards must be the same.
+# afterwards must be the same. The web build runs twice, each time in a new
+# instance, and must come out the same both times (statics start afresh).
 #   compare_node.sh TL5INS NODE_RUNNER TL5INS_JS DISKS_DIR WORK_DIR OS KEYS
 set -euo pipefail
 tl5ins=$1 runner=$2 program=$3 disks=$4 work=$5 os=$6 keys=$7
@@ -42,7 +43,7 @@ files=()
 for f in "${images[@]}"; do files+=(--in "$work/$f" --out "$work/$f"); done
 for f in "${outputs[@]}"; do files+=(--out "$work/$f"); done
 set +e
-TZ=UTC node "$runner" "$program" --now "$(TZ=UTC date -d "$when" +%s)000" "${files[@]}" -- \
+TZ=UTC node "$runner" "$program" --again --now "$(TZ=UTC date -d "$when" +%s)000" "${files[@]}" -- \
   "${args[@]}" >"$work/node/out" 2>"$work/node/err"
 echo $? >"$work/node/status"
 set -e

@@ -103,7 +103,10 @@
     state.disks.forEach((d, i) => {
       const path = A_FOLDER + '/' + (i + 1) + '-' + safeName(d.name);
       files[path] = d.bytes;
-      args.push('--disk', 'A:=' + path);
+      // A person's own images, raw or preserved (IMD, TD0), are read
+      // through a snapshot, as the bundled set is natively: what the run
+      // writes on them is its own.
+      args.push('--disk', 'A:=' + path + (d.own ? ',snapshot' : ''));
     });
     files[C_IMAGE] = cImage;
     args.push('--drive', 'C:=' + C_IMAGE, '--screen-log', SCREEN_LOG, '--install-log', INSTALL_LOG);
@@ -170,7 +173,8 @@
   async function useDisks(files) {
     const chosen = Array.from(files).sort((a, b) => a.name.localeCompare(b.name, undefined, {numeric: true}));
     if (chosen.length === 0) return;
-    state.disks = await Promise.all(chosen.map(async (f) => ({name: f.name, bytes: new Uint8Array(await f.arrayBuffer())})));
+    state.disks = await Promise.all(chosen.map(async (f) =>
+      ({name: f.name, own: true, bytes: new Uint8Array(await f.arrayBuffer())})));
     showDisks();
     newInstallation();
   }

@@ -38,7 +38,9 @@
     const FS = module.FS;
     for (const [path, bytes] of Object.entries(options.files || {})) {
       makeFolders(FS, path);
-      FS.writeFile(path, bytes);
+      // A copy: the file system may keep what it is given as the file's
+      // content (a node Buffer's slice is no copy), and the run changes it.
+      FS.writeFile(path, new Uint8Array(bytes));
     }
     for (const dir of options.folders || []) {
       makeFolders(FS, dir + '/x');
