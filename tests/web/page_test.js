@@ -5,7 +5,8 @@
 // fsck.fat and holds what the native installation wrote (mtools reads every
 // file, and the downloaded install log's digests are sha256sum's), the
 // screen at the version question is tl5shot's picture of the same record,
-// and no request leaves the page.
+// a person's own disk images and typed keys install onto a drive C: that
+// survives a reload, and no request leaves the page.
 //   node page_test.js INDEX_HTML TL5INS TL5SHOT DISKS_DIR WORK_DIR
 'use strict';
 const assert = require('assert');
@@ -83,10 +84,13 @@ function installerRecords(log) {
   return end < 0 ? all : all.slice(0, end + 1);
 }
 
-// Every file on a FAT image, as mtools lists it (::/DIR/NAME).
+// Every file on a FAT image, as mtools lists it (::/DIR/NAME); mdir finds
+// nothing at all on an empty one.
 function filesOn(image) {
-  const out = execFileSync('mdir', ['-/', '-b', '-i', image, '::'], {encoding: 'utf8'});
-  return out.split('\n').filter((l) => l !== '' && !l.endsWith('/'));
+  const run = spawnSync('mdir', ['-/', '-b', '-i', image, '::'], {encoding: 'utf8'});
+  if (run.status !== 0 && /not found/.test(run.stderr)) return [];
+  assert.strictEqual(run.status, 0, 'mdir ' + image + ': ' + run.stderr);
+  return run.stdout.split('\n').filter((l) => l !== '' && !l.endsWith('/'));
 }
 
 function mread(image, file) {
@@ -94,6 +98,7 @@ function mread(image, file) {
 }
 
 async function main() {
+  if (!fs.existsSync(indexHtml)) throw new Error('no page at ' + indexHtml + ' (the tl5_page target makes it)');
   fs.mkdirSync(work, {recursive: true});
   const chromium = process.env.TL5_CHROMIUM || findOnPath(['chromium', 'chromium-browser']);
   if (!chromium) throw new Error('no chromium on PATH (scripts/web.sh installs Debian\'s)');
@@ -117,8 +122,10 @@ async function main() {
     page.on('request', (r) => seen.push(r.url()));
     await page.clock.setFixedTime(new Date(WHEN_MS));
     await page.goto('file://' + indexHtml + query);
-    await page.waitForFunction(() => document.getElementById('status').textContent !== '',
-      null, {timeout: 120000});
+    await page.waitForFunction(() => {
+      const status = document.getElementById('status');
+      return status !== null && status.textContent !== '';
+    }, null, {timeout: 120000});
     return page;
   }
 
@@ -204,6 +211,44 @@ async function main() {
         await page.locator('#canvas').screenshot());
       await page.context().close();
     }
+  });
+
+  await check('a person installs from images they chose, and C: survives a reload', async () => {
+    const context = await browser.newContext({timezoneId: 'UTC', acceptDownloads: true,
+      viewport: {width: 800, height: 700}});
+    await context.route((url) => url.protocol !== 'file:', (route) => {
+      leaked.push(route.request().url());
+      return route.abort();
+    });
+    const page = await context.newPage();
+    page.on('request', (r) => seen.push(r.url()));
+    page.on('dialog', (d) => d.accept());
+    await page.goto('file://' + indexHtml);
+    // Chosen in any order, the disks go into A: by name.
+    const chosen = [['b-second.img', 'disk2.img'], ['a-first.img', 'disk1.img']].map(([name, f]) => {
+      const p = path.join(work, name);
+      fs.copyFileSync(path.join(disks, f), p);
+      return p;
+    });
+    await page.setInputFiles('#choose', chosen);
+    await page.waitForFunction(() => /a-first.img, b-second.img/.test(document.getElementById('disks').textContent));
+    for (const k of PRESS.split(',')) {
+      await page.waitForTimeout(150);
+      if (k === 'F12') await page.click('#next-disk');
+      else await page.keyboard.press(k);
+    }
+    await page.waitForFunction(() => document.getElementById('status').textContent !== '',
+      null, {timeout: 60000});
+    assert.strictEqual(await page.textContent('#status'), '0', await page.textContent('#output'));
+    const installed = filesOn(await downloaded(page, '#get-c', 'person-c.img'));
+    assert.deepStrictEqual(installed, filesOn(path.join(work, 'native-full', 'drive-c.img')));
+    await page.reload();
+    await page.waitForFunction(() => /Installing/.test(document.getElementById('notice').textContent));
+    assert.deepStrictEqual(filesOn(await downloaded(page, '#get-c', 'reloaded-c.img')), installed);
+    await page.click('#empty-c');
+    await page.waitForTimeout(500);
+    assert.deepStrictEqual(filesOn(await downloaded(page, '#get-c', 'emptied-c.img')), []);
+    await context.close();
   });
 
   await check('no request leaves the page', async () => {
