@@ -18,6 +18,6 @@ check() {
     echo "ok: $*"
   fi
 }
-check "tl5ins: --com-device COM1=/dev/ttyS0: host serial devices cannot be reached from the web build" \
+check "tl5ins: --com-device COM1=/dev/ttyS0: host serial devices cannot be reached from the web build; see tl5ins --help" \
   --com-device COM1=/dev/ttyS0
 exit $status
