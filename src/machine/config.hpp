@@ -43,6 +43,34 @@ struct DriveConfig {
     int inserted = 0;
 };
 
+// A TCP peer or a local address to listen on.
+struct TcpAddress {
+    std::string host; // a name or a numeric address (IPv6 without brackets)
+    std::uint16_t port = 0;
+    bool operator==(const TcpAddress&) const = default;
+};
+
+// A COM port on a TCP line without a modem (a direct cable): a connection
+// to a peer, or a local port that waits for one.
+struct TcpLineConfig {
+    bool listen = false;
+    TcpAddress address;
+};
+
+// One number of a modem's phonebook: the number as it is dialled, without
+// the blanks, dashes and parentheses that only make it readable.
+struct PhonebookEntry {
+    std::string number;
+    TcpAddress address;
+};
+
+// The machine's own Hayes-compatible modem on a COM port, calling over TCP.
+struct ModemConfig {
+    std::vector<PhonebookEntry> phonebook;
+    std::optional<TcpAddress> listen; // incoming calls on this local port
+    bool telnet = false;              // calls speak the telnet protocol
+};
+
 // The largest free DOS block when nothing else is said, bytes.
 constexpr std::uint32_t DEFAULT_FREE_DOS_MEMORY = 560000;
 
@@ -61,6 +89,9 @@ struct MachineConfig {
     // Ports backed by a host serial device (port number to its path); they
     // exist whether or not they are also in com_ports.
     std::map<int, std::string> com_devices;
+    // Ports on TCP lines and ports with a modem; they exist too.
+    std::map<int, TcpLineConfig> com_lines;
+    std::map<int, ModemConfig> com_modems;
     bool micro_channel = false; // PS/2 with a Micro Channel bus
     bool z404 = false;          // Zenith Z404 card at 270h
     // Installed programs: DOS file name (upper case, e.g. "TL5OS2.EXE") to host command.
