@@ -1,0 +1,15 @@
+// The modem-status lines a device raises towards the terminal (the UART's
+// modem status register shows them), and the lines the terminal raises.
+#pragma once
+
+namespace machine {
+
+struct ModemLines {
+    bool cts = false; // clear to send
+    bool dsr = false; // data set ready
+    bool ri = false;  // ring indicator
+    bool dcd = false; // data carrier detect
+    bool operator==(const ModemLines&) const = default;
+};
+
+} // namespace machine
