@@ -6,9 +6,9 @@
 
 namespace machine {
 
-Machine::Machine(const MachineConfig& cfg, Media media)
+Machine::Machine(const MachineConfig& cfg, Media media, LineSockets lines)
     : config(cfg), drives(cfg, mount_media(cfg.drives, std::move(media))), clock(cfg), memory(cfg),
-      serial(cfg), programs(cfg), console(*this) {
+      serial(cfg, std::move(lines)), programs(cfg), console(*this) {
     drives.set_activity(&activity);
 }
 
@@ -45,6 +45,7 @@ void Machine::beep() {
 }
 
 void Machine::poll() {
+    serial.service_lines();
     if (frontend != nullptr) frontend->poll(*this);
 }
 

@@ -18,8 +18,9 @@ namespace machine {
 
 class Machine {
   public:
-    // The drives hold the media opened for them, and mount the rest.
-    explicit Machine(const MachineConfig& cfg, Media media = {});
+    // The drives hold the media opened for them, and mount the rest; the
+    // serial lines likewise take their sockets or open their own.
+    explicit Machine(const MachineConfig& cfg, Media media = {}, LineSockets lines = {});
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 

@@ -7,11 +7,6 @@ namespace machine {
 namespace {
 
 constexpr std::uint8_t NOTHING_THERE = 0xFF;
-constexpr std::uint32_t UART_CLOCK = 115200;
-
-// Register numbers (offsets from the base address).
-enum : int { RBR_THR = 0, IER = 1, IIR = 2, LCR = 3, MCR = 4, LSR = 5, MSR = 6, SCR = 7 };
-
 // Base addresses of COM1-4 on an AT bus, and of COM3-8 on a Micro Channel.
 constexpr std::uint16_t AT_BASES[] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
 constexpr std::uint16_t MCA_BASES[] = {0x3220, 0x3228, 0x4220, 0x4228, 0x5220, 0x5228};
@@ -32,97 +27,22 @@ constexpr std::uint8_t MCA_CONFIG_TABLE[] = {0x08, 0x00, 0xFC, 0x04, 0x00,
 
 } // namespace
 
-// --- Uart ---
-
-std::uint8_t Uart::read(int reg) {
-    switch (reg) {
-    case RBR_THR:
-        if (dlab()) return static_cast<std::uint8_t>(divisor_ & 0xFF);
-        data_ready_ = false;
-        return rbr_;
-    case IER:
-        if (dlab()) return static_cast<std::uint8_t>(divisor_ >> 8);
-        return ier_;
-    case IIR:
-        if (data_ready_ && (ier_ & 0x01)) return 0x04;
-        if (thre_pending_ && (ier_ & 0x02)) {
-            thre_pending_ = false; // reading the identification clears it
-            return 0x02;
-        }
-        return 0x01; // no interrupt pending
-    case LCR: return lcr_;
-    case MCR: return mcr_;
-    case LSR: return static_cast<std::uint8_t>(0x60 | (data_ready_ ? 0x01 : 0x00));
-    case MSR:
-        if (!loopback()) return 0x00; // no modem on the line
-        // Loopback: CTS from RTS, DSR from DTR, RI from OUT1, DCD from OUT2.
-        return static_cast<std::uint8_t>(((mcr_ & 0x02) << 3) | ((mcr_ & 0x01) << 5) |
-                                         ((mcr_ & 0x04) << 4) | ((mcr_ & 0x08) << 4));
-    default: return scr_;
-    }
-}
-
-void Uart::write(int reg, std::uint8_t value) {
-    switch (reg) {
-    case RBR_THR:
-        if (dlab()) {
-            divisor_ = static_cast<std::uint16_t>((divisor_ & 0xFF00) | value);
-            return;
-        }
-        if (loopback()) {
-            rbr_ = value;
-            data_ready_ = true;
-        }
-        thre_pending_ = true; // sent at once: the holding register is empty again
-        return;
-    case IER:
-        if (dlab()) {
-            divisor_ = static_cast<std::uint16_t>((divisor_ & 0x00FF) | (value << 8));
-            return;
-        }
-        if ((value & 0x02) && !(ier_ & 0x02)) thre_pending_ = true;
-        ier_ = value & 0x0F;
-        return;
-    case LCR: lcr_ = value; return;
-    case MCR: mcr_ = value & 0x1F; return;
-    case SCR: scr_ = value; return;
-    default: return; // no FIFO control; the status registers are read-only
-    }
-}
-
-std::uint32_t Uart::bit_rate() const {
-    // A divisor of 0 divides by 65536 on the 8250 family.
-    return UART_CLOCK / (divisor_ == 0 ? 65536u : divisor_);
-}
-
-// --- Z404Card ---
-
-std::uint8_t Z404Card::read(std::uint16_t port) {
-    Pair& p = pair(port);
-    p.data_next = false;
-    return p.regs[p.index];
-}
-
-void Z404Card::write(std::uint16_t port, std::uint8_t value) {
-    Pair& p = pair(port);
-    if (p.data_next)
-        p.regs[p.index] = value;
-    else
-        p.index = value;
-    p.data_next = !p.data_next;
-}
-
-// --- SerialHardware ---
-
-SerialHardware::SerialHardware(const MachineConfig& cfg)
+SerialHardware::SerialHardware(const MachineConfig& cfg, LineSockets opened)
     : micro_channel_(cfg.micro_channel), has_z404_(cfg.z404), ports_(cfg.com_ports),
-      busy_(cfg.busy_com_ports) {
+      busy_(cfg.busy_com_ports), lines_(cfg, std::move(opened)) {
     // A port in use by another program is still there.
     ports_.insert(busy_.begin(), busy_.end());
     for (const auto& [n, path] : cfg.com_devices) {
         ports_.insert(n);
         host_devices_.try_emplace(n, path);
     }
+    // A line's pseudo-terminal backs its port as a host device would.
+    const auto add_line = [&](int n) {
+        ports_.insert(n);
+        host_devices_.try_emplace(n, lines_.path(n));
+    };
+    for (const auto& line : cfg.com_lines) add_line(line.first);
+    for (const auto& modem : cfg.com_modems) add_line(modem.first);
     for (int n : ports_)
         if (const std::uint16_t base = base_address(n); base != 0) uarts_[base];
 }
@@ -135,21 +55,33 @@ std::uint16_t SerialHardware::base_address(int n) const {
 
 Uart* SerialHardware::uart_at(std::uint16_t port, int& reg) {
     for (auto& [base, uart] : uarts_) {
-        if (port >= base && port < base + 8) {
-            // A host-backed port without its device is an empty address.
-            if (const HostSerialDevice* d = host_device_at(base); d != nullptr && !d->available())
-                return nullptr;
-            reg = port - base;
-            return &uart;
-        }
+        if (port < base || port >= base + 8) continue;
+        const int n = port_at(base);
+        // A port without its device is an empty address.
+        if (!present(n)) return nullptr;
+        if (lines_.has(n)) uart.set_lines(lines_.lines(n));
+        reg = port - base;
+        return &uart;
     }
     return nullptr;
 }
 
-HostSerialDevice* SerialHardware::host_device_at(std::uint16_t base) {
-    for (auto& [n, device] : host_devices_)
-        if (base_address(n) == base) return &device;
-    return nullptr;
+int SerialHardware::port_at(std::uint16_t base) const {
+    for (const int n : ports_)
+        if (base_address(n) == base) return n;
+    return 0;
+}
+
+bool SerialHardware::present(int n) {
+    if (lines_.has(n) && !lines_.attend(n)) return false;
+    const HostSerialDevice* d = host_device(n);
+    return d == nullptr || d->available();
+}
+
+std::map<int, std::string> SerialHardware::device_paths() const {
+    std::map<int, std::string> paths;
+    for (const auto& [n, device] : host_devices_) paths[n] = device.path();
+    return paths;
 }
 
 const HostSerialDevice* SerialHardware::host_device(int n) const {
@@ -189,6 +121,8 @@ std::uint32_t SerialHardware::bit_rate(int n) const {
 }
 
 FsResult SerialHardware::open_device(int n, std::uint16_t mode, std::uint16_t& handle) {
+    // A line that is down may come back for the one who looks for it.
+    if (lines_.has(n)) lines_.attend(n);
     if (const auto it = host_devices_.find(n); it != host_devices_.end()) {
         if (const DeviceOutcome got = it->second.open(); !got.ok())
             return FsResult::host(got.host_errno);

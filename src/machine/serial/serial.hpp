@@ -3,65 +3,24 @@
 // (ROM model word, INT 15h C0h table) and Zenith Z404 card (ports 272h/273h).
 // A port backed by a host serial device is there only while that device can
 // be had: its UART reads as an empty address and its OS/2 device cannot be
-// opened when the device is unplugged or held by another program.
+// opened when the device is unplugged or held by another program. A port
+// on a serial line (the modem, a TCP line) is backed by the line's
+// pseudo-terminal in the same way, and its UART shows the line's
+// modem-status lines.
 #pragma once
 
 #include "machine/config.hpp"
 #include "machine/drives/fs_result.hpp"
 #include "machine/serial/host_serial_device.hpp"
+#include "machine/serial/serial_lines.hpp"
+#include "machine/serial/uart.hpp"
+#include "machine/serial/z404_card.hpp"
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <set>
 
 namespace machine {
-
-// One 16450-style UART: the registers a program can see, no FIFO. Nothing is
-// attached to the line, so sent bytes go nowhere unless the loopback bit of
-// the modem control register sends them back.
-class Uart {
-  public:
-    std::uint8_t read(int reg);
-    void write(int reg, std::uint8_t value);
-    // Bit rate from the divisor latch (115200 / divisor).
-    std::uint32_t bit_rate() const;
-
-  private:
-    bool dlab() const { return (lcr_ & 0x80) != 0; }
-    bool loopback() const { return (mcr_ & 0x10) != 0; }
-
-    std::uint16_t divisor_ = 12; // 9600 bit/s
-    std::uint8_t rbr_ = 0;
-    std::uint8_t ier_ = 0;
-    std::uint8_t lcr_ = 0x03; // 8 data bits, 1 stop bit, no parity
-    std::uint8_t mcr_ = 0;
-    std::uint8_t scr_ = 0;
-    bool data_ready_ = false;
-    bool thre_pending_ = false;
-};
-
-// The Z404 card's two configuration ports: each an index/data register pair
-// (write index, write data, write index ...); a read returns the selected
-// register and starts the pair over with an index.
-class Z404Card {
-  public:
-    static constexpr std::uint16_t CONTROL_PORT = 0x272;
-    static constexpr std::uint16_t DATA_PORT = 0x273;
-
-    std::uint8_t read(std::uint16_t port);
-    void write(std::uint16_t port, std::uint8_t value);
-
-  private:
-    struct Pair {
-        std::array<std::uint8_t, 256> regs{};
-        std::uint8_t index = 0;
-        bool data_next = false;
-    };
-    Pair& pair(std::uint16_t port) { return port == CONTROL_PORT ? control_ : data_; }
-    Pair control_;
-    Pair data_;
-};
 
 class SerialHardware {
   public:
@@ -69,7 +28,9 @@ class SerialHardware {
     static constexpr std::uint16_t CONFIG_TABLE_SEGMENT = 0xF000;
     static constexpr std::uint16_t CONFIG_TABLE_OFFSET = 0xE6F5;
 
-    explicit SerialHardware(const MachineConfig& cfg);
+    // Lines without a socket in `opened` open their own; throws
+    // std::runtime_error when one cannot.
+    explicit SerialHardware(const MachineConfig& cfg, LineSockets opened = {});
 
     // I/O ports: an address with nothing behind it reads FFh and ignores writes.
     std::uint8_t port_in(std::uint16_t port);
@@ -86,6 +47,14 @@ class SerialHardware {
     std::uint32_t bit_rate(int n) const;
     // The host device behind COMn, or nullptr for a modelled port.
     const HostSerialDevice* host_device(int n) const;
+    // The host path of every port that has one (a host device, or a line's
+    // pseudo-terminal): what programs get as TL5_COMn_DEVICE.
+    std::map<int, std::string> device_paths() const;
+
+    // The serial lines: their record, and the waits that move their bytes.
+    void set_line_listener(LineListener* listener) { lines_.set_listener(listener); }
+    void service_lines() { lines_.service(); }
+    int wait(std::span<pollfd> extra, int timeout_ms) { return lines_.wait(extra, timeout_ms); }
 
     // Open handles of the COM devices (the device driver's side of DosOpen),
     // numbered from 4000h so that they never meet file handles.
@@ -109,12 +78,15 @@ class SerialHardware {
 
   private:
     Uart* uart_at(std::uint16_t port, int& reg);
-    HostSerialDevice* host_device_at(std::uint16_t base);
+    int port_at(std::uint16_t base) const;
+    // Whether COMn's device (if it has one) can be had now.
+    bool present(int n);
 
     bool micro_channel_;
     bool has_z404_;
     std::set<int> ports_;
     std::set<int> busy_;
+    SerialLines lines_;
     std::map<std::uint16_t, Uart> uarts_;          // by base address
     std::map<int, HostSerialDevice> host_devices_; // by port number
     Z404Card z404_;
