@@ -52,7 +52,8 @@ Host::Host(HostOptions options)
       cast_(open_output<frontend::Asciicast>(options_.cast,
                                              std::optional<std::int64_t>(std::time(nullptr)))),
       install_log_(open_output<machine::InstallLog>(options_.install_log)),
-      machine_(options_.machine, std::move(options_.media)),
+      line_log_(open_output<machine::LineLog>(options_.com_log)),
+      machine_(options_.machine, std::move(options_.media), std::move(options_.lines)),
       frontend_(make_front_end(options_.headless, options_.machine.monochrome, options_.script,
                                options_.answers, machine_.drives, log_.get(), cast_.get())) {
     machine_.frontend = frontend_.front_end.get();
@@ -69,6 +70,10 @@ Host::Host(HostOptions options)
         machine_.activity.add_listener(install_log_.get());
         machine_.activity.set_digests(true);
     }
+    if (line_log_) {
+        line_log_->set_clock([this] { return machine_.clock.peek(); });
+        machine_.serial.set_line_listener(line_log_.get());
+    }
     platform::bind_machine(&machine_);
     // What a killed run left is cleared by the next one.
     machine::remove_stale_program_folders();
@@ -76,6 +81,7 @@ Host::Host(HostOptions options)
 
 Host::~Host() {
     machine_.frontend = nullptr;
+    machine_.serial.set_line_listener(nullptr);
     platform::bind_machine(nullptr);
 }
 
@@ -127,6 +133,7 @@ int Host::run() {
                       install_log_ ? install_log_->write_error() : 0);
     say_if_incomplete("the saved answers", options_.save_answers,
                       saver_ ? saver_->write_error() : 0);
+    say_if_incomplete("the line log", options_.com_log, line_log_ ? line_log_->write_error() : 0);
     return status;
 }
 

@@ -12,6 +12,7 @@
 #include "machine/frontend.hpp"
 #include "machine/machine.hpp"
 #include "machine/records/install_log.hpp"
+#include "machine/records/line_log.hpp"
 
 #include <memory>
 
@@ -41,6 +42,7 @@ class Host {
     std::unique_ptr<frontend::KeyRecorder> recorder_;
     std::unique_ptr<frontend::Asciicast> cast_;
     std::unique_ptr<machine::InstallLog> install_log_;
+    std::unique_ptr<machine::LineLog> line_log_;
     machine::Machine machine_;
     FrontEndChoice frontend_;
     std::unique_ptr<AnswerSaver> saver_;

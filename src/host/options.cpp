@@ -3,6 +3,8 @@
 #include "cli/command_line.hpp"
 #include "host/answer_options.hpp"
 #include "host/com_devices.hpp"
+#include "host/com_lines.hpp"
+#include "host/com_modems.hpp"
 #include "host/drive_setup.hpp"
 #include "host/help_text.hpp"
 #include "host/option_error.hpp"
@@ -39,6 +41,8 @@ struct RawOptions {
     std::string com = "COM1,COM2";
     std::string com_busy;
     std::vector<std::string> com_devices;
+    std::vector<std::string> com_modems;
+    std::string com_log;
     bool micro_channel = false;
     bool z404 = false;
     std::vector<std::string> programs;
@@ -108,9 +112,18 @@ void define(CLI::App& app, RawOptions& o) {
         app.add_option("--com-busy", o.com_busy, "OS/2 COM devices that exist but are in use")
             ->type_name("LIST"));
     app.add_option("--com-device", o.com_devices,
-                   "COMn is the host serial device PATH, a tty or a pseudo-terminal (repeatable)")
-        ->type_name("COMn=PATH")
+                   "COMn is the host serial device PATH (a tty or a pseudo-terminal), or a "
+                   "direct TCP line to HOST:PORT or waiting on PORT (repeatable)")
+        ->type_name("COMn=PATH|tcp:HOST:PORT|listen:PORT")
         ->allow_extra_args(false);
+    app.add_option("--com-modem", o.com_modems,
+                   "a Hayes-compatible modem on COMn that calls over TCP: numbers from the "
+                   "phonebook F, calls taken on PORT, the telnet protocol (repeatable)")
+        ->type_name("COMn[,phonebook=F][,listen=PORT][,telnet]")
+        ->allow_extra_args(false);
+    app.add_option("--com-log", o.com_log,
+                   "JSON Lines: modem commands and results, calls, hang-ups, byte counts")
+        ->type_name("F");
     app.add_flag("--micro-channel", o.micro_channel, "a PS/2 with a Micro Channel bus");
     app.add_flag("--z404", o.z404, "a Zenith Z404 card at 270h");
     app.add_option("--program", o.programs,
@@ -198,7 +211,10 @@ HostOptions parse_options(int argc, const char* const* argv, const HostEnvironme
     }
     cfg.com_ports = parse_com_list(raw.com, "--com");
     cfg.busy_com_ports = parse_com_list(raw.com_busy, "--com-busy");
-    cfg.com_devices = parse_com_devices(raw.com_devices, cfg.busy_com_ports);
+    ComDevices devices = parse_com_devices(raw.com_devices, cfg.busy_com_ports);
+    cfg.com_modems = parse_com_modems(raw.com_modems, cfg.busy_com_ports, devices);
+    cfg.com_devices = std::move(devices.ttys);
+    cfg.com_lines = std::move(devices.lines);
     cfg.micro_channel = raw.micro_channel;
     cfg.z404 = raw.z404;
 
@@ -249,6 +265,9 @@ HostOptions parse_options(int argc, const char* const* argv, const HostEnvironme
         if (!machine::sha256_available(why))
             throw OptionError("--install-log: no SHA-256 (" + why + ")");
     }
+    if (!raw.com_log.empty()) check_output_file("the line log", raw.com_log);
+    // Last of all: a peer called for a line hears of no run that then fails.
+    out.lines = open_com_lines(cfg);
     create_default_folder(drives);
     out.media = std::move(drives.media);
     out.notes = std::move(drives.notes);
@@ -257,6 +276,7 @@ HostOptions parse_options(int argc, const char* const* argv, const HostEnvironme
     out.cast = raw.cast;
     out.install_log = raw.install_log;
     out.save_answers = raw.save_answers;
+    out.com_log = raw.com_log;
     return out;
 }
 

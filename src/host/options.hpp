@@ -6,6 +6,7 @@
 #include "frontend/key_script.hpp"
 #include "machine/config.hpp"
 #include "machine/drives/drives.hpp"
+#include "machine/serial/serial_lines.hpp"
 
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@ struct HostEnvironment {
 struct HostOptions {
     machine::MachineConfig machine;
     machine::Media media;           // the volumes of its drives, opened as the options were read
+    machine::LineSockets lines;     // the sockets of its serial lines, opened likewise
     std::vector<std::string> notes; // lines for standard error before the run starts
     std::vector<frontend::ScriptItem> script;
     bool headless = false;
@@ -37,6 +39,7 @@ struct HostOptions {
     // --check: report these findings of the answer file and run nothing.
     bool check = false;
     std::vector<std::string> check_findings;
+    std::string com_log;     // the line log; empty: none
 };
 
 // Throws OptionError (exit 64) or cli::HelpRequested (--help, --version). Creates the default

@@ -25,4 +25,11 @@ std::int64_t Clock::elapsed_ms() const {
         .count();
 }
 
+std::int64_t Clock::peek() const {
+    if (virtual_) return virtual_now_;
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 } // namespace machine

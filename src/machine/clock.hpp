@@ -14,6 +14,9 @@ class Clock {
     explicit Clock(const MachineConfig& cfg);
     // Whole seconds since the epoch.
     std::int64_t now();
+    // The same, without moving a virtual clock on: for records that note
+    // the time and must not change what the programs see.
+    std::int64_t peek() const;
     bool is_virtual() const { return virtual_; }
     // Milliseconds since the machine started, without reading the clock:
     // on the virtual clock the seconds it has advanced, so that a run's

@@ -4,6 +4,7 @@
 #include "machine/mount.hpp"
 #include "support/fat_tools.hpp"
 #include "support/pty_pair.hpp"
+#include "support/tcp_peer.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -359,6 +360,76 @@ TEST_F(Options, ComDevicesMustBeTerminalDevices) {
             << testing::PrintToString(c.args) << " -> " << message;
         EXPECT_EQ(message.find('\n'), std::string::npos) << message;
     }
+}
+
+TEST_F(Options, ModemsAndTcpLinesReachTheMachine) {
+    tl5test::TcpPeer peer;
+    const std::uint16_t free_port = tl5test::unused_port();
+    const std::string book = dir.write("book,1.txt", "555-1234 127.0.0.1:23\n");
+    const HostOptions o = parse({"--com-modem", "COM2,phonebook=" + book + ",telnet", "--com-modem",
+                                 "com3,listen=" + std::to_string(free_port), "--com-device",
+                                 "COM4=tcp:" + peer.address(), "--com-device",
+                                 "COM1=listen:0.0.0.0:" + std::to_string(tl5test::unused_port()),
+                                 "--com-log", dir / "line.jsonl"});
+    const auto& modems = o.machine.com_modems;
+    ASSERT_EQ(modems.size(), 2u);
+    EXPECT_TRUE(modems.at(2).telnet);
+    ASSERT_EQ(modems.at(2).phonebook.size(), 1u) << "a phonebook path may hold a comma";
+    EXPECT_EQ(modems.at(2).phonebook[0].number, "5551234");
+    EXPECT_EQ(modems.at(3).listen, (machine::TcpAddress{"127.0.0.1", free_port}));
+    EXPECT_FALSE(o.machine.com_lines.at(4).listen);
+    EXPECT_TRUE(o.machine.com_lines.at(1).listen);
+    EXPECT_EQ(o.machine.com_lines.at(1).address.host, "0.0.0.0");
+    // The listening ports are taken and the connection made as the options are read.
+    EXPECT_EQ(o.lines.size(), 3u);
+    EXPECT_EQ(o.com_log, dir / "line.jsonl");
+    EXPECT_FALSE(dir.exists("line.jsonl")) << "checked, not created";
+}
+
+TEST_F(Options, ModemAndLineRefusalsAreOneLine) {
+    tl5test::TcpPeer busy_port;
+    const std::string port_in_use = std::to_string(busy_port.port());
+    const std::string dead = "127.0.0.1:" + std::to_string(tl5test::unused_port());
+    const std::string book = dir.write("book.txt", "1 host:23\nsecond line\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        // A phonebook that cannot be read, or that is not one.
+        {{"--com-modem", "COM2,phonebook=" + dir / "missing"},
+         "missing: cannot be read (No such file"},
+        {{"--com-modem", "COM2,phonebook=" + dir.path()}, "cannot be read (it is a folder)"},
+        {{"--com-modem", "COM2,phonebook=" + book}, "book.txt: line 2: expected HOST:PORT"},
+        // Port numbers out of range.
+        {{"--com-modem", "COM2,listen=70000"}, "port number 70000 is out of range (1-65535)"},
+        {{"--com-modem", "COM2,listen=0"}, "port number 0 is out of range"},
+        {{"--com-device", "COM2=tcp:127.0.0.1:65536"}, "port number 65536 is out of range"},
+        {{"--com-device", "COM2=listen:x"}, "port x is not a number"},
+        // A listening port in use.
+        {{"--com-modem", "COM2,listen=" + port_in_use}, "port " + port_in_use + " is in use"},
+        {{"--com-device", "COM2=listen:" + port_in_use}, "port " + port_in_use + " is in use"},
+        // A port with two modems, or a modem and a device.
+        {{"--com-modem", "COM2", "--com-modem", "com2,telnet"}, "COM2 has a modem already"},
+        {{"--com-device", "COM2=tcp:" + dead, "--com-modem", "COM2"}, "COM2 has a device already"},
+        {{"--com-modem", "COM2", "--com-busy", "COM2"}, "is also given in --com-busy"},
+        // What the settings may be.
+        {{"--com-modem", "COM2,speed=9600"}, "unknown setting 'speed=9600'"},
+        {{"--com-modem", "COM2,telnet,telnet"}, "telnet is given twice"},
+        {{"--com-modem", "COM2,telnet=1"}, "telnet takes no value"},
+        {{"--com-modem", "COM2,listen="}, "listen= needs a value"},
+        {{"--com-modem", "COM9"}, "COM9"},
+        {{"--com-device", "COM2=tcp:host"}, "expected HOST:PORT"},
+        // A peer that cannot be reached at the start.
+        {{"--com-device", "COM2=tcp:" + dead}, "Connection refused"},
+        {{"--com-log", dir / "no/such/folder/line.jsonl"}, "line log"},
+    };
+    for (const auto& c : cases) {
+        const std::string message = error_of(c.args);
+        EXPECT_NE(message.find(c.says), std::string::npos)
+            << testing::PrintToString(c.args) << " -> " << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+    EXPECT_FALSE(dir.exists("work/drive-c")) << "nothing is created";
 }
 
 TEST_F(Options, RejectedOptionsCreateNoDriveFolder) {

@@ -246,7 +246,7 @@ TEST(ModemDtr, DroppingDtrHangsUpPerAmpersandD) {
         d.pump(0);
         EXPECT_EQ(d.take(), row.said) << row.setting;
         EXPECT_EQ(d.modem.lines(machine::LineClock::now()).dcd, row.still_up) << row.setting;
-        if (!row.still_up) EXPECT_TRUE(peer.wait_for_hang_up()) << row.setting;
+        EXPECT_TRUE(row.still_up || peer.wait_for_hang_up()) << row.setting;
     }
 }
 

@@ -96,30 +96,28 @@ int spawn(const std::vector<std::string>& words, const std::vector<std::string>&
     return 0;
 }
 
-// Copies the child's output to the console until it closes it. A host exit
-// thrown from the front end's poll ends the child first.
+// Copies the child's output to the console until it closes it. The wait
+// for its output is the machine's wait: the serial lines move their bytes
+// meanwhile (the program talks to them through their pseudo-terminals). A
+// host exit thrown from the front end's poll ends the child first.
 void pump_output(Machine& m, Child& child) {
     ConsoleSink sink(m);
     char buf[4096];
     try {
         while (true) {
-            if (child.keys[1] >= 0) {
-                forward_keys(m, child.keys[1]);
-                // Output or not, the front end is asked for keys now and then.
-                pollfd ready{child.output, POLLIN, 0};
-                // A signal for the host interrupts the wait: the front end's
-                // poll must see it before a read that would block on a
-                // program waiting for a key.
-                const int ready_count = ::poll(&ready, 1, KEY_POLL_MS);
-                if (ready_count == 0 || (ready_count < 0 && errno == EINTR)) {
-                    m.poll();
-                    continue;
-                }
+            if (child.keys[1] >= 0) forward_keys(m, child.keys[1]);
+            pollfd ready{child.output, POLLIN, 0};
+            // With keys to pass on, the front end is asked for them now and then.
+            const int timeout = child.keys[1] >= 0 ? KEY_POLL_MS : -1;
+            const int ready_count = m.serial.wait({&ready, 1}, timeout);
+            // A signal for the host interrupts the wait: the front end's poll
+            // must see it (SIGTERM, a closed terminal end the host from there).
+            if (ready_count == 0 || (ready_count < 0 && errno == EINTR)) {
+                m.poll();
+                continue;
             }
             const ssize_t r = ::read(child.output, buf, sizeof buf);
             if (r < 0 && errno == EINTR) {
-                // A signal for the host (SIGTERM, a closed terminal) ends it
-                // from the front end's poll; it must not wait for the program.
                 m.poll();
                 continue;
             }
@@ -163,8 +161,8 @@ HostRun run_host_command(Machine& m, const std::string& command,
     m.poll();
     Child child;
     const bool with_keys = m.frontend != nullptr && m.frontend->interactive();
-    if (const int err =
-            spawn(words, program_environment(environ, m.config.com_devices), dir, with_keys, child);
+    if (const int err = spawn(words, program_environment(environ, m.serial.device_paths()), dir,
+                              with_keys, child);
         err != 0)
         return HostRun{false, err};
     pump_output(m, child);

@@ -8,7 +8,7 @@
 
 #include "machine/config.hpp"
 #include "machine/serial/line.hpp"
-#include "machine/serial/line_events.hpp"
+#include "machine/records/line_events.hpp"
 #include "machine/serial/tcp_call.hpp"
 #include "machine/serial/tcp_dial.hpp"
 

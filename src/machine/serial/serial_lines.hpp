@@ -7,7 +7,7 @@
 
 #include "machine/config.hpp"
 #include "machine/serial/line.hpp"
-#include "machine/serial/line_events.hpp"
+#include "machine/records/line_events.hpp"
 #include "machine/serial/owned_fd.hpp"
 
 #include <map>
