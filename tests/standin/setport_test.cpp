@@ -89,6 +89,50 @@ TEST(Setport, ASilentModemIsReportedAfterTwoSeconds) {
     EXPECT_NE(shown(r).find("Modem: no OK to AT within 2 seconds"), std::string::npos) << shown(r);
 }
 
+// A pseudo-terminal whose master hangs up when the command comes: the device
+// a line gives while its far end goes away.
+class HangingUpLine {
+  public:
+    HangingUpLine() : master_(::posix_openpt(O_RDWR | O_NOCTTY)) {
+        ::grantpt(master_);
+        ::unlockpt(master_);
+        char name[128];
+        ::ptsname_r(master_, name, sizeof name);
+        path_ = name;
+        thread_ = std::thread([this] {
+            std::string got;
+            char buf[64];
+            while (got.find('\r') == std::string::npos) {
+                const ssize_t n = ::read(master_, buf, sizeof buf);
+                if (n <= 0) break;
+                got.append(buf, static_cast<std::size_t>(n));
+            }
+            ::close(master_);
+        });
+    }
+    ~HangingUpLine() { thread_.join(); }
+    const std::string& path() const { return path_; }
+
+  private:
+    int master_;
+    std::string path_;
+    std::thread thread_;
+};
+
+TEST(Setport, AFarEndThatHangsUpIsReportedAsSuch) {
+    HangingUpLine line;
+    const auto start = std::chrono::steady_clock::now();
+    const standin::SetportResult r = standin::set_up_port(line.path(), settings("Hayes", 2400));
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_TRUE(r.hung_up);
+    EXPECT_FALSE(r.answered);
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(standin::ANSWER_MILLISECONDS))
+        << "no wait for an answer that cannot come";
+    EXPECT_NE(shown(r).find("Modem: the far end hung up before it answered"), std::string::npos)
+        << shown(r);
+}
+
 TEST(Setport, DirectCableGetsNoModemCommand) {
     tl5test::PtyPair pair;
     tl5test::ModemPeer peer(pair.peer());

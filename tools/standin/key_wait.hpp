@@ -1,16 +1,35 @@
-// The stand-in's "press any key": a key from a terminal, or from the keyboard
-// of the emulated machine, which hands keys to the programs it starts through
-// a pipe. A headless machine gives no keyboard (standard input /dev/null):
-// then there is nothing to wait for.
+// The stand-in's keys: from a terminal, or from the keyboard of the
+// emulated machine, which hands keys to the programs it starts through a
+// pipe (a character, or 0 and the scan code). A headless machine whose key
+// script has no key left gives no keyboard (standard input /dev/null): then
+// there is nothing to wait for.
 #pragma once
+
+#include <string>
+#include <termios.h>
 
 namespace standin {
 
 // Standard input is a terminal or the machine's key pipe.
 bool keyboard_attached();
+// The machine's key pipe, rather than a terminal.
+bool machine_keyboard();
 
-// Reads one key (a terminal without echo and line buffering); returns at the
-// end of the input too.
-void wait_for_key();
+// Reads one key and gives its bytes (a terminal without echo and line
+// buffering); empty at the end of the input.
+std::string read_key();
+
+// A terminal as a terminal screen reads it: raw while this lives.
+class RawKeyboard {
+  public:
+    RawKeyboard();
+    ~RawKeyboard();
+    RawKeyboard(const RawKeyboard&) = delete;
+    RawKeyboard& operator=(const RawKeyboard&) = delete;
+
+  private:
+    bool raw_ = false;
+    termios saved_{};
+};
 
 } // namespace standin

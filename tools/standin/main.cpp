@@ -5,10 +5,15 @@
 #include "cli/command_line.hpp"
 #include "cli/printable.hpp"
 #include "key_wait.hpp"
+#include "machine/serial/host_serial_device.hpp"
 #include "notice_after.hpp"
 #include "setport.hpp"
 #include "settings_reader.hpp"
 #include "settings_summary.hpp"
+#include "terminal_session.hpp"
+
+#include <cerrno>
+#include <cstring>
 
 #include <cstdio>
 #include <fstream>
@@ -24,11 +29,22 @@ constexpr const char* FOOTER =
 leaves it: tl5prog reads the file, sets up the port it names, and shows both
 on a screen of its own (ANSI sequences; code page 437 unless standard output
 is a terminal). With a keyboard (a terminal, or the machine's) it waits for a
-key before it ends. A port that the host backs with a serial device
-(TL5_COMn_DEVICE) is set to the file's bit rate, 8N1, raw, DTR and RTS
-raised; a modem is sent AT and has two seconds to answer OK. The frame
-leaves room under it for the modem notice tl5mdm.msg, when the folder holds
-one, which the batch file types after tl5prog ends.
+key before it ends. A port that the host backs with a serial device or a
+serial line (TL5_COMn_DEVICE) is set to the file's bit rate, 8N1, raw, DTR
+and RTS raised; a modem is sent AT and has two seconds to answer OK (a far
+end that hangs up instead is reported as such). The frame leaves room under
+it for the modem notice tl5mdm.msg, when the folder holds one, which the
+batch file types after tl5prog ends.
+
+Terminal screen:
+  When the port was set up and a keyboard is attached, T at the set-up
+  screen opens the terminal screen: what comes from the line is shown in the
+  frame as code page 437 text with the ANSI cursor and colour sequences of a
+  DOS console driver, what is typed goes to the line (so AT commands go to a
+  modem: ATDT and a number dials it), and the status line shows the port,
+  the rate, the carrier and the time online.
+  F10     hangs up (drops DTR; on a pseudo-terminal, which has none, sets the
+          rate 0 for half a second) and ends tl5prog
 
 Exit status:
   0     the port is set up as the settings file says
@@ -51,6 +67,24 @@ std::string parse_command_line(int argc, const char* const* argv) {
     std::string port = standin::setport_argument(words);
     if (port.empty()) throw cli::UsageError("expected \"setport PORT\"");
     return port;
+}
+
+// The terminal screen on the device setport set up.
+void terminal(const std::string& device, const std::string& port,
+              const standin::PortSettings& settings, standin::Encoding encoding, bool modem_lines) {
+    const int fd = machine::open_exclusive_tty(device);
+    if (fd < 0) {
+        cli::print_error("tl5prog", device + ": " + std::strerror(errno));
+        return;
+    }
+    standin::RawKeyboard raw;
+    standin::run_terminal(fd, {.port = port,
+                               .rate = settings.baud_rate,
+                               .monochrome = settings.colours == "mono",
+                               .encoding = encoding,
+                               .machine_keys = standin::machine_keyboard(),
+                               .modem_lines = modem_lines});
+    machine::close_exclusive_tty(fd);
 }
 
 } // namespace
@@ -80,15 +114,21 @@ int main(int argc, char** argv) {
         std::optional<standin::SetportResult> real;
         if (!device.empty()) real = standin::set_up_port(device, settings);
         const bool wait = standin::keyboard_attached();
+        // The terminal screen needs a line to talk to and a keyboard to type on.
+        const bool offer_terminal = wait && real && real->ok();
         const auto encoding =
             ::isatty(STDOUT_FILENO) ? standin::Encoding::Utf8 : standin::Encoding::Cp437;
         standin::SummaryScreen shown =
-            standin::summary_screen(port, settings, wait, real ? &*real : nullptr);
+            standin::summary_screen(port, settings, wait, real ? &*real : nullptr, offer_terminal);
         shown.rows_after = standin::rows_typed(standin::notice_after("."), standin::SCREEN_COLS);
         const std::string screen = standin::draw(shown, encoding);
         std::fwrite(screen.data(), 1, screen.size(), stdout);
         std::fflush(stdout);
-        if (wait) standin::wait_for_key();
+        if (wait) {
+            const std::string key = standin::read_key();
+            if (offer_terminal && (key == "t" || key == "T"))
+                terminal(device, port, settings, encoding, real->modem_lines);
+        }
         return real && !real->ok() ? cli::STATUS_FAILED : cli::STATUS_OK;
     });
 }

@@ -24,6 +24,7 @@ constexpr int MAX_COM = 8;
 
 using Clock = std::chrono::steady_clock;
 
+// Ready, or hung up (a read or write then says which).
 int wait_for(int fd, short events, Clock::time_point deadline) {
     // Rounded up: the wait may not end before the deadline.
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -67,9 +68,15 @@ bool raise_lines(int fd, std::string& error) {
     return false;
 }
 
-// Sends the command and collects what comes back until the answer is in or
-// the time is up.
-std::string ask_modem(int fd, bool& answered, std::string& error) {
+// A device whose far end has gone: a pseudo-terminal whose other side is
+// closed reads as EIO or an end of file, and polls as hung up.
+bool hang_up_error(int err) {
+    return err == EIO || err == ENXIO;
+}
+
+// Sends the command and collects what comes back until the answer is in, the
+// far end hangs up or the time is up.
+std::string ask_modem(int fd, SetportResult& r) {
     const Clock::time_point deadline =
         Clock::now() + std::chrono::milliseconds(ANSWER_MILLISECONDS);
     ::tcflush(fd, TCIFLUSH); // old input is no answer to this command
@@ -78,23 +85,29 @@ std::string ask_modem(int fd, bool& answered, std::string& error) {
         const ssize_t w = ::write(fd, MODEM_COMMAND + sent, sizeof MODEM_COMMAND - 1 - sent);
         if (w > 0) {
             sent += static_cast<std::size_t>(w);
+        } else if (w < 0 && hang_up_error(errno)) {
+            r.hung_up = true;
+            return {};
         } else if (w < 0 && errno != EAGAIN && errno != EINTR) {
-            error = std::string("cannot send to the modem: ") + std::strerror(errno);
+            r.error = std::string("cannot send to the modem: ") + std::strerror(errno);
             return {};
         } else if (wait_for(fd, POLLOUT, deadline) <= 0) {
-            error = "the device takes no output";
+            r.error = "the device takes no output";
             return {};
         }
     }
     std::string reply;
-    answered = false;
-    while (!answered && wait_for(fd, POLLIN, deadline) > 0) {
+    r.answered = false;
+    while (!r.answered && wait_for(fd, POLLIN, deadline) > 0) {
         char buf[256];
-        const ssize_t r = ::read(fd, buf, sizeof buf);
-        if (r > 0) {
-            reply.append(buf, static_cast<std::size_t>(r));
-            answered = reply.find(MODEM_ANSWER) != std::string::npos;
-        } else if (r == 0 || (errno != EAGAIN && errno != EINTR)) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) {
+            reply.append(buf, static_cast<std::size_t>(n));
+            r.answered = reply.find(MODEM_ANSWER) != std::string::npos;
+        } else if (n == 0 || hang_up_error(errno)) {
+            r.hung_up = true;
+            break;
+        } else if (errno != EAGAIN && errno != EINTR) {
             break;
         }
     }
@@ -131,7 +144,7 @@ SetportResult set_up_port(const std::string& device, const PortSettings& setting
     }
     if (r.ok() && settings.modem != DIRECT_CABLED) {
         r.modem = true;
-        r.reply = ask_modem(fd, r.answered, r.error);
+        r.reply = ask_modem(fd, r);
     }
     machine::close_exclusive_tty(fd);
     return r;

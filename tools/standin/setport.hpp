@@ -27,6 +27,7 @@ struct SetportResult {
     bool modem_lines = false; // DTR and RTS raised; false: the device has none
     bool modem = false;       // "AT" CR was sent
     bool answered = false;    // "OK" came back in time
+    bool hung_up = false;     // the far end hung up instead of answering
     std::string reply;        // what came back
     bool ok() const { return error.empty(); }
 };

@@ -23,6 +23,10 @@ std::vector<ScreenLine> device_lines(const SetportResult& r) {
         lines.push_back({"Modem", "none on the line, no command sent"});
     else if (r.answered)
         lines.push_back({"Modem", "answered OK to AT"});
+    else if (r.hung_up)
+        lines.push_back(
+            {"Modem", "the far end hung up" + (r.reply.empty() ? std::string(" before it answered")
+                                                               : " after \"" + r.reply + "\"")});
     else
         lines.push_back({"Modem", "no OK to AT within 2 seconds" +
                                       (r.reply.empty() ? "" : " (it sent \"" + r.reply + "\")")});
@@ -54,13 +58,16 @@ ScreenSection setport_section(const std::string& port, const PortSettings& s,
 }
 
 SummaryScreen summary_screen(const std::string& port, const PortSettings& s, bool wait_for_key,
-                             const SetportResult* device) {
+                             const SetportResult* device, bool terminal_offered) {
     SummaryScreen screen;
     screen.title = "TelvoraLink/5 port set-up";
     screen.sections = {settings_section(s), setport_section(port, s, device)};
     const std::string outcome = device != nullptr && !device->ok() ? "The port could not be set up."
                                                                    : "The port is set up.";
-    screen.prompt = wait_for_key ? outcome + " Press any key to end." : outcome;
+    screen.prompt = !wait_for_key      ? outcome
+                    : terminal_offered ? outcome + " Press T for the terminal screen, any other "
+                                                   "key to end."
+                                       : outcome + " Press any key to end.";
     screen.monochrome = s.colours == "mono";
     return screen;
 }

@@ -17,8 +17,9 @@ ScreenSection settings_section(const PortSettings& s);
 ScreenSection setport_section(const std::string& port, const PortSettings& s,
                               const SetportResult* device = nullptr);
 
-// The whole screen; wait_for_key: the prompt asks for a key.
+// The whole screen; wait_for_key: the prompt asks for a key, and with
+// terminal_offered offers T for the terminal screen.
 SummaryScreen summary_screen(const std::string& port, const PortSettings& s, bool wait_for_key,
-                             const SetportResult* device = nullptr);
+                             const SetportResult* device = nullptr, bool terminal_offered = false);
 
 } // namespace standin

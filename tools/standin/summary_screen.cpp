@@ -1,5 +1,7 @@
 #include "summary_screen.hpp"
 
+#include "ansi_output.hpp"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -107,57 +109,6 @@ struct Colours {
 Colours colours_of(const SummaryScreen& screen) {
     if (screen.monochrome) return {0x0F, 0x07};
     return {0x1B, 0x1F}; // bright cyan and bright white on blue
-}
-
-// SGR for an attribute byte; ANSI colour numbers run red-green-blue, the
-// attribute's bits blue-green-red.
-std::string sgr(std::uint8_t attr) {
-    static constexpr int ANSI[] = {0, 4, 2, 6, 1, 5, 3, 7};
-    std::string s = "\x1b[0";
-    if (attr & 0x08) s += ";1";
-    if (attr & 0x80) s += ";5";
-    s += ";" + std::to_string(30 + ANSI[attr & 0x07]);
-    s += ";" + std::to_string(40 + ANSI[(attr >> 4) & 0x07]);
-    return s + "m";
-}
-
-std::string move_to(int row, int col) {
-    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
-}
-
-void put_utf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// The frame's characters as a terminal wants them; other bytes above 7Fh
-// have no meaning there.
-std::string encoded(const std::string& cp437, Encoding encoding) {
-    if (encoding == Encoding::Cp437) return cp437;
-    std::string out;
-    for (const char c : cp437) {
-        switch (c) {
-        case TOP_LEFT: put_utf8(out, U'\u2554'); break;
-        case TOP_RIGHT: put_utf8(out, U'\u2557'); break;
-        case BOTTOM_LEFT: put_utf8(out, U'\u255A'); break;
-        case BOTTOM_RIGHT: put_utf8(out, U'\u255D'); break;
-        case HORIZONTAL: put_utf8(out, U'\u2550'); break;
-        case VERTICAL: put_utf8(out, U'\u2551'); break;
-        case DIVIDER_LEFT: put_utf8(out, U'\u255F'); break;
-        case DIVIDER_RIGHT: put_utf8(out, U'\u2562'); break;
-        case DIVIDER: put_utf8(out, U'\u2500'); break;
-        default: out += static_cast<unsigned char>(c) < 0x80 ? c : '?';
-        }
-    }
-    return out;
 }
 
 } // namespace

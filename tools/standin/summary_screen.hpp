@@ -5,6 +5,8 @@
 // over a border or scroll the screen.
 #pragma once
 
+#include "ansi_output.hpp"
+
 #include <string>
 #include <vector>
 
@@ -45,8 +47,6 @@ int frame_bottom(const SummaryScreen& screen);
 // The text of the rows 0 to frame_bottom(), SCREEN_COLS code page 437 bytes
 // each. Values wrap inside the frame; what does not fit ends in "...".
 std::vector<std::string> layout_rows(const SummaryScreen& screen);
-
-enum class Encoding { Cp437, Utf8 };
 
 // The bytes that draw the screen on an ANSI console: clear, each row at its
 // position with the frame's and the text's colours, the cursor on the row
