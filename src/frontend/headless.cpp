@@ -16,6 +16,10 @@ HeadlessFrontEnd::HeadlessFrontEnd(std::vector<ScriptItem> script, const machine
 void HeadlessFrontEnd::wait_for_key(machine::Machine& m) {
     if (log_ != nullptr) log_->key_wait(m);
     if (script_.type_next(m)) return;
+    script_ended();
+}
+
+void HeadlessFrontEnd::script_ended() {
     if (out_ != nullptr) std::fflush(out_);
     if (no_script_) {
         const char* why = isatty(STDIN_FILENO) != 0 ? "the run is headless (--headless)"
@@ -25,6 +29,24 @@ void HeadlessFrontEnd::wait_for_key(machine::Machine& m) {
     }
     std::fprintf(stderr, "tl5ins: %s\n", script_.why().c_str());
     throw machine::HostExit{cli::STATUS_SCRIPT_ENDED};
+}
+
+machine::FrontEnd::ProgramKeys HeadlessFrontEnd::program_keys() const {
+    return script_.has_keys() ? ProgramKeys::Scripted : ProgramKeys::None;
+}
+
+bool HeadlessFrontEnd::program_waits(machine::Machine& m, bool again) {
+    if (!again && log_ != nullptr) log_->key_wait(m);
+    switch (script_.type_for_program(m)) {
+    case KeyScriptPlayer::Step::Typed: return true;
+    case KeyScriptPlayer::Step::Held: return false;
+    case KeyScriptPlayer::Step::Ended: break;
+    }
+    script_ended();
+}
+
+void HeadlessFrontEnd::program_wait_expired(machine::Machine& /*m*/) {
+    script_ended();
 }
 
 void HeadlessFrontEnd::program_exited(machine::Machine& m, int status) {

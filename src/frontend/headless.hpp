@@ -30,12 +30,19 @@ class HeadlessFrontEnd : public machine::FrontEnd {
     // When neither has one, one line says why and the host ends with
     // status 65 (NoKeyScript when the run was given neither).
     void wait_for_key(machine::Machine& m) override;
+    // Keys left in the script after the installer go to the programs it
+    // started, one at each key wait they announce, with the screen logged.
+    ProgramKeys program_keys() const override;
+    bool program_waits(machine::Machine& m, bool again) override;
+    void program_wait_expired(machine::Machine& m) override;
     void program_exited(machine::Machine& m, int status) override;
     void console_output(machine::Machine& m, const char* data, std::size_t n) override;
 
     std::size_t items_left() const { return script_.items_left(); }
 
   private:
+    [[noreturn]] void script_ended();
+
     bool no_script_; // neither a key script nor answers were given
     ScriptedKeys script_;
     ScreenLog* log_;

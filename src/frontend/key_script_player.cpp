@@ -45,4 +45,10 @@ KeyScriptPlayer::Step KeyScriptPlayer::type_next(machine::Machine& m) {
     return Step::Ended;
 }
 
+bool KeyScriptPlayer::has_keys() const {
+    for (std::size_t i = next_; i < script_.size(); ++i)
+        if (script_[i].kind == ScriptItem::Kind::Key) return true;
+    return false;
+}
+
 } // namespace frontend

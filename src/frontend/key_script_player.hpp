@@ -39,6 +39,8 @@ class KeyScriptPlayer {
     const std::string& held_for() const { return script_[next_].text; }
 
     std::size_t items_left() const { return script_.size() - next_; }
+    // Whether a key is left to type.
+    bool has_keys() const;
 
   private:
     std::vector<ScriptItem> script_;

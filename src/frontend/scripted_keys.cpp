@@ -32,6 +32,16 @@ bool ScriptedKeys::type_next(machine::Machine& m) {
     return false;
 }
 
+KeyScriptPlayer::Step ScriptedKeys::type_for_program(machine::Machine& m) {
+    const KeyScriptPlayer::Step step = script_.type_next(m);
+    if (step == KeyScriptPlayer::Step::Held)
+        why_ = "the key script waits for \"" + script_.held_for() +
+               "\", which the program has not shown";
+    else if (step == KeyScriptPlayer::Step::Ended)
+        why_ = "the program waits for a key and the key script has run out";
+    return step;
+}
+
 void ScriptedKeys::person_typed() {
     if (answers_) answers_->other_key();
 }

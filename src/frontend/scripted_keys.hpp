@@ -26,6 +26,11 @@ class ScriptedKeys {
     void person_typed();
     const std::string& why() const { return why_; }
 
+    // At the key wait of a program the machine started: the script alone
+    // types (such a program asks none of the questions the answers know).
+    KeyScriptPlayer::Step type_for_program(machine::Machine& m);
+    bool has_keys() const { return script_.has_keys(); }
+
     std::size_t items_left() const { return script_.items_left(); }
 
   private:

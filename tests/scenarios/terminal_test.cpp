@@ -213,7 +213,8 @@ TEST(Terminal, RecordedSessionReplaysHeadlessToTheSameEnd) {
     tmux.keys("F12");
     ASSERT_TRUE(tmux.wait_for("A: disk 2 of 2")) << tmux.pane();
     tmux.keys("Enter");
-    // The installed program's own key is no key of the machine's programs.
+    // The key typed to the installed program is recorded too: the replay
+    // types it at the program's own key wait.
     ASSERT_TRUE(tmux.wait_for("Press any key to end")) << tmux.pane();
     tmux.keys("Space");
     ASSERT_TRUE(tmux.wait_for("HOST-STATUS=")) << tmux.pane();
@@ -231,22 +232,32 @@ TEST(Terminal, RecordedSessionReplaysHeadlessToTheSameEnd) {
     replay.dir = fresh;
     const auto r = tl5test::run_host(replay);
     ASSERT_EQ(r.status, 0) << r.describe() << dir.read("keys.txt");
-    // The last screen the installer waited on, and the one it ended on (the
-    // installed program's own prompt differs: headless it waits for no key).
+    // The last screen the installer waited on, and the one it ended on.
     // Keys typed ahead on the terminal meet fewer waits, so only the last
-    // wait is compared.
-    std::vector<const tl5test::ScreenShot*> waits;
+    // wait is compared. The replay has one wait more: the installed
+    // program's, whose key the recording kept (on the terminal the program
+    // takes its keys as they come and announces no wait).
+    const auto last_wait_before_exit = [](const std::vector<tl5test::ScreenShot>& screens) {
+        const tl5test::ScreenShot* wait = nullptr;
+        for (const auto& s : screens) {
+            if (s.event == "exit") break;
+            if (s.event == "key-wait") wait = &s;
+        }
+        return wait;
+    };
     const tl5test::ScreenShot* exit = nullptr;
-    for (const auto& s : recorded) {
-        if (s.event == "key-wait") waits.push_back(&s);
+    for (const auto& s : recorded)
         if (s.event == "exit" && exit == nullptr) exit = &s;
-    }
-    ASSERT_FALSE(waits.empty());
-    EXPECT_EQ(r.last_key_wait().cells, waits.back()->cells) << r.last_key_wait().dump();
-    EXPECT_EQ(r.last_key_wait().attrs, waits.back()->attrs);
+    const tl5test::ScreenShot* recorded_wait = last_wait_before_exit(recorded);
+    const tl5test::ScreenShot* replayed_wait = last_wait_before_exit(r.screens);
+    ASSERT_NE(recorded_wait, nullptr);
+    ASSERT_NE(replayed_wait, nullptr);
+    EXPECT_EQ(replayed_wait->cells, recorded_wait->cells) << replayed_wait->dump();
+    EXPECT_EQ(replayed_wait->attrs, recorded_wait->attrs);
     ASSERT_NE(exit, nullptr);
     ASSERT_NE(r.exit_record(), nullptr);
     EXPECT_EQ(r.exit_record()->cells, exit->cells) << r.exit_record()->dump();
+    EXPECT_TRUE(r.last_key_wait().contains("Press any key to end")) << r.last_key_wait().dump();
 
     namespace fs = std::filesystem;
     const std::vector<std::string> installed = dir.list("drive-c/TL");

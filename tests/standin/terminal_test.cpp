@@ -5,6 +5,7 @@
 #include "key_input.hpp"
 #include "machine/machine.hpp"
 #include "terminal_view.hpp"
+#include "typed_commands.hpp"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,37 @@ TEST(CarrierWatch, FollowsTheResultCodesAndTheOnlineTime) {
     w.from_line("\r\nNO CARRIER\r\n", t);
     EXPECT_FALSE(w.carrier());
     EXPECT_EQ(w.seconds_online(t), 0);
+}
+
+TEST(TypedCommands, FindsCommandLinesAsAModemDoes) {
+    standin::TypedCommands typed;
+    EXPECT_EQ(typed.take("hello+++AT"), std::vector<std::string>{});
+    EXPECT_EQ(typed.take("H\r"), std::vector<std::string>{"ATH"}) << "after what came before";
+    EXPECT_EQ(typed.take("atx9\b4\rA/xAAT\r"), (std::vector<std::string>{"ATx4", "A/", "AT"}));
+}
+
+TEST(CarrierWatch, KnowsWhenTypedCommandsGoToTheModem) {
+    standin::CarrierWatch w;
+    const auto t = standin::CarrierWatch::Clock::now();
+    w.from_line("\r\nCONNECT 2400\r\n", t);
+    EXPECT_FALSE(w.commands_to_modem()) << "online: typing goes to the far end";
+    w.command_sent("ATH");
+    w.from_line("\r\nOK\r\n", t);
+    EXPECT_TRUE(w.carrier()) << "an ATH typed online was data, and this OK the far end's";
+    w.from_line("hello+++\r\nOK\r\n", t);
+    EXPECT_TRUE(w.commands_to_modem()) << "the escape's OK";
+    EXPECT_TRUE(w.carrier());
+    w.command_sent("ATS0=1H1");
+    w.from_line("\r\nOK\r\n", t);
+    EXPECT_TRUE(w.carrier()) << "H1 keeps the line";
+    const unsigned results = w.results();
+    w.command_sent("at h");
+    w.from_line("\r\nOK\r\n", t);
+    EXPECT_FALSE(w.carrier()) << "the OK of a hang-up";
+    EXPECT_EQ(w.results(), results + 1);
+    w.from_line("\r\nCONNECT 9600\r\n", t);
+    w.command_sent("ATDT5551234"); // H in a dial string is no hang-up
+    EXPECT_TRUE(w.carrier());
 }
 
 } // namespace

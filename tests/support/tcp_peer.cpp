@@ -111,6 +111,7 @@ void TcpPeer::run() {
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 received_.append(buf, static_cast<std::size_t>(n));
+                if (manner_.answers_at && received_.ends_with("AT\r")) send_all(fd, "\r\nOK\r\n");
             }
             if (manner_.echo) send_all(fd, std::string_view(buf, static_cast<std::size_t>(n)));
         }

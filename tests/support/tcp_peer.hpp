@@ -14,9 +14,10 @@
 namespace tl5test {
 
 struct PeerManner {
-    std::string banner;           // sent first to each caller
+    std::string banner{};         // sent first to each caller
     bool echo = true;             // what comes in goes back
     bool hang_up_at_once = false; // closes after the banner
+    bool answers_at = false;      // "OK" to each "AT" CR, as a modem at the far end of a cable
 };
 
 class TcpPeer {

@@ -1,6 +1,10 @@
 #include "key_wait.hpp"
 
+#include "machine/programs/key_wait_mark.hpp"
+
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +44,17 @@ RawKeyboard::RawKeyboard() {
 
 RawKeyboard::~RawKeyboard() {
     if (raw_) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+}
+
+bool key_waits_announced() {
+    const char* value = std::getenv(machine::KEY_WAITS_VARIABLE);
+    return value != nullptr && *value != '\0';
+}
+
+void announce_key_wait() {
+    if (!key_waits_announced()) return;
+    std::fwrite(machine::KEY_WAIT_MARK.data(), 1, machine::KEY_WAIT_MARK.size(), stdout);
+    std::fflush(stdout);
 }
 
 std::string read_key() {

@@ -15,6 +15,12 @@ bool keyboard_attached();
 // The machine's key pipe, rather than a terminal.
 bool machine_keyboard();
 
+// The host types the key script's keys at the key waits a program
+// announces (it says so in the environment): before each read of a key,
+// the program announces it on its output, after what it shows.
+bool key_waits_announced();
+void announce_key_wait();
+
 // Reads one key and gives its bytes (a terminal without echo and line
 // buffering); empty at the end of the input.
 std::string read_key();

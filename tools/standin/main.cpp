@@ -83,7 +83,8 @@ void terminal(const std::string& device, const std::string& port,
                                .monochrome = settings.colours == "mono",
                                .encoding = encoding,
                                .machine_keys = standin::machine_keyboard(),
-                               .modem_lines = modem_lines});
+                               .modem_lines = modem_lines,
+                               .key_waits = standin::key_waits_announced()});
     machine::close_exclusive_tty(fd);
 }
 
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
         std::fwrite(screen.data(), 1, screen.size(), stdout);
         std::fflush(stdout);
         if (wait) {
+            standin::announce_key_wait();
             const std::string key = standin::read_key();
             if (offer_terminal && (key == "t" || key == "T"))
                 terminal(device, port, settings, encoding, real->modem_lines);

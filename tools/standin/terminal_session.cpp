@@ -3,7 +3,10 @@
 #include "ansi_screen.hpp"
 #include "carrier_watch.hpp"
 #include "key_input.hpp"
+#include "key_wait.hpp"
+#include "key_wait_pacer.hpp"
 #include "terminal_view.hpp"
+#include "typed_commands.hpp"
 
 #include <cerrno>
 #include <chrono>
@@ -81,7 +84,10 @@ void run_terminal(int fd, const TerminalSetup& setup) {
     TerminalView view(setup.monochrome, setup.encoding);
     CarrierWatch carrier;
     KeyInput keys(setup.machine_keys);
+    KeyWaitPacer pacer;
+    TypedCommands commands;
     LineState state{.port = setup.port, .rate = setup.rate};
+    pacer.line_spoke(Clock::now());
     const auto update = [&] {
         const Clock::time_point now = Clock::now();
         if (setup.modem_lines && !state.line_down)
@@ -89,20 +95,34 @@ void run_terminal(int fd, const TerminalSetup& setup) {
         state.carrier = carrier.carrier();
         state.seconds_online = carrier.seconds_online(now);
         show(view.draw(screen, state));
+        if (setup.key_waits && pacer.due(carrier, now)) {
+            announce_key_wait();
+            pacer.announced();
+        }
+    };
+    const auto to_line = [&](std::string_view bytes) {
+        if (bytes.empty()) return;
+        pacer.typed(Clock::now());
+        for (const std::string& line : commands.take(bytes)) {
+            // Whether the modem is online is what the watch knew before the line.
+            pacer.command_sent(carrier, Clock::now());
+            carrier.command_sent(line);
+        }
+        if (!state.line_down && !send(fd, bytes)) state.line_down = true;
     };
     update();
     for (;;) {
+        const int pace = setup.key_waits ? pacer.wait_ms(Clock::now()) : -1;
         pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {state.line_down ? -1 : fd, POLLIN, 0}};
-        const int ready = ::poll(fds, 2, TICK_MS);
+        const int ready = ::poll(fds, 2, pace < 0 ? TICK_MS : std::min(pace, TICK_MS));
         if (ready < 0 && errno != EINTR) break;
-        if (ready == 0) {
-            if (std::string held = keys.flush(); !held.empty() && !state.line_down) send(fd, held);
-        }
+        if (ready == 0) to_line(keys.flush());
         if (fds[1].revents != 0) {
             char buf[4096];
             const ssize_t n = ::read(fd, buf, sizeof buf);
             if (n > 0) {
                 const std::string_view got(buf, static_cast<std::size_t>(n));
+                pacer.line_spoke(Clock::now());
                 screen.feed(got);
                 carrier.from_line(got, Clock::now());
                 if (!screen.answers().empty() && !send(fd, std::exchange(screen.answers(), {})))
@@ -118,8 +138,7 @@ void run_terminal(int fd, const TerminalSetup& setup) {
             if (n <= 0 && !(n < 0 && errno == EINTR)) break; // the keyboard is gone
             if (n > 0) {
                 const KeyAction a = keys.take(std::string_view(buf, static_cast<std::size_t>(n)));
-                if (!a.to_line.empty() && !state.line_down && !send(fd, a.to_line))
-                    state.line_down = true;
+                to_line(a.to_line);
                 if (a.hang_up) {
                     if (!state.line_down) drop_dtr(fd, setup.modem_lines);
                     break;

@@ -17,10 +17,13 @@ struct TerminalSetup {
     Encoding encoding = Encoding::Cp437;
     bool machine_keys = true; // the keys come from the machine's key pipe
     bool modem_lines = false; // the device has DTR and DCD
+    bool key_waits = false;   // announce each key wait (key_wait.hpp)
 };
 
 // Runs the terminal screen on an open, set-up device. A device that hangs
-// up leaves the screen up, saying so, until the hang-up key.
+// up leaves the screen up, saying so, until the hang-up key. With announced
+// key waits, it waits for a key once the line has had its say: it is quiet,
+// and a command sent to a modem has its result.
 void run_terminal(int fd, const TerminalSetup& setup);
 
 } // namespace standin

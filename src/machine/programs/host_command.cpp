@@ -3,13 +3,16 @@
 #include "machine/machine.hpp"
 #include "machine/programs/console_sink.hpp"
 #include "machine/programs/host_spawn.hpp"
+#include "machine/programs/key_wait_mark.hpp"
 #include "machine/programs/program_environment.hpp"
 #include "machine/programs/programs.hpp"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,6 +58,7 @@ struct Child {
 void forward_keys(Machine& m, int keys) {
     while (!m.keyboard.empty()) {
         const KeyStroke k = m.keyboard.pop();
+        m.activity.key_taken(k);
         char bytes[2] = {static_cast<char>(k.ch), static_cast<char>(k.scan)};
         const std::size_t n = (k.ch == 0 || k.ch == 0xE0) ? 2 : 1;
         if (n == 2) bytes[0] = 0;
@@ -96,12 +100,47 @@ int spawn(const std::vector<std::string>& words, const std::vector<std::string>&
     return 0;
 }
 
+// How long a program's screen is given to show the text that the script
+// waits for before its next key.
+constexpr auto HELD_LIMIT = std::chrono::seconds(10);
+
+// A program with scripted keys: its output without the marks of its key
+// waits, and at each mark the script's next key.
+class ScriptedWaits {
+  public:
+    explicit ScriptedWaits(Machine& m) : m_(m) {}
+    void output(ConsoleSink& sink, const char* data, std::size_t n) {
+        for (const KeyWaitMarks::Piece& piece : marks_.split(std::string_view(data, n))) {
+            sink.put(piece.text.data(), piece.text.size());
+            // A held script looks again at what the program has shown since.
+            if (held_since_ && !piece.text.empty() && m_.frontend->program_waits(m_, true))
+                held_since_.reset();
+            if (piece.mark) {
+                if (m_.frontend->program_waits(m_, false))
+                    held_since_.reset();
+                else if (!held_since_)
+                    held_since_ = std::chrono::steady_clock::now();
+            }
+        }
+    }
+    void quiet() {
+        if (held_since_ && std::chrono::steady_clock::now() - *held_since_ > HELD_LIMIT)
+            m_.frontend->program_wait_expired(m_);
+    }
+
+  private:
+    Machine& m_;
+    KeyWaitMarks marks_;
+    std::optional<std::chrono::steady_clock::time_point> held_since_;
+};
+
 // Copies the child's output to the console until it closes it. The wait
 // for its output is the machine's wait: the serial lines move their bytes
 // meanwhile (the program talks to them through their pseudo-terminals). A
-// host exit thrown from the front end's poll ends the child first.
-void pump_output(Machine& m, Child& child) {
+// host exit thrown from the front end ends the child first.
+void pump_output(Machine& m, Child& child, bool scripted) {
     ConsoleSink sink(m);
+    ScriptedWaits waits(m);
     char buf[4096];
     try {
         while (true) {
@@ -113,6 +152,7 @@ void pump_output(Machine& m, Child& child) {
             // A signal for the host interrupts the wait: the front end's poll
             // must see it (SIGTERM, a closed terminal end the host from there).
             if (ready_count == 0 || (ready_count < 0 && errno == EINTR)) {
+                if (scripted) waits.quiet();
                 m.poll();
                 continue;
             }
@@ -122,7 +162,10 @@ void pump_output(Machine& m, Child& child) {
                 continue;
             }
             if (r <= 0) break;
-            sink.put(buf, static_cast<std::size_t>(r));
+            if (scripted)
+                waits.output(sink, buf, static_cast<std::size_t>(r));
+            else
+                sink.put(buf, static_cast<std::size_t>(r));
         }
     } catch (...) {
         close_child(child);
@@ -160,12 +203,18 @@ HostRun run_host_command(Machine& m, const std::string& command,
     // nothing else redraws it while the program runs.
     m.poll();
     Child child;
-    const bool with_keys = m.frontend != nullptr && m.frontend->interactive();
-    if (const int err = spawn(words, program_environment(environ, m.serial.device_paths()), dir,
-                              with_keys, child);
+    using Keys = FrontEnd::ProgramKeys;
+    const Keys keys = m.frontend != nullptr ? m.frontend->program_keys() : Keys::None;
+    const bool scripted = keys == Keys::Scripted;
+    if (const int err =
+            spawn(words, program_environment(environ, m.serial.device_paths(), scripted), dir,
+                  keys != Keys::None, child);
         err != 0)
         return HostRun{false, err};
-    pump_output(m, child);
+    // The program's key waits name no question of the installer.
+    const std::string question = std::exchange(m.keyboard.question, {});
+    pump_output(m, child, scripted);
+    m.keyboard.question = question;
     const HostRun result = reap(child);
     close_child(child);
     return result;

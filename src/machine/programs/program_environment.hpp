@@ -9,8 +9,10 @@
 
 namespace machine {
 
-// parent: a NULL-terminated NAME=VALUE list (environ).
+// parent: a NULL-terminated NAME=VALUE list (environ). key_waits: the
+// program takes its keys from the script (KEY_WAITS_VARIABLE).
 std::vector<std::string> program_environment(const char* const* parent,
-                                             const std::map<int, std::string>& com_devices);
+                                             const std::map<int, std::string>& com_devices,
+                                             bool key_waits = false);
 
 } // namespace machine
