@@ -16,6 +16,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <poll.h>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <termios.h>
 #include <thread>
@@ -162,6 +163,32 @@ TEST(DirectLine, DialsAgainWhenThePortIsLookedFor) {
     EXPECT_EQ(exchange(hw, program, "again", 5), "again");
 }
 
+// socat calling a loopback port: it sends what the test writes to its
+// input, prints what it receives, and stays on the line while its input is
+// open (the end of its input ends the call).
+class SocatCaller {
+  public:
+    explicit SocatCaller(std::uint16_t port) {
+        const std::string in = dir_ / "in";
+        if (::mkfifo(in.c_str(), 0600) != 0) throw std::runtime_error("no fifo");
+        const std::string command = "timeout 20 socat - TCP:127.0.0.1:" + std::to_string(port) +
+                                    " < " + in + " > " + (dir_ / "out") + " &";
+        if (std::system(command.c_str()) != 0) throw std::runtime_error("no socat");
+        input_ = ::open(in.c_str(), O_WRONLY | O_CLOEXEC);
+    }
+    ~SocatCaller() { ::close(input_); }
+    SocatCaller(const SocatCaller&) = delete;
+    SocatCaller& operator=(const SocatCaller&) = delete;
+    void send(const std::string& s) const {
+        ASSERT_EQ(::write(input_, s.data(), s.size()), static_cast<ssize_t>(s.size()));
+    }
+    std::string printed() const { return dir_.read("out"); }
+
+  private:
+    tl5test::TempDir dir_;
+    int input_ = -1;
+};
+
 TEST(DirectLine, AListeningPortIsThereWhileACallerIs) {
     const std::uint16_t port = tl5test::unused_port();
     machine::SerialHardware hw(with_line(3, {.listen = true, .address = {"127.0.0.1", port}}));
@@ -169,19 +196,13 @@ TEST(DirectLine, AListeningPortIsThereWhileACallerIs) {
     constexpr std::uint16_t COM3_BASE = 0x3E8;
     EXPECT_EQ(hw.port_in(COM3_BASE + 1), 0xFF) << "nobody has called";
     EXPECT_FALSE(exists(path));
-    // socat is the caller; what it is sent it prints, what it reads it sends.
-    tl5test::TempDir dir;
-    const std::string out = dir / "out";
-    // Its input stays open a while: the end of it would end the call.
-    const std::string command =
-        "(printf 'from socat'; sleep 3) | timeout 10 socat - TCP:127.0.0.1:" +
-        std::to_string(port) + " > " + out + " &";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    SocatCaller caller(port);
+    caller.send("from socat");
     ASSERT_TRUE(eventually(hw, [&] { return exists(path); }));
     EXPECT_EQ(hw.port_in(COM3_BASE + 1) & 0xF0, 0);
     Program program(path);
     EXPECT_EQ(exchange(hw, program, "to socat", 10), "from socat");
-    EXPECT_TRUE(eventually(hw, [&] { return dir.read("out") == "to socat"; }));
+    EXPECT_TRUE(eventually(hw, [&] { return caller.printed() == "to socat"; }));
 }
 
 TEST(ModemPort, IsThereWithItsStatusLinesAndAnswersThroughItsPty) {
@@ -199,6 +220,25 @@ TEST(ModemPort, IsThereWithItsStatusLinesAndAnswersThroughItsPty) {
     hw.close_device(handle);
     Program program(hw.device_paths().at(2));
     EXPECT_EQ(exchange(hw, program, "AT\r", 9), "AT\r\r\nOK\r\n");
+}
+
+TEST(ModemPort, AnswersACallFromSocatAfterTheS0Rings) {
+    const std::uint16_t port = tl5test::unused_port();
+    machine::MachineConfig cfg;
+    cfg.com_ports = {};
+    cfg.com_modems[2].listen = machine::TcpAddress{"127.0.0.1", port};
+    machine::SerialHardware hw(cfg);
+    Program program(hw.device_paths().at(2));
+    EXPECT_EQ(exchange(hw, program, "ATE0S0=2\r", 15), "ATE0S0=2\r\r\nOK\r\n");
+    SocatCaller caller(port);
+    caller.send("caller here");
+    const auto start = std::chrono::steady_clock::now();
+    const std::string heard = program.read(43, 15000, [&] { hw.service_lines(); });
+    EXPECT_EQ(heard, "\r\nRING\r\n\r\nRING\r\n\r\nCONNECT 9600\r\ncaller here");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(6))
+        << "the second ring comes six seconds after the first";
+    program.write("answered");
+    EXPECT_TRUE(eventually(hw, [&] { return caller.printed() == "answered"; }));
 }
 
 } // namespace
