@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TL5_FUZZ_BUILD:-$root/build-fuzz}
 seconds=${1:-30}
 # Each target as FOLDER/NAME; its seeds are in fuzz-seeds/FOLDER.
-targets="lzw/fuzz_lzw_decoder lzw/fuzz_lzw_runs lzw/fuzz_unpack fat/fuzz_fat_image preserved/fuzz_preserved"
+targets="lzw/fuzz_lzw_decoder lzw/fuzz_lzw_runs lzw/fuzz_unpack fat/fuzz_fat_image preserved/fuzz_preserved serial/fuzz_modem_commands serial/fuzz_telnet serial/fuzz_terminal_screen"
 
 mkdir -p "$build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -59,6 +59,15 @@ dsktrans -otype tele "$preserved/disk.img" "$preserved/old.td0" >/dev/null 2>&1
 { printf '\002'; cat "$preserved/old.td0"; } >"$preserved/td0-as-compressed"
 { printf '\003'; head -c 2000 "$fat/tiny.img"; } >"$preserved/stream"
 rm -f "$preserved/disk.img" "$preserved/old.imd" "$preserved/old.td0"
+
+# Seeds of the serial lines: command lines a program types, what telnet far
+# ends and bulletin boards send.
+serial="$seeds/serial"
+mkdir -p "$serial"
+printf 'ATZ\rATE0V1X4&C1&D2S0=1S7=30S12?\rATDT(555) 123-4567;\rA/AT\x08\x08X\r' >"$serial/commands"
+printf 'AT%0300d\rATDhost.example.org:23\r' 0 >"$serial/long"
+printf '\377\373\001\377\375\030\377\372\030\001\377\360hi\377\377\r\000x\0\0typed\r\377' >"$serial/telnet"
+printf '\033[2J\033[1;33;44mWelcome\033[0m\r\n\033[6n\033[10;70H\333\333\033[s\033[K\033[u\t\a' >"$serial/board"
 
 status=0
 for entry in $targets; do

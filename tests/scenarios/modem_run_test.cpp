@@ -100,7 +100,7 @@ TEST(ModemCall, AWholeCallIsOneKeyScript) {
     // S12=0: the escape needs no guard times, which typed keys one at a
     // key wait cannot keep.
     run.keys = keys_to_com2() +
-               " 'T' 'ATS12=0' Enter 'ATDT 555 123-4567' Enter wait 'Welcome to the board'"
+               " 'T' 'ATS12=0DT 555 123-4567' Enter wait 'Welcome to the board'"
                " 'hello' wait 'hello' '+++' wait 'OK' 'ATH' Enter"
                " 'ATDT" +
                leaving.address() + "' Enter wait 'NO CARRIER' F10";
@@ -127,8 +127,7 @@ TEST(ModemCall, AWholeCallIsOneKeyScript) {
     EXPECT_EQ(leaving.callers(), 1);
     EXPECT_EQ(joined(line_events(r.dir->read("work/line.jsonl"))),
               "command:AT\nresult:OK\n"
-              "command:ATS12=0\nresult:OK\n"
-              "command:ATDT 555 123-4567\ncall:5551234567\nconnect\nresult:CONNECT 2400\n"
+              "command:ATS12=0DT 555 123-4567\ncall:5551234567\nconnect\nresult:CONNECT 2400\n"
               "result:OK\ncommand:ATH\nhangup:local\nresult:OK\n"
               "command:ATDT" +
                   leaving.address() + "\ncall:" + leaving.address() +
