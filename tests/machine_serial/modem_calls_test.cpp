@@ -93,6 +93,9 @@ TEST(ModemCall, CallsThatDoNotGetThrough) {
     d.take();
     d.type("ATDT127.0.0.1:" + std::to_string(tl5test::unused_port()) + "\r");
     EXPECT_TRUE(d.until("\r\nBUSY\r\n", 2000)) << "refused: " << d.said;
+    d.take();
+    d.type("ATDL\r");
+    EXPECT_TRUE(d.until("\r\nBUSY\r\n", 2000)) << "dialled again: " << d.said;
 
     DeafPeer deaf;
     d.take();
@@ -106,6 +109,21 @@ TEST(ModemCall, CallsThatDoNotGetThrough) {
     d.pump(20);
     d.type("x"); // a key calls the dial off
     EXPECT_EQ(d.take(), "\r\nNO CARRIER\r\n");
+}
+
+TEST(ModemCall, LooksNamesUpAndTriesEachAddress) {
+    // localhost may be ::1 first, where the peer does not listen: the next
+    // address gets through.
+    TcpPeer peer({.banner = "hi"});
+    ModemDriver d;
+    d.type("ATE0S7=5D localhost:" + std::to_string(peer.port()) + "\r");
+    EXPECT_TRUE(d.until("CONNECT 9600\r\nhi")) << d.said;
+    // A name that cannot be found: no answer, within S7 whatever the lookup does.
+    ModemDriver nowhere;
+    const auto start = machine::LineClock::now();
+    nowhere.type("ATE0S7=2Dno-such-host.invalid:23\r");
+    EXPECT_TRUE(nowhere.until("\r\nNO ANSWER\r\n", 4000)) << nowhere.said;
+    EXPECT_LE(machine::LineClock::now() - start, std::chrono::milliseconds(3000));
 }
 
 TEST(ModemCall, SemicolonStaysInCommandModeUntilATO) {

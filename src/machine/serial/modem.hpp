@@ -6,10 +6,10 @@
 #pragma once
 
 #include "machine/config.hpp"
+#include "machine/records/line_events.hpp"
 #include "machine/serial/at_command.hpp"
 #include "machine/serial/command_reader.hpp"
 #include "machine/serial/escape_guard.hpp"
-#include "machine/records/line_events.hpp"
 #include "machine/serial/line_time.hpp"
 #include "machine/serial/modem_lines.hpp"
 #include "machine/serial/modem_settings.hpp"

@@ -43,18 +43,23 @@ bool closed_by_peer(int fd) {
 Modem::Outcome Modem::dial(const std::string& dial_string, LineTime now) {
     if (call_) return Outcome::Error;
     std::string_view target = trimmed(dial_string);
-    if (!target.empty() && (target.front() == 'L' || target.front() == 'l')) {
+    // L alone (or L;) dials the last number again.
+    bool redial_semicolon = false;
+    if (target == "L" || target == "l" || target == "L;" || target == "l;") {
         if (last_dial_.empty()) return Outcome::Error;
+        redial_semicolon = target.size() == 2;
         target = last_dial_;
     } else {
         last_dial_ = std::string(target);
         target = last_dial_;
     }
-    while (!target.empty() &&
-           std::string_view("TtPp").find(target.front()) != std::string_view::npos)
+    // One leading T or P is the dialling method (a host name that starts with
+    // one of them is written after ATDT).
+    if (!target.empty() && std::string_view("TtPp").find(target.front()) != std::string_view::npos)
         target = trimmed(target.substr(1));
-    stay_in_command_ = !target.empty() && target.back() == ';';
-    if (stay_in_command_) target = trimmed(target.substr(0, target.size() - 1));
+    stay_in_command_ = redial_semicolon || (!target.empty() && target.back() == ';');
+    if (!target.empty() && target.back() == ';')
+        target = trimmed(target.substr(0, target.size() - 1));
 
     TcpAddress to;
     std::string number;
