@@ -71,7 +71,9 @@ Host::Host(HostOptions options)
         machine_.activity.set_digests(true);
     }
     if (line_log_) {
-        line_log_->set_clock([this] { return machine_.clock.peek(); });
+        line_log_->set_clock([this] {
+            return machine::LineLog::Stamp{machine_.clock.peek(), machine_.clock.elapsed_ms()};
+        });
         machine_.serial.set_line_listener(line_log_.get());
     }
     platform::bind_machine(&machine_);

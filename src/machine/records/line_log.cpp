@@ -45,10 +45,11 @@ LineLog::LineLog(const std::string& path) : file_(std::fopen(path.c_str(), "w"))
 
 void LineLog::line_event(const LineEvent& e) {
     json j = {{"event", kind_name(e.kind)}, {"port", "COM" + std::to_string(e.port)}};
-    if (clock_) j["time"] = stamp(clock_());
-    j["ms"] = std::chrono::duration_cast<std::chrono::milliseconds>(
-                  std::chrono::steady_clock::now() - start_)
-                  .count();
+    if (clock_) {
+        const Stamp now = clock_();
+        j["time"] = stamp(now.calendar);
+        j["ms"] = now.ms;
+    }
     switch (e.kind) {
     case LineEvent::Kind::Command: j["command"] = e.text; break;
     case LineEvent::Kind::Result: j["result"] = e.text; break;
