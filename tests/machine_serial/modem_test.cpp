@@ -73,7 +73,7 @@ TEST(Modem, RaisesDsrAndCtsAndDcdOnlyUnderAmpersandC0) {
     tl5test::ModemDriver d;
     const auto now = machine::LineClock::now();
     EXPECT_EQ(d.modem.lines(now),
-              (machine::ModemLines{.cts = true, .dsr = true, .ri = false, .dcd = false}));
+              (machine::StatusLines{.cts = true, .dsr = true, .ri = false, .dcd = false}));
     d.type("AT&C0\r");
     EXPECT_TRUE(d.modem.lines(now).dcd);
 }

@@ -76,7 +76,7 @@ TEST(Uart, RegistersBehaveLikeAn8250) {
     EXPECT_EQ(inp(0x3E9), 0xFF) << "nothing at COM3";
 }
 
-TEST(Uart, LoopbackReturnsSentBytesAndModemLines) {
+TEST(Uart, LoopbackReturnsSentBytesAndStatusLines) {
     Bound b;
     outp(0x3FC, 0x10 | 0x03); // loopback, DTR, RTS
     EXPECT_EQ(inp(0x3FE) & 0xF0, 0x30) << "CTS and DSR from RTS and DTR";

@@ -96,10 +96,10 @@ std::optional<LineTime> DirectLine::deadline(LineTime now) const {
     return std::nullopt;
 }
 
-ModemLines DirectLine::lines(LineTime /*now*/) const {
+StatusLines DirectLine::lines(LineTime /*now*/) const {
     // A cable to a peer that is there: its DSR, CTS and carrier are up.
     const bool up = call_.has_value();
-    return ModemLines{.cts = up, .dsr = up, .ri = false, .dcd = up};
+    return StatusLines{.cts = up, .dsr = up, .ri = false, .dcd = up};
 }
 
 bool DirectLine::attend(LineTime now) {

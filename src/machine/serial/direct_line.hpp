@@ -7,8 +7,8 @@
 #pragma once
 
 #include "machine/config.hpp"
-#include "machine/serial/line.hpp"
 #include "machine/records/line_events.hpp"
+#include "machine/serial/line.hpp"
 #include "machine/serial/tcp_call.hpp"
 #include "machine/serial/tcp_dial.hpp"
 
@@ -27,7 +27,7 @@ class DirectLine : public Line {
     void add_fds(std::vector<pollfd>& fds) const override;
     void service(LineTime now) override;
     std::optional<LineTime> deadline(LineTime now) const override;
-    ModemLines lines(LineTime now) const override;
+    StatusLines lines(LineTime now) const override;
     bool attend(LineTime now) override;
 
   private:

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "machine/serial/line_time.hpp"
-#include "machine/serial/modem_lines.hpp"
 #include "machine/serial/pty_join.hpp"
+#include "machine/serial/status_lines.hpp"
 
 #include <optional>
 #include <string>
@@ -31,7 +31,7 @@ class Line {
     // When service() has something to do that no descriptor announces.
     virtual std::optional<LineTime> deadline(LineTime now) const = 0;
     // The modem-status lines towards the terminal.
-    virtual ModemLines lines(LineTime now) const = 0;
+    virtual StatusLines lines(LineTime now) const = 0;
     // Someone looks for the port (a probe, an open): a line that is down may
     // try to come back. Whether it is there then.
     virtual bool attend(LineTime /*now*/) { return join_.is_open(); }

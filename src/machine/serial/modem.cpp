@@ -67,8 +67,8 @@ void Modem::dtr_dropped() {
     }
 }
 
-ModemLines Modem::lines(LineTime now) const {
-    ModemLines l;
+StatusLines Modem::lines(LineTime now) const {
+    StatusLines l;
     l.cts = true;
     l.dsr = true;
     l.dcd = settings_.dcd_mode == 0 || call_.has_value();

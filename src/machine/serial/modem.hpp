@@ -11,10 +11,10 @@
 #include "machine/serial/command_reader.hpp"
 #include "machine/serial/escape_guard.hpp"
 #include "machine/serial/line_time.hpp"
-#include "machine/serial/modem_lines.hpp"
 #include "machine/serial/modem_settings.hpp"
 #include "machine/serial/owned_fd.hpp"
 #include "machine/serial/result_codes.hpp"
+#include "machine/serial/status_lines.hpp"
 #include "machine/serial/tcp_call.hpp"
 #include "machine/serial/tcp_dial.hpp"
 
@@ -43,7 +43,7 @@ class Modem {
     bool takes_input() const;
     // The terminal's DTR and the bit rate of its port (what CONNECT reports).
     void set_terminal(bool dtr, std::uint32_t rate);
-    ModemLines lines(LineTime now) const;
+    StatusLines lines(LineTime now) const;
 
     // The sockets to wait for, with the events wanted.
     void add_fds(std::vector<pollfd>& fds) const;

@@ -15,7 +15,7 @@ class ModemLine : public Line {
     void add_fds(std::vector<pollfd>& fds) const override;
     void service(LineTime now) override;
     std::optional<LineTime> deadline(LineTime now) const override;
-    ModemLines lines(LineTime now) const override { return modem_.lines(now); }
+    StatusLines lines(LineTime now) const override { return modem_.lines(now); }
 
   private:
     Modem modem_;

@@ -91,9 +91,9 @@ bool SerialLines::attend(int n) {
     return it != lines_.end() && it->second->attend(LineClock::now());
 }
 
-ModemLines SerialLines::lines(int n) const {
+StatusLines SerialLines::lines(int n) const {
     const auto it = lines_.find(n);
-    return it == lines_.end() ? ModemLines{} : it->second->lines(LineClock::now());
+    return it == lines_.end() ? StatusLines{} : it->second->lines(LineClock::now());
 }
 
 void SerialLines::service() {

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "machine/config.hpp"
-#include "machine/serial/line.hpp"
 #include "machine/records/line_events.hpp"
+#include "machine/serial/line.hpp"
 #include "machine/serial/owned_fd.hpp"
 
 #include <map>
@@ -42,7 +42,7 @@ class SerialLines {
     std::string path(int n) const;
     // COMn's line is looked for: whether it is there now.
     bool attend(int n);
-    ModemLines lines(int n) const;
+    StatusLines lines(int n) const;
     void set_listener(LineListener* listener) { reporter_.set(listener); }
 
     // Does what the lines can do now, without waiting.

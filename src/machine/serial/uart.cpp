@@ -73,7 +73,7 @@ void Uart::write(int reg, std::uint8_t value) {
     }
 }
 
-void Uart::set_lines(const ModemLines& lines) {
+void Uart::set_lines(const StatusLines& lines) {
     if (lines.cts != lines_.cts) deltas_ |= 0x01;
     if (lines.dsr != lines_.dsr) deltas_ |= 0x02;
     if (lines_.ri && !lines.ri) deltas_ |= 0x04; // the trailing edge of a ring

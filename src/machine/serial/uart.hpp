@@ -1,7 +1,7 @@
 // One 16450-style UART: the registers a program can see, no FIFO.
 #pragma once
 
-#include "machine/serial/modem_lines.hpp"
+#include "machine/serial/status_lines.hpp"
 
 #include <cstdint>
 
@@ -14,7 +14,7 @@ class Uart {
   public:
     std::uint8_t read(int reg);
     // What the device behind the port raises now; changes set the deltas.
-    void set_lines(const ModemLines& lines);
+    void set_lines(const StatusLines& lines);
     void write(int reg, std::uint8_t value);
     // Bit rate from the divisor latch (115200 / divisor).
     std::uint32_t bit_rate() const;
@@ -29,7 +29,7 @@ class Uart {
     std::uint8_t lcr_ = 0x03; // 8 data bits, 1 stop bit, no parity
     std::uint8_t mcr_ = 0;
     std::uint8_t scr_ = 0;
-    ModemLines lines_;
+    StatusLines lines_;
     std::uint8_t deltas_ = 0; // DCTS, DDSR, TERI, DDCD since the last read
     bool data_ready_ = false;
     bool thre_pending_ = false;

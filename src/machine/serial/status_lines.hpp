@@ -4,12 +4,12 @@
 
 namespace machine {
 
-struct ModemLines {
+struct StatusLines {
     bool cts = false; // clear to send
     bool dsr = false; // data set ready
     bool ri = false;  // ring indicator
     bool dcd = false; // data carrier detect
-    bool operator==(const ModemLines&) const = default;
+    bool operator==(const StatusLines&) const = default;
 };
 
 } // namespace machine
