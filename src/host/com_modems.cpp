@@ -1,15 +1,10 @@
 #include "host/com_modems.hpp"
 
 #include "host/option_error.hpp"
+#include "host/option_file.hpp"
 #include "host/option_values.hpp"
 #include "machine/serial/phonebook.hpp"
 #include "machine/serial/tcp_address.hpp"
-
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace host {
 
@@ -43,24 +38,19 @@ std::vector<std::string> settings_of(std::string_view rest, const std::string& s
     return items;
 }
 
-std::vector<machine::PhonebookEntry> read_phonebook(const std::string& shown,
+// Read whole with the bound of every file an option names.
+std::vector<machine::PhonebookEntry> read_phonebook(const std::string& port,
                                                     const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        throw OptionError(shown + ": " + path + ": cannot be read (it is a folder)");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw OptionError(shown + ": " + path + ": cannot be read (" + std::strerror(errno) + ")");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw OptionError(shown + ": " + path + ": cannot be read");
+    const std::string named = "--com-modem " + port + " phonebook";
+    const std::string text = read_option_file(named, path);
     std::vector<machine::PhonebookEntry> book;
-    if (const std::string why = machine::parse_phonebook(text.str(), book); !why.empty())
-        throw OptionError(shown + ": " + path + ": " + why);
+    if (const std::string why = machine::parse_phonebook(text, book); !why.empty())
+        throw OptionError(named + " " + path + ": " + why);
     return book;
 }
 
-machine::ModemConfig modem_of(const std::string& shown, const std::vector<std::string>& items) {
+machine::ModemConfig modem_of(const std::string& shown, const std::string& port,
+                              const std::vector<std::string>& items) {
     machine::ModemConfig modem;
     std::set<std::string> seen;
     for (const std::string& item : items) {
@@ -74,7 +64,7 @@ machine::ModemConfig modem_of(const std::string& shown, const std::vector<std::s
         } else if (value.empty()) {
             throw OptionError(shown + ": " + key + "= needs a value");
         } else if (key == "phonebook") {
-            modem.phonebook = read_phonebook(shown, value);
+            modem.phonebook = read_phonebook(port, value);
         } else {
             machine::TcpAddress address;
             if (const std::string why = machine::parse_listen_address(value, address); !why.empty())
@@ -104,7 +94,7 @@ std::map<int, machine::ModemConfig> parse_com_modems(const std::vector<std::stri
         const std::string_view rest = comma == std::string::npos
                                           ? std::string_view{}
                                           : std::string_view(arg).substr(comma + 1);
-        modems[n] = modem_of(shown, settings_of(rest, shown));
+        modems[n] = modem_of(shown, port, settings_of(rest, shown));
     }
     return modems;
 }

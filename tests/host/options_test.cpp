@@ -397,8 +397,9 @@ TEST_F(Options, ModemAndLineRefusalsAreOneLine) {
     } cases[] = {
         // A phonebook that cannot be read, or that is not one.
         {{"--com-modem", "COM2,phonebook=" + dir / "missing"},
-         "missing: cannot be read (No such file"},
-        {{"--com-modem", "COM2,phonebook=" + dir.path()}, "cannot be read (it is a folder)"},
+         "--com-modem COM2 phonebook " + dir / "missing" + ": cannot be read: No such file"},
+        {{"--com-modem", "COM2,phonebook=" + dir.path()}, "is a directory, not a file"},
+        {{"--com-modem", "COM2,phonebook=/dev/zero"}, "larger than 1048576 bytes"},
         {{"--com-modem", "COM2,phonebook=" + book}, "book.txt: line 2: expected HOST:PORT"},
         // Port numbers out of range.
         {{"--com-modem", "COM2,listen=70000"}, "port number 70000 is out of range (1-65535)"},
