@@ -3,16 +3,14 @@
 #include "machine/machine.hpp"
 #include "machine/programs/console_sink.hpp"
 #include "machine/programs/host_spawn.hpp"
-#include "machine/programs/key_wait_mark.hpp"
 #include "machine/programs/program_environment.hpp"
 #include "machine/programs/programs.hpp"
+#include "machine/programs/scripted_waits.hpp"
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
-#include <optional>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -99,40 +97,6 @@ int spawn(const std::vector<std::string>& words, const std::vector<std::string>&
     child = Child{pid, out[0], {keys[0], keys[1]}};
     return 0;
 }
-
-// How long a program's screen is given to show the text that the script
-// waits for before its next key.
-constexpr auto HELD_LIMIT = std::chrono::seconds(10);
-
-// A program with scripted keys: its output without the marks of its key
-// waits, and at each mark the script's next key.
-class ScriptedWaits {
-  public:
-    explicit ScriptedWaits(Machine& m) : m_(m) {}
-    void output(ConsoleSink& sink, const char* data, std::size_t n) {
-        for (const KeyWaitMarks::Piece& piece : marks_.split(std::string_view(data, n))) {
-            sink.put(piece.text.data(), piece.text.size());
-            // A held script looks again at what the program has shown since.
-            if (held_since_ && !piece.text.empty() && m_.frontend->program_waits(m_, true))
-                held_since_.reset();
-            if (piece.mark) {
-                if (m_.frontend->program_waits(m_, false))
-                    held_since_.reset();
-                else if (!held_since_)
-                    held_since_ = std::chrono::steady_clock::now();
-            }
-        }
-    }
-    void quiet() {
-        if (held_since_ && std::chrono::steady_clock::now() - *held_since_ > HELD_LIMIT)
-            m_.frontend->program_wait_expired(m_);
-    }
-
-  private:
-    Machine& m_;
-    KeyWaitMarks marks_;
-    std::optional<std::chrono::steady_clock::time_point> held_since_;
-};
 
 // Copies the child's output to the console until it closes it. The wait
 // for its output is the machine's wait: the serial lines move their bytes
