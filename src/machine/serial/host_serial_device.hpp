@@ -48,7 +48,7 @@ class HostSerialDevice {
 
   private:
     std::string path_;
-    [[maybe_unused]] int fd_ = -1; // the web build opens none
+    int fd_ = -1; // in the web build, the generation of the line end held
     int opens_ = 0;
 };
 

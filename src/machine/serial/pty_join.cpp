@@ -37,6 +37,14 @@ PtyJoin::~PtyJoin() {
     hang_up();
 }
 
+bool PtyJoin::is_open() const {
+    return static_cast<bool>(master_);
+}
+
+int PtyJoin::fd() const {
+    return master_.get();
+}
+
 void PtyJoin::open() {
     if (master_) return;
     OwnedFd master(::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));

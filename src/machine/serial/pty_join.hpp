@@ -5,7 +5,9 @@
 // program leaves (the rate, raw mode) stay between programs and the master
 // never sees the slave closed. Hanging up closes the pseudo-terminal: a
 // program that holds it gets an end of file, and the link goes until the
-// line is there again.
+// line is there again. The web build, which has no pseudo-terminals, joins
+// the line to the programs inside the host through a line end in memory
+// (line_end.hpp) under the same path.
 #pragma once
 
 #include "machine/serial/owned_fd.hpp"
@@ -26,7 +28,7 @@ class PtyJoin {
 
     // The path programs open.
     const std::string& path() const { return link_; }
-    bool is_open() const { return static_cast<bool>(master_); }
+    bool is_open() const;
     // Makes a new pseudo-terminal (raw, 9600 bit/s) and links it.
     void open();
     // Hangs up: the link goes, a program that holds the slave sees it closed.
@@ -38,7 +40,7 @@ class PtyJoin {
     void write(std::string& data);
 
     // The master, to wait on (-1 while hung up).
-    int fd() const { return master_.get(); }
+    int fd() const;
     // DTR: a program drops it by setting the rate to 0 (B0).
     bool dtr() const;
     // The bit rate programs set, 0 when it cannot be read.
@@ -46,7 +48,7 @@ class PtyJoin {
 
   private:
     std::string link_;
-    OwnedFd master_;
+    OwnedFd master_; // natively; the web build's end is found by link_
     OwnedFd slave_;
 };
 

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <poll.h>
 #include <stdexcept>
 #include <vector>
 
@@ -101,36 +100,16 @@ void SerialLines::service() {
     for (auto& [n, line] : lines_) line->service(now);
 }
 
-int SerialLines::wait(std::span<pollfd> extra, int timeout_ms) {
-    std::vector<pollfd> fds(extra.begin(), extra.end());
-    if (lines_.empty()) {
-        const int r = ::poll(fds.data(), fds.size(), timeout_ms);
-        std::copy(fds.begin(), fds.end(), extra.begin());
-        return r;
-    }
+int SerialLines::wait_ms(int timeout_ms) const {
     const LineTime now = LineClock::now();
     int timeout = timeout_ms < 0 ? LINE_POLL_MS : std::min(timeout_ms, LINE_POLL_MS);
     for (const auto& [n, line] : lines_) {
-        line->add_fds(fds);
         if (const auto due = line->deadline(now)) {
             const auto left = std::chrono::ceil<Millis>(*due - now).count();
             timeout = std::clamp(static_cast<int>(left), 0, timeout);
         }
     }
-    int r = ::poll(fds.data(), fds.size(), timeout);
-    const int err = errno;
-    service();
-    if (r > 0) {
-        r = 0;
-        for (std::size_t i = 0; i < extra.size(); ++i) {
-            extra[i].revents = fds[i].revents;
-            r += fds[i].revents != 0 ? 1 : 0;
-        }
-    } else {
-        for (pollfd& p : extra) p.revents = 0;
-    }
-    errno = err;
-    return r;
+    return timeout;
 }
 
 } // namespace machine

@@ -49,10 +49,14 @@ class SerialLines {
     void service();
     // Waits until one of `extra` is ready, a line needs its service, or
     // timeout_ms (-1: no limit) is over; services the lines. poll()'s result
-    // for the extras: their count ready, 0, or -1 with errno (EINTR).
+    // for the extras: their count ready, 0, or -1 with errno (EINTR). The
+    // web build has no descriptors: there it waits for the lines alone.
     int wait(std::span<pollfd> extra, int timeout_ms);
 
   private:
+    // How long a wait may last before a line needs its service.
+    int wait_ms(int timeout_ms) const;
+
     std::string folder_;
     LineReporter reporter_;
     std::map<int, std::unique_ptr<Line>> lines_;

@@ -45,6 +45,10 @@ void no_delay(int fd) {
 
 } // namespace
 
+std::string check_tcp_lines() {
+    return {};
+}
+
 OwnedFd listen_socket(const TcpAddress& address, std::string& why) {
     const AddrInfoList list = resolve(address, AI_PASSIVE, why);
     if (!list) return {};

@@ -10,6 +10,10 @@
 
 namespace machine {
 
+// Whether this build can have TCP lines at all: empty when it can, else why
+// not (a page opens no sockets).
+std::string check_tcp_lines();
+
 // A non-blocking socket listening on the address; an invalid one and why
 // when it cannot be had (a port in use, an address not of this host).
 OwnedFd listen_socket(const TcpAddress& address, std::string& why);
