@@ -4,6 +4,7 @@
 #include "host/option_values.hpp"
 #include "machine/serial/host_serial_device.hpp"
 #include "machine/serial/tcp_address.hpp"
+#include "machine/serial/tcp_socket.hpp"
 
 #include <optional>
 
@@ -26,6 +27,7 @@ std::optional<machine::TcpLineConfig> line_of(const std::string& shown, std::str
     } else {
         return std::nullopt;
     }
+    if (why.empty()) why = machine::check_tcp_lines();
     if (!why.empty()) throw OptionError(shown + ": " + why);
     return line;
 }

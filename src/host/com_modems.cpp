@@ -5,6 +5,7 @@
 #include "host/option_values.hpp"
 #include "machine/serial/phonebook.hpp"
 #include "machine/serial/tcp_address.hpp"
+#include "machine/serial/tcp_socket.hpp"
 
 namespace host {
 
@@ -67,8 +68,9 @@ machine::ModemConfig modem_of(const std::string& shown, const std::string& port,
             modem.phonebook = read_phonebook(port, value);
         } else {
             machine::TcpAddress address;
-            if (const std::string why = machine::parse_listen_address(value, address); !why.empty())
-                throw OptionError(shown + ": listen=" + value + ": " + why);
+            std::string why = machine::parse_listen_address(value, address);
+            if (why.empty()) why = machine::check_tcp_lines();
+            if (!why.empty()) throw OptionError(shown + ": listen=" + value + ": " + why);
             modem.listen = address;
         }
     }

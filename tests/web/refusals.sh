@@ -20,4 +20,11 @@ check() {
 }
 check "tl5ins: --com-device COM1=/dev/ttyS0: host serial devices cannot be reached from the web build; see tl5ins --help" \
   --com-device COM1=/dev/ttyS0
+# TCP lines, and a modem's listening port: the modem itself is there.
+check "tl5ins: --com-device COM1=tcp:example.org:23: TCP lines cannot be reached from the web build; see tl5ins --help" \
+  --com-device COM1=tcp:example.org:23
+check "tl5ins: --com-device COM3=listen:2323: TCP lines cannot be reached from the web build; see tl5ins --help" \
+  --com-device COM3=listen:2323
+check "tl5ins: --com-modem COM2,telnet,listen=2323: listen=2323: TCP lines cannot be reached from the web build; see tl5ins --help" \
+  --com-modem COM2,telnet,listen=2323
 exit $status
