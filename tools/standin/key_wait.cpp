@@ -1,10 +1,6 @@
 #include "key_wait.hpp"
 
-#include "machine/programs/key_wait_mark.hpp"
-
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +10,7 @@ namespace {
 
 // One read of what is there; empty at the end of the input.
 std::string read_some(std::size_t most) {
-    char buf[16];
+    char buf[256];
     ssize_t n;
     while ((n = ::read(STDIN_FILENO, buf, std::min(most, sizeof buf))) < 0 && errno == EINTR) {
     }
@@ -46,17 +42,6 @@ RawKeyboard::~RawKeyboard() {
     if (raw_) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
 }
 
-bool key_waits_announced() {
-    const char* value = std::getenv(machine::KEY_WAITS_VARIABLE);
-    return value != nullptr && *value != '\0';
-}
-
-void announce_key_wait() {
-    if (!key_waits_announced()) return;
-    std::fwrite(machine::KEY_WAIT_MARK.data(), 1, machine::KEY_WAIT_MARK.size(), stdout);
-    std::fflush(stdout);
-}
-
 std::string read_key() {
     if (::isatty(STDIN_FILENO)) {
         RawKeyboard raw;
@@ -67,6 +52,10 @@ std::string read_key() {
     // A key without a character comes as 0 and its scan code.
     if (key == std::string(1, '\0')) key += read_some(1);
     return key;
+}
+
+std::string read_typed() {
+    return read_some(256);
 }
 
 } // namespace standin

@@ -2,7 +2,9 @@
 // emulated machine, which hands keys to the programs it starts through a
 // pipe (a character, or 0 and the scan code). A headless machine whose key
 // script has no key left gives no keyboard (standard input /dev/null): then
-// there is nothing to wait for.
+// there is nothing to wait for. In the web build, where tl5prog runs inside
+// the page's program, the keys are the machine's keyboard as it hands them
+// to that program (key_wait_web.cpp).
 #pragma once
 
 #include <string>
@@ -24,8 +26,12 @@ void announce_key_wait();
 // Reads one key and gives its bytes (a terminal without echo and line
 // buffering); empty at the end of the input.
 std::string read_key();
+// What has been typed, once a wait (port_device.hpp) says there is some:
+// the bytes as they come, empty at the end of the input.
+std::string read_typed();
 
-// A terminal as a terminal screen reads it: raw while this lives.
+// A terminal as a terminal screen reads it: raw while this lives (the
+// machine's keyboard needs nothing of the kind).
 class RawKeyboard {
   public:
     RawKeyboard();
@@ -34,8 +40,9 @@ class RawKeyboard {
     RawKeyboard& operator=(const RawKeyboard&) = delete;
 
   private:
-    bool raw_ = false;
-    termios saved_{};
+    // The web build's keyboard has no modes: it leaves them unused.
+    [[maybe_unused]] bool raw_ = false;
+    [[maybe_unused]] termios saved_{};
 };
 
 } // namespace standin

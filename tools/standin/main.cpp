@@ -5,17 +5,15 @@
 #include "cli/command_line.hpp"
 #include "cli/printable.hpp"
 #include "key_wait.hpp"
-#include "machine/serial/host_serial_device.hpp"
 #include "notice_after.hpp"
+#include "port_device.hpp"
 #include "setport.hpp"
 #include "settings_reader.hpp"
 #include "settings_summary.hpp"
 #include "terminal_session.hpp"
 
-#include <cerrno>
-#include <cstring>
-
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -72,20 +70,19 @@ std::string parse_command_line(int argc, const char* const* argv) {
 // The terminal screen on the device setport set up.
 void terminal(const std::string& device, const std::string& port,
               const standin::PortSettings& settings, standin::Encoding encoding, bool modem_lines) {
-    const int fd = machine::open_exclusive_tty(device);
-    if (fd < 0) {
-        cli::print_error("tl5prog", device + ": " + std::strerror(errno));
+    standin::PortDevice line;
+    if (const int err = line.open(device); err != 0) {
+        cli::print_error("tl5prog", device + ": " + std::strerror(err));
         return;
     }
     standin::RawKeyboard raw;
-    standin::run_terminal(fd, {.port = port,
-                               .rate = settings.baud_rate,
-                               .monochrome = settings.colours == "mono",
-                               .encoding = encoding,
-                               .machine_keys = standin::machine_keyboard(),
-                               .modem_lines = modem_lines,
-                               .key_waits = standin::key_waits_announced()});
-    machine::close_exclusive_tty(fd);
+    standin::run_terminal(line, {.port = port,
+                                 .rate = settings.baud_rate,
+                                 .monochrome = settings.colours == "mono",
+                                 .encoding = encoding,
+                                 .machine_keys = standin::machine_keyboard(),
+                                 .modem_lines = modem_lines,
+                                 .key_waits = standin::key_waits_announced()});
 }
 
 } // namespace

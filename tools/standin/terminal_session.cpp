@@ -11,13 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <optional>
 #include <poll.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <thread>
-#include <unistd.h>
 
 namespace standin {
 
@@ -38,14 +32,13 @@ void show(const std::string& bytes) {
 
 // Sends everything, waiting for a slow line a bounded time. False when the
 // device has hung up.
-bool send(int fd, std::string_view bytes) {
+bool send(PortDevice& device, std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        const ssize_t n = device.write(bytes.data(), bytes.size());
         if (n > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(n));
         } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            pollfd p{fd, POLLOUT, 0};
-            if (::poll(&p, 1, WRITE_WAIT_MS) <= 0) return true; // the line takes no more now
+            if (device.wait(POLLOUT, WRITE_WAIT_MS) <= 0) return true; // the line takes no more now
         } else {
             return false;
         }
@@ -53,33 +46,9 @@ bool send(int fd, std::string_view bytes) {
     return true;
 }
 
-void drop_dtr(int fd, bool modem_lines) {
-    if (modem_lines) {
-        int dtr = TIOCM_DTR;
-        ::ioctl(fd, TIOCMBIC, &dtr);
-        std::this_thread::sleep_for(DTR_DROP);
-        ::ioctl(fd, TIOCMBIS, &dtr);
-        return;
-    }
-    // A pseudo-terminal has no DTR: the rate 0 stands for its drop.
-    termios saved{};
-    if (::tcgetattr(fd, &saved) != 0) return;
-    termios dropped = saved;
-    ::cfsetospeed(&dropped, B0);
-    ::tcsetattr(fd, TCSANOW, &dropped);
-    std::this_thread::sleep_for(DTR_DROP);
-    ::tcsetattr(fd, TCSANOW, &saved);
-}
-
-std::optional<bool> dcd_of(int fd) {
-    int lines = 0;
-    if (::ioctl(fd, TIOCMGET, &lines) != 0) return std::nullopt;
-    return (lines & TIOCM_CD) != 0;
-}
-
 } // namespace
 
-void run_terminal(int fd, const TerminalSetup& setup) {
+void run_terminal(PortDevice& device, const TerminalSetup& setup) {
     AnsiScreen screen(TERMINAL_ROWS, TERMINAL_COLS);
     TerminalView view(setup.monochrome, setup.encoding);
     CarrierWatch carrier;
@@ -91,7 +60,7 @@ void run_terminal(int fd, const TerminalSetup& setup) {
     const auto update = [&] {
         const Clock::time_point now = Clock::now();
         if (setup.modem_lines && !state.line_down)
-            if (const auto dcd = dcd_of(fd)) carrier.set_dcd(*dcd, now);
+            if (const auto dcd = device.dcd()) carrier.set_dcd(*dcd, now);
         state.carrier = carrier.carrier();
         state.seconds_online = carrier.seconds_online(now);
         show(view.draw(screen, state));
@@ -108,41 +77,39 @@ void run_terminal(int fd, const TerminalSetup& setup) {
             pacer.command_sent(carrier, Clock::now());
             carrier.command_sent(line);
         }
-        if (!state.line_down && !send(fd, bytes)) state.line_down = true;
+        if (!state.line_down && !send(device, bytes)) state.line_down = true;
     };
     update();
     for (;;) {
         const int pace = setup.key_waits ? pacer.wait_ms(Clock::now()) : -1;
-        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {state.line_down ? -1 : fd, POLLIN, 0}};
-        const int ready = ::poll(fds, 2, pace < 0 ? TICK_MS : std::min(pace, TICK_MS));
-        if (ready < 0 && errno != EINTR) break;
-        if (ready == 0) to_line(keys.flush());
-        if (fds[1].revents != 0) {
+        Ready ready;
+        if (!wait_keys_or_line(state.line_down ? nullptr : &device,
+                               pace < 0 ? TICK_MS : std::min(pace, TICK_MS), ready))
+            break;
+        if (!ready.keys && !ready.line) to_line(keys.flush());
+        if (ready.line) {
             char buf[4096];
-            const ssize_t n = ::read(fd, buf, sizeof buf);
+            const ssize_t n = device.read(buf, sizeof buf);
             if (n > 0) {
                 const std::string_view got(buf, static_cast<std::size_t>(n));
                 pacer.line_spoke(Clock::now());
                 screen.feed(got);
                 carrier.from_line(got, Clock::now());
-                if (!screen.answers().empty() && !send(fd, std::exchange(screen.answers(), {})))
+                if (!screen.answers().empty() && !send(device, std::exchange(screen.answers(), {})))
                     state.line_down = true;
             } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
                 state.line_down = true;
                 carrier.lost();
             }
         }
-        if (fds[0].revents != 0) {
-            char buf[256];
-            const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
-            if (n <= 0 && !(n < 0 && errno == EINTR)) break; // the keyboard is gone
-            if (n > 0) {
-                const KeyAction a = keys.take(std::string_view(buf, static_cast<std::size_t>(n)));
-                to_line(a.to_line);
-                if (a.hang_up) {
-                    if (!state.line_down) drop_dtr(fd, setup.modem_lines);
-                    break;
-                }
+        if (ready.keys) {
+            const std::string typed = read_typed();
+            if (typed.empty()) break; // the keyboard is gone
+            const KeyAction a = keys.take(typed);
+            to_line(a.to_line);
+            if (a.hang_up) {
+                if (!state.line_down) device.drop_dtr(setup.modem_lines, DTR_DROP);
+                break;
             }
         }
         update();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ansi_output.hpp"
+#include "port_device.hpp"
 
 #include <string>
 
@@ -24,6 +25,6 @@ struct TerminalSetup {
 // up leaves the screen up, saying so, until the hang-up key. With announced
 // key waits, it waits for a key once the line has had its say: it is quiet,
 // and a command sent to a modem has its result.
-void run_terminal(int fd, const TerminalSetup& setup);
+void run_terminal(PortDevice& device, const TerminalSetup& setup);
 
 } // namespace standin
