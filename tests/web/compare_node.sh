@@ -7,9 +7,14 @@
 # under node), standard output and error, the exit status and every image
 # afterwards must be the same. The web build runs twice, each time in a new
 # instance, and must come out the same both times (statics start afresh).
-#   compare_node.sh TL5INS NODE_RUNNER TL5INS_JS DISKS_DIR WORK_DIR OS KEYS
+# Host options after the keys go to both runs; with the machine's own modem
+# (--com-modem) the line log is compared too, and the folder of the serial
+# lines, which has a name of its own in each run, is one name in what the
+# runs show.
+#   compare_node.sh TL5INS NODE_RUNNER TL5INS_JS DISKS_DIR WORK_DIR OS KEYS [OPTION...]
 set -euo pipefail
 tl5ins=$1 runner=$2 program=$3 disks=$4 work=$5 os=$6 keys=$7
+shift 7
 . "$(dirname "$0")/prerequisites.sh"
 need "libfaketime (Debian's faketime)" faketime_library
 faketime_lib=$(faketime_library)
@@ -21,11 +26,17 @@ outputs=(screen.jsonl install.jsonl)
 
 fresh() {
   for i in "${images[@]}"; do cp "$disks/$i" "$work/$i"; done
-  rm -f "$work/screen.jsonl" "$work/install.jsonl"
+  for f in "${outputs[@]}"; do rm -f "$work/$f"; done
 }
 args=(--os "$os" --headless --disk "A:=$work/disk1.img" --disk "A:=$work/disk2.img"
       --drive "C:=$work/drive-c.img" --keys "$keys"
-      --screen-log "$work/screen.jsonl" --install-log "$work/install.jsonl")
+      --screen-log "$work/screen.jsonl" --install-log "$work/install.jsonl" "$@")
+case " $* " in
+  *" --com-modem "*)
+    args+=(--com-log "$work/line.jsonl")
+    outputs+=(line.jsonl)
+    ;;
+esac
 keep() {
   for f in "${images[@]}" "${outputs[@]}"; do mv "$work/$f" "$work/$1/$f"; done
 }
@@ -50,6 +61,11 @@ set -e
 keep node
 
 status=0
+for run in native node; do
+  for f in out err screen.jsonl; do
+    sed -i -E 's/tl5-lines-[A-Za-z0-9]{6}/tl5-lines-XXXXXX/g' "$work/$run/$f"
+  done
+done
 for f in status out err "${outputs[@]}" "${images[@]}"; do
   if ! cmp -s "$work/native/$f" "$work/node/$f"; then
     echo "differs: $f ($(cmp "$work/native/$f" "$work/node/$f" 2>&1 | head -1))"

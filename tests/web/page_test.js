@@ -1,7 +1,8 @@
 // The page in the system's Chromium (driven by playwright-core, which never
 // fetches a browser of its own) against the native build: a whole DOS
 // installation through ?keys= and through ?press= gives the native run's
-// screen log and status, the drive C: image it offers for download passes
+// screen log and status (with the machine's own modem on COM2 too), the
+// drive C: image it offers for download passes
 // fsck.fat and holds what the native installation wrote (mtools reads every
 // file, and the downloaded install log's digests are sha256sum's), the
 // screen at the version question is tl5shot's picture of the same record,
@@ -21,6 +22,8 @@ const KEYS = 'Up Enter Up Enter Enter Enter Enter Enter Enter disk A:2 Enter';
 // The same keys as keyboard events (the disk change is F12), and one more
 // for the installed program, which waits for a key when a person types.
 const PRESS = 'ArrowUp,Enter,ArrowUp,Enter,Enter,Enter,Enter,Enter,Enter,F12,Enter,Enter';
+// The Hayes Smartmodem 2400 on port COM2.
+const MODEM_KEYS = 'Up Enter Up Enter Enter' + ' Down'.repeat(19) + " Enter Enter 'COM2' Enter Enter disk A:2 Enter";
 const WHEN = '2024-05-06 07:08:10';
 const WHEN_MS = Date.UTC(2024, 4, 6, 7, 8, 10);
 const CHROMIUM_FLAGS = ['--disable-gpu', '--disable-quic', '--no-first-run',
@@ -56,7 +59,7 @@ function faketimeLibrary() {
 
 // A native headless run on fresh copies of the page's images, the host's
 // clock stopped as the page's is: {status, log, c (the image after it)}.
-function nativeRun(name, keys) {
+function nativeRun(name, keys, options) {
   const dir = path.join(work, name);
   fs.rmSync(dir, {recursive: true, force: true});
   fs.mkdirSync(dir, {recursive: true});
@@ -65,12 +68,17 @@ function nativeRun(name, keys) {
   const log = path.join(dir, 'screen.jsonl');
   const run = spawnSync(tl5ins, ['--headless', '--disk', 'A:=' + path.join(dir, 'disk1.img'),
     '--disk', 'A:=' + path.join(dir, 'disk2.img'), '--drive', 'C:=' + path.join(dir, 'drive-c.img'),
-    '--keys', keys, '--screen-log', log], {
+    '--keys', keys, '--screen-log', log].concat(options || []), {
     env: Object.assign({}, process.env, {TZ: 'UTC', FAKETIME: WHEN, LD_PRELOAD: faketimeLibrary(),
       ASAN_OPTIONS: (process.env.ASAN_OPTIONS || '') + ':verify_asan_link_order=0'}),
   });
   return {status: run.status, log: fs.readFileSync(log, 'utf8'), logPath: log,
     c: fs.readFileSync(path.join(dir, 'drive-c.img'))};
+}
+
+// The folder of the serial lines has a name of its own in every run.
+function sameLines(log) {
+  return log.replace(/tl5-lines-[A-Za-z0-9]{6}/g, 'tl5-lines-XXXXXX');
 }
 
 function records(log) {
@@ -170,6 +178,19 @@ async function main() {
       const sum = execFileSync('sha256sum', {input: mread(c, file), encoding: 'utf8'}).split(' ')[0];
       assert.strictEqual(r.sha256, sum, dos);
     }
+    await page.context().close();
+  });
+
+  await check('?keys= with the machine\'s modem gives the native screen log', async () => {
+    const native = nativeRun('native-modem', MODEM_KEYS, ['--com-modem', 'COM2']);
+    assert.strictEqual(native.status, 0, 'the native installation did not complete');
+    assert.ok(native.log.includes('answered OK to AT'), 'the native modem did not answer');
+    const page = await openPage('?keys=' + encodeURIComponent(MODEM_KEYS) + '&modem=COM2&log=1');
+    assert.strictEqual(await page.textContent('#status'), '0');
+    const log = await page.textContent('#screen-log');
+    fs.writeFileSync(path.join(work, 'modem-screen.jsonl'), log);
+    assert.ok(sameLines(log) === sameLines(native.log), 'the screen logs differ (' +
+      path.join(work, 'modem-screen.jsonl') + ' and ' + native.logPath + ')');
     await page.context().close();
   });
 

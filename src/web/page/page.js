@@ -3,7 +3,8 @@
 // and the screen log away. Test hooks: ?keys=SCRIPT runs headless (the
 // keyboard not attached, the virtual clock), &log=1 puts the screen log into
 // #screen-log, the exit status goes into #status; ?press=KEY,... types keys
-// through the page's own keyboard handling. &os=os2 picks OS/2.
+// through the page's own keyboard handling. &os=os2 picks OS/2, &modem=COMn
+// puts the machine's own modem on that port (as --com-modem does).
 (function (root) {
   'use strict';
 
@@ -19,6 +20,8 @@
   const keys = new root.Tl5Keys();
   const state = {
     os: query.get('os') === 'os2' ? 'os2' : 'dos',
+    // The machine's own modem: its calls get NO ANSWER, nothing leaves the page.
+    modem: /^COM[1-4]$/.test(query.get('modem') || '') ? query.get('modem') : '',
     bundled: [],
     disks: [],
     emptyC: null,
@@ -99,6 +102,7 @@
 
   function runArguments(extra, cImage) {
     const args = ['--os', state.os];
+    if (state.modem) args.push('--com-modem', state.modem);
     const files = {};
     state.disks.forEach((d, i) => {
       const path = A_FOLDER + '/' + (i + 1) + '-' + safeName(d.name);
@@ -194,6 +198,11 @@
     byId('os').value = state.os;
     byId('os').addEventListener('change', (e) => {
       state.os = e.target.value;
+      newInstallation();
+    });
+    byId('modem').value = state.modem;
+    byId('modem').addEventListener('change', (e) => {
+      state.modem = e.target.value;
       newInstallation();
     });
     byId('choose').addEventListener('change', (e) => useDisks(e.target.files));
