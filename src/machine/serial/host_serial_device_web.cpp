@@ -40,8 +40,7 @@ void close_exclusive_tty(int /*fd*/) {}
 HostSerialDevice::HostSerialDevice(std::string path) : path_(std::move(path)) {}
 
 HostSerialDevice::~HostSerialDevice() {
-    if (opens_ > 0) opens_ = 1;
-    close();
+    if (LineEnd* end = opens_ > 0 ? held_end(path_, fd_) : nullptr) end->held = false;
 }
 
 bool HostSerialDevice::available() const {
