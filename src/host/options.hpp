@@ -39,7 +39,7 @@ struct HostOptions {
     // --check: report these findings of the answer file and run nothing.
     bool check = false;
     std::vector<std::string> check_findings;
-    std::string com_log;     // the line log; empty: none
+    std::string com_log; // the line log; empty: none
 };
 
 // Throws OptionError (exit 64) or cli::HelpRequested (--help, --version). Creates the default
