@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using frontend::BrowserKey;
 using frontend::TermKey;
 using machine::KeyStroke;
@@ -37,6 +39,11 @@ struct Case {
     BrowserKey event;
     std::string terminal; // what an xterm sends for the key
 };
+
+// How a case is named in test names and messages.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AsTheTerminal : public testing::TestWithParam<Case> {};
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct CommandCase {
@@ -10,6 +12,11 @@ struct CommandCase {
     std::string typed; // with E0 first, so that only the answers show
     std::string said;
 };
+
+// How a case is named in test names and messages.
+void PrintTo(const CommandCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 const CommandCase COMMANDS[] = {
     {"AT", "AT\r", "\r\nOK\r\n"},

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <sstream>
 #include <string>
@@ -54,6 +56,11 @@ struct SystemCase {
     std::vector<std::string> args;
     std::string keys;
 };
+
+// How a case is named in test names and messages.
+void PrintTo(const SystemCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const SystemCase SYSTEMS[] = {
     {"Dos", {}, keys_to_com2()},
