@@ -1,7 +1,7 @@
 #include "host/option_file.hpp"
 
 #include "host/option_error.hpp"
-#include "machine/hostfs/unique_fd.hpp"
+#include "machine/host/owned_fd.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -24,7 +24,7 @@ std::string size_text(std::size_t limit) {
 
 std::string read_option_file(std::string_view option, const std::string& path, std::size_t limit) {
     const std::string named = std::string(option) + " " + path;
-    const machine::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const machine::OwnedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) throw OptionError(named + ": cannot be read: " + std::strerror(errno));
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0)

@@ -1,7 +1,7 @@
 // Private folders made by many processes at once, each of which first clears
 // away the folders it judges stale: no process may take another's folder as
 // stale while that one is still being made, nor fail to make its own.
-#include "machine/hostfs/private_folder.hpp"
+#include "machine/host/private_folder.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>

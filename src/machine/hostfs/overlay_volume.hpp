@@ -9,8 +9,8 @@
 #pragma once
 
 #include "machine/drives/volume.hpp"
+#include "machine/host/private_folder.hpp"
 #include "machine/hostfs/host_volume.hpp"
-#include "machine/hostfs/private_folder.hpp"
 #include "machine/hostfs/removed_names.hpp"
 
 #include <map>

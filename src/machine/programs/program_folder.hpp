@@ -5,7 +5,7 @@
 #pragma once
 
 #include "machine/drives/drives.hpp"
-#include "machine/hostfs/private_folder.hpp"
+#include "machine/host/private_folder.hpp"
 
 #include <ctime>
 #include <map>

@@ -6,13 +6,13 @@
 #pragma once
 
 #include "machine/config.hpp"
+#include "machine/host/owned_fd.hpp"
 #include "machine/records/line_events.hpp"
 #include "machine/serial/at_command.hpp"
 #include "machine/serial/command_reader.hpp"
 #include "machine/serial/escape_guard.hpp"
 #include "machine/serial/line_time.hpp"
 #include "machine/serial/modem_settings.hpp"
-#include "machine/serial/owned_fd.hpp"
 #include "machine/serial/result_codes.hpp"
 #include "machine/serial/status_lines.hpp"
 #include "machine/serial/tcp_call.hpp"

@@ -10,7 +10,7 @@
 // (line_end.hpp) under the same path.
 #pragma once
 
-#include "machine/serial/owned_fd.hpp"
+#include "machine/host/owned_fd.hpp"
 
 #include <cstdint>
 #include <string>

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <stdexcept>
 #include <vector>
 
@@ -21,16 +20,6 @@ constexpr int CONNECT_TIMEOUT_MS = 10000;
 // A program on a line may drop DTR (B0) at any time, which no descriptor
 // announces: while the host waits, it looks this often.
 constexpr int LINE_POLL_MS = 50;
-
-std::string make_folder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tl5-lines-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("cannot make a folder for the serial lines: " +
-                                 std::string(std::strerror(errno)));
-    return pattern;
-}
 
 template <class Config>
 OwnedFd socket_for(LineSockets& opened, int n, const Config& config,
@@ -56,9 +45,14 @@ OwnedFd open_modem_socket(const ModemConfig& config, std::string& why) {
 
 SerialLines::SerialLines(const MachineConfig& cfg, LineSockets opened) {
     if (cfg.com_lines.empty() && cfg.com_modems.empty()) return;
-    folder_ = make_folder();
+    // The links live in a private folder, which a later run removes if this
+    // one is killed.
+    folder_ = PrivateFolder::make("tl5-lines-");
+    if (!folder_)
+        throw std::runtime_error("cannot make a folder for the serial lines: " +
+                                 std::string(std::strerror(errno)));
     try {
-        const auto link = [&](int n) { return folder_ + "/com" + std::to_string(n); };
+        const auto link = [&](int n) { return folder_->path() + "/com" + std::to_string(n); };
         for (const auto& [n, line] : cfg.com_lines)
             lines_[n] = std::make_unique<DirectLine>(
                 link(n), n, line, socket_for(opened, n, line, &open_line_socket), reporter_);
@@ -67,17 +61,15 @@ SerialLines::SerialLines(const MachineConfig& cfg, LineSockets opened) {
                 link(n), n, modem, socket_for(opened, n, modem, &open_modem_socket), reporter_);
     } catch (...) {
         lines_.clear();
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
+        folder_.reset();
         throw;
     }
 }
 
 SerialLines::~SerialLines() {
+    // The lines first: their links are in the folder.
     lines_.clear();
-    if (folder_.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
+    folder_.reset();
 }
 
 std::string SerialLines::path(int n) const {

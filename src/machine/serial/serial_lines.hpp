@@ -1,14 +1,16 @@
 // The serial lines of a machine (its modems and TCP lines) and their
-// pseudo-terminals, in a private folder of their own that goes with them.
+// pseudo-terminals, in a private folder of their own that goes with them (and
+// that a later run removes when this one was killed).
 // Nothing here has a thread: whoever waits on the machine's behalf (the
 // host while a program of its runs, every poll of the machine) lets the
 // lines move their bytes and keep their times.
 #pragma once
 
 #include "machine/config.hpp"
+#include "machine/host/owned_fd.hpp"
+#include "machine/host/private_folder.hpp"
 #include "machine/records/line_events.hpp"
 #include "machine/serial/line.hpp"
-#include "machine/serial/owned_fd.hpp"
 
 #include <map>
 #include <memory>
@@ -57,7 +59,7 @@ class SerialLines {
     // How long a wait may last before a line needs its service.
     int wait_ms(int timeout_ms) const;
 
-    std::string folder_;
+    std::unique_ptr<PrivateFolder> folder_; // the links programs get
     LineReporter reporter_;
     std::map<int, std::unique_ptr<Line>> lines_;
 };

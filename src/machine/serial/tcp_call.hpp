@@ -3,7 +3,7 @@
 // data bytes each way.
 #pragma once
 
-#include "machine/serial/owned_fd.hpp"
+#include "machine/host/owned_fd.hpp"
 #include "machine/serial/telnet.hpp"
 
 #include <cstdint>

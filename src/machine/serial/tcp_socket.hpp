@@ -3,7 +3,7 @@
 #pragma once
 
 #include "machine/config.hpp"
-#include "machine/serial/owned_fd.hpp"
+#include "machine/host/owned_fd.hpp"
 
 #include <string>
 #include <sys/socket.h>

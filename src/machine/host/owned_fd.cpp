@@ -1,4 +1,4 @@
-#include "machine/serial/owned_fd.hpp"
+#include "machine/host/owned_fd.hpp"
 
 #include <unistd.h>
 

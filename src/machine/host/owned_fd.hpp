@@ -1,5 +1,6 @@
-// A file descriptor that closes itself: sockets and pseudo-terminals of the
-// serial lines change hands (host to machine, dial to call) by moving it.
+// A host file descriptor that closes itself, whichever way out is taken:
+// sockets and pseudo-terminals of the serial lines change hands (host to
+// machine, dial to call) by moving it.
 #pragma once
 
 #include <utility>
@@ -22,6 +23,7 @@ class OwnedFd {
     int get() const { return fd_; }
     explicit operator bool() const { return fd_ >= 0; }
     void reset(int fd = -1);
+    int release() { return std::exchange(fd_, -1); }
 
   private:
     int fd_ = -1;

@@ -1,6 +1,6 @@
-#include "machine/hostfs/private_folder.hpp"
+#include "machine/host/private_folder.hpp"
 
-#include "machine/hostfs/unique_fd.hpp"
+#include "machine/host/owned_fd.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -28,10 +28,10 @@ fs::path temp_folder() {
 // A folder without a lock file yet gets one here: the process that is making
 // it then finds its own exclusive create refused and makes another.
 void remove_if_stale(const fs::path& path) {
-    const UniqueFd dir(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const OwnedFd dir(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
     if (dir.get() < 0 || ::fstat(dir.get(), &st) != 0 || st.st_uid != ::geteuid()) return;
-    const UniqueFd lock(
+    const OwnedFd lock(
         ::openat(dir.get(), LOCK_FILE, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (lock.get() < 0 || ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) return;
     std::error_code ec;
@@ -45,7 +45,7 @@ int make_locked(const std::string& prefix, std::string& top) {
         // mkdtemp makes it 0700: only this user sees what is in it.
         if (::mkdtemp(top.data()) == nullptr) return -1;
         const std::string lock_path = top + "/" + LOCK_FILE;
-        UniqueFd lock(
+        OwnedFd lock(
             ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         // Another process judged the folder stale before it had its lock:
         // it made the lock file first (EEXIST), removed the folder already
