@@ -1,8 +1,8 @@
 #include "frontend/page_front_end.hpp"
 
-#include "cli/exit_status.hpp"
 #include "frontend/browser_keys.hpp"
 #include "frontend/disk_keys.hpp"
+#include "frontend/person_keys.hpp"
 #include "machine/machine.hpp"
 
 #include <emscripten.h>
@@ -111,32 +111,8 @@ void PageFrontEnd::close(const machine::Screen& /*final_screen*/) {
     display_.flush();
 }
 
-// Typed ahead, behind keys that the program has not taken yet, a disk key
-// waits for the key wait where the person would have pressed it, and so do
-// the keys typed after it (as on the terminal).
 bool PageFrontEnd::take(const TermKey& k, machine::Machine& m, bool at_key_wait) {
-    const bool behind = !at_key_wait && (!m.keyboard.empty() || !type_ahead_.empty());
-    switch (k.kind) {
-    case TermKey::Kind::None: return false;
-    case TermKey::Kind::Closed: throw machine::HostExit{cli::STATUS_HANGUP};
-    case TermKey::Kind::DiskCycle:
-        if (behind)
-            type_ahead_.disk_key();
-        else
-            change_disk(m);
-        return false;
-    case TermKey::Kind::Key: break;
-    }
-    // Ctrl+C is a key only once the program ignores break; before that it
-    // ends the run, as the break handler would.
-    if (k.key.ch == 0x03 && !m.break_ignored) throw machine::HostExit{cli::STATUS_QUIT};
-    script_.person_typed();
-    if (!type_ahead_.empty()) {
-        type_ahead_.key(k.key);
-        return false;
-    }
-    m.keyboard.push(k.key);
-    return true;
+    return take_person_key(k, m, at_key_wait, type_ahead_, script_, [&] { change_disk(m); });
 }
 
 void PageFrontEnd::change_disk(machine::Machine& m) {

@@ -2,6 +2,7 @@
 
 #include "cli/exit_status.hpp"
 #include "frontend/disk_keys.hpp"
+#include "frontend/person_keys.hpp"
 #include "frontend/terminal_signals.hpp"
 #include "machine/keymap.hpp"
 #include "machine/machine.hpp"
@@ -108,32 +109,8 @@ void TerminalFrontEnd::program_exited(machine::Machine& m, int status) {
     if (display_.active() && view_.fits()) draw(m);
 }
 
-// Typed ahead, behind keys that the program has not taken yet, a disk key
-// waits for the key wait where the person would have pressed it, and so do
-// the keys typed after it.
 bool TerminalFrontEnd::take(const TermKey& k, machine::Machine& m, bool at_key_wait) {
-    const bool behind = !at_key_wait && (!m.keyboard.empty() || !type_ahead_.empty());
-    switch (k.kind) {
-    case TermKey::Kind::None: return false;
-    case TermKey::Kind::Closed: throw machine::HostExit{cli::STATUS_HANGUP};
-    case TermKey::Kind::DiskCycle:
-        if (behind)
-            type_ahead_.disk_key();
-        else
-            change_disk(m);
-        return false;
-    case TermKey::Kind::Key: break;
-    }
-    // Ctrl+C is a key only once the program ignores break; before that it
-    // ends the run, as the break handler would.
-    if (k.key.ch == 0x03 && !m.break_ignored) throw machine::HostExit{cli::STATUS_QUIT};
-    script_.person_typed();
-    if (!type_ahead_.empty()) {
-        type_ahead_.key(k.key);
-        return false;
-    }
-    m.keyboard.push(k.key);
-    return true;
+    return take_person_key(k, m, at_key_wait, type_ahead_, script_, [&] { change_disk(m); });
 }
 
 void TerminalFrontEnd::change_disk(machine::Machine& m) {

@@ -1,7 +1,6 @@
 #include "host/front_end_choice.hpp"
 
 #include "frontend/headless.hpp"
-#include "frontend/terminal.hpp"
 #include "host/option_error.hpp"
 
 #include <cstdio>
@@ -14,19 +13,13 @@ FrontEndChoice make_front_end(bool headless, bool monochrome,
                               const std::optional<frontend::Answers>& answers,
                               const machine::Drives& drives, frontend::ScreenLog* log,
                               frontend::Asciicast* cast) {
+    if (!headless) return make_watched_front_end(monochrome, script, answers, drives, log, cast);
     FrontEndChoice choice;
     try {
-        if (headless) {
-            choice.front_end =
-                std::make_unique<frontend::HeadlessFrontEnd>(script, drives, log, stdout, answers);
-            return choice;
-        }
-        auto terminal = std::make_unique<frontend::TerminalFrontEnd>(script, drives, log, cast,
-                                                                     monochrome, answers);
-        choice.watched = terminal.get();
-        choice.front_end = std::move(terminal);
+        choice.front_end =
+            std::make_unique<frontend::HeadlessFrontEnd>(script, drives, log, stdout, answers);
     } catch (const std::runtime_error& e) {
-        // The line says what to do (set TERM, or --headless).
+        // The line names the part of the script that cannot be played.
         throw OptionError::without_help(e.what());
     }
     return choice;

@@ -1,5 +1,6 @@
 // Which front end a run gets: the headless one, or the one a person watches
-// (the terminal; in the web build the page, front_end_choice_web.cpp).
+// (the terminal, watched_front_end.cpp; in the web build the page,
+// watched_front_end_web.cpp).
 #pragma once
 
 #include "frontend/answer_player.hpp"
@@ -28,5 +29,12 @@ FrontEndChoice make_front_end(bool headless, bool monochrome,
                               const std::optional<frontend::Answers>& answers,
                               const machine::Drives& drives, frontend::ScreenLog* log,
                               frontend::Asciicast* cast);
+
+// The one a person watches, as this build has it.
+FrontEndChoice make_watched_front_end(bool monochrome,
+                                      const std::vector<frontend::ScriptItem>& script,
+                                      const std::optional<frontend::Answers>& answers,
+                                      const machine::Drives& drives, frontend::ScreenLog* log,
+                                      frontend::Asciicast* cast);
 
 } // namespace host
