@@ -49,23 +49,37 @@ void add_text(std::string_view text, std::size_t at, std::vector<ScriptItem>& ou
     }
 }
 
+// The quoted text at script[i] (in either quote): i moves past it. The
+// errors name it as `named` followed by the text, at `at`.
+std::string_view quoted(std::string_view script, std::size_t& i, std::size_t at,
+                        const char* named) {
+    const std::size_t open = i;
+    const std::size_t close = script.find(script[i], i + 1);
+    if (close == std::string_view::npos)
+        // Named as far as its line goes: the message is one line.
+        throw KeyScriptError("key script: the text " +
+                                 std::string(script.substr(i, script.find('\n', i) - i)) +
+                                 " has no closing quote",
+                             at);
+    i = close + 1;
+    if (i < script.size() && !blank(script[i]))
+        throw KeyScriptError("key script: a blank must follow " + std::string(named) +
+                                 std::string(script.substr(open, close - open + 1)),
+                             at);
+    return script.substr(open + 1, close - open - 1);
+}
+
 // wait "TEXT": the text in either quote, not empty, on one screen row; `at`
 // is where the word wait starts.
 ScriptItem parse_wait(std::string_view script, std::size_t& i, std::size_t at) {
     while (i < script.size() && blank(script[i])) ++i;
     if (i == script.size() || (script[i] != '\'' && script[i] != '"'))
         throw KeyScriptError("key script: 'wait' needs a quoted text, e.g. wait \"Select:\"", at);
-    const std::size_t open = i;
-    const std::size_t close = script.find(script[i], i + 1);
-    if (close == std::string_view::npos)
-        throw KeyScriptError("key script: the text " +
-                                 std::string(script.substr(i, script.find('\n', i) - i)) +
-                                 " has no closing quote",
-                             at);
+    const std::string_view text = quoted(script, i, at, "wait ");
     ScriptItem item;
     item.kind = ScriptItem::Kind::Wait;
     item.at = at;
-    item.text = std::string(script.substr(i + 1, close - i - 1));
+    item.text = std::string(text);
     std::size_t in = 0;
     char32_t cp = 0;
     while (in < item.text.size())
@@ -73,11 +87,6 @@ ScriptItem parse_wait(std::string_view script, std::size_t& i, std::size_t at) {
             throw KeyScriptError("key script: the text '" + item.text + "' is not valid UTF-8", at);
     if (item.text.empty())
         throw KeyScriptError("key script: 'wait' needs a text that is not empty", at);
-    i = close + 1;
-    if (i < script.size() && !blank(script[i]))
-        throw KeyScriptError("key script: a blank must follow wait " +
-                                 std::string(script.substr(open, close - open + 1)),
-                             at);
     return item;
 }
 
@@ -150,19 +159,7 @@ std::vector<ScriptItem> parse_key_script(std::string_view script) {
         if (i == script.size()) break;
         if (script[i] == '\'' || script[i] == '"') {
             const std::size_t open = i;
-            const std::size_t close = script.find(script[i], i + 1);
-            if (close == std::string_view::npos)
-                // Named as far as its line goes: the message is one line.
-                throw KeyScriptError("key script: the text " +
-                                         std::string(script.substr(i, script.find('\n', i) - i)) +
-                                         " has no closing quote",
-                                     open);
-            add_text(script.substr(i + 1, close - i - 1), open, items);
-            i = close + 1;
-            if (i < script.size() && !blank(script[i]))
-                throw KeyScriptError("key script: a blank must follow the text " +
-                                         std::string(script.substr(open, close - open + 1)),
-                                     open);
+            add_text(quoted(script, i, open, "the text "), open, items);
             continue;
         }
         const std::size_t at = i;

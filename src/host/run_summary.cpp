@@ -47,7 +47,7 @@ struct Written {
 // by DOS path too, since every file on an image has the image as host.
 std::vector<const machine::FileChange*> written_files(const machine::ActivityLog& activity) {
     std::map<std::pair<std::string, std::string>, const machine::FileChange*> last;
-    for (const machine::FileChange& c : activity.files()) last[{c.host, c.dos}] = &c;
+    for (const machine::FileChange& c : activity.files()) last[{c.where.path, c.dos}] = &c;
     std::vector<const machine::FileChange*> out;
     for (const auto& [file, c] : last)
         if (c->kind == machine::FileChangeKind::created ||
@@ -65,11 +65,11 @@ std::string absolute_folder(const std::string& dir) {
 }
 
 bool on_medium(const machine::FileChange& c, const machine::LostMedium& m) {
-    if (c.image != m.image) return false;
-    if (m.image) return c.host == m.path;
+    if (c.where.image != m.image) return false;
+    if (m.image) return c.where.path == m.path;
     const std::string dir = absolute_folder(m.path);
-    return c.host.size() > dir.size() && c.host.compare(0, dir.size(), dir) == 0 &&
-           (dir == "/" || c.host[dir.size()] == '/');
+    return c.where.path.size() > dir.size() && c.where.path.compare(0, dir.size(), dir) == 0 &&
+           (dir == "/" || c.where.path[dir.size()] == '/');
 }
 
 // A file on an image that is gone or another lies nowhere the run can name;
@@ -78,7 +78,7 @@ bool lost_with(const machine::FileChange& c, const machine::LostMedium& m) {
     if (m.place == machine::MediumPlace::kept || !on_medium(c, m)) return false;
     if (m.image || m.place == machine::MediumPlace::removed) return true;
     struct stat st {};
-    return ::stat(c.host.c_str(), &st) != 0 || st.st_dev != c.device || st.st_ino != c.node;
+    return ::stat(c.where.path.c_str(), &st) != 0 || st.st_dev != c.device || st.st_ino != c.node;
 }
 
 bool lost_with_any(const machine::FileChange& c, const std::vector<machine::LostMedium>& lost) {
@@ -149,12 +149,13 @@ std::string run_summary(const machine::ActivityLog& activity, int status, bool o
     std::map<std::pair<std::string, std::string>, Written> by_dir;
     for (const machine::FileChange* c : written_files(activity)) {
         if (lost_with_any(*c, lost)) continue;
-        std::string place = c->image ? "image " + c->host
-                            : c->overlay.empty() && !c->snapshot
-                                ? "host folder " + folder_of(c->host, '/')
-                                : "host folder " + c->host;
-        if (!c->overlay.empty()) place += ", changes in " + c->overlay;
-        if (c->snapshot) place += ", changes discarded at the end";
+        const machine::Place& p = c->where;
+        std::string place = p.image ? "image " + p.path
+                            : p.overlay.empty() && !p.snapshot
+                                ? "host folder " + folder_of(p.path, '/')
+                                : "host folder " + p.path;
+        if (!p.overlay.empty()) place += ", changes in " + p.overlay;
+        if (p.snapshot) place += ", changes discarded at the end";
         Written& w = by_dir[{folder_of(c->dos, '\\'), place}];
         ++w.files;
         w.bytes += c->bytes;

@@ -21,7 +21,7 @@ struct Heard : machine::ActivityListener {
     }
     void disk_changed(const machine::DiskChange& c) override {
         events.push_back(std::string("disk ") + c.drive + " " + std::to_string(c.disk) + " " +
-                         c.where);
+                         c.where.path);
     }
     void file_changed(const machine::FileChange& c) override {
         events.push_back(std::string(machine::change_name(c.kind)) + " " + c.dos);
@@ -69,7 +69,7 @@ TEST_F(ActivityTest, FilesAreToldWhenClosedWithWhatTheyHoldThen) {
                                                       "removed C:\\OLD.TXT", "dir C:\\TL5"}));
     ASSERT_EQ(heard.files.size(), 3u);
     const machine::FileChange& made = heard.files[0];
-    EXPECT_EQ(made.host, (tree / "c/new.txt"));
+    EXPECT_EQ(made.where.path, (tree / "c/new.txt"));
     EXPECT_EQ(made.bytes, 5u);
     // sha256sum of "hello"
     EXPECT_EQ(made.sha256, "2cf24dba5fb0a30e26e83b2ac5b9e29e1b161e5c1fa7425e73043362938b9824");

@@ -26,7 +26,7 @@ machine::FileChange made(const std::string& dos, std::uint64_t bytes, const Made
     const bool supersedes = how.supersedes;
     machine::FileChange c;
     c.dos = dos;
-    c.host = "/dest/" + dos.substr(3);
+    c.where.path = "/dest/" + dos.substr(3);
     c.bytes = bytes;
     c.sha256 = std::string(64, supersedes ? 'b' : 'a');
     c.supersedes = supersedes;
@@ -52,7 +52,7 @@ void tell(machine::InstallLog& log) {
     log.file_changed(made("C:\\BIG.EXE", 1234567));
     machine::DirMade dir;
     dir.dos = "C:\\TL5";
-    dir.host = "/dest/TL5";
+    dir.where.path = "/dest/TL5";
     log.dir_made(dir);
     log.file_changed(made("C:\\NEXT.EXE", 10));
     log.file_changed(made("C:\\BIG.EXE", 7, {.supersedes = true})); // shorter: the rest moves up

@@ -17,6 +17,11 @@ std::shared_ptr<Volume> take(Media& media, VolumeId id) {
     return it == media.end() ? nullptr : std::move(it->second);
 }
 
+// Where the changes to a medium go, as the records name them.
+Place medium_place(const Medium& m) {
+    return {m.path, m.kind == Medium::Kind::Image, m.overlay, m.snapshot};
+}
+
 } // namespace
 
 Drives::Drives(const MachineConfig& cfg, Media media) {
@@ -100,14 +105,8 @@ void Drives::insert(char letter, int index) {
     }
     if (activity_ != nullptr) {
         const Medium* in = index >= 0 ? &d->cfg.disks[static_cast<std::size_t>(index)] : nullptr;
-        DiskChange change{d->cfg.letter, index, {}, false, {}, false};
-        if (in != nullptr) {
-            change.where = in->path;
-            change.image = in->kind == Medium::Kind::Image;
-            change.overlay = in->overlay;
-            change.snapshot = in->snapshot;
-        }
-        activity_->disk_changed(change);
+        activity_->disk_changed(
+            {d->cfg.letter, index, in != nullptr ? medium_place(*in) : Place{}});
     }
 }
 
@@ -186,18 +185,15 @@ std::string Drives::where(const Resolved& r) const {
 }
 
 Place Drives::place(const Resolved& r) const {
-    Place p;
     const Medium* m = medium_of(r.volume);
-    if (m != nullptr) {
-        p.overlay = m->overlay;
-        p.snapshot = m->snapshot;
-        p.image = m->kind == Medium::Kind::Image;
-    }
+    Place p = m != nullptr ? medium_place(*m) : Place{};
+    // A file with a host path of its own is that file; one on an image, or
+    // in an overlay or snapshot, is named by the medium that holds it.
     if (!r.host.empty()) {
         p.path = r.host;
         p.image = false;
-    } else if (m != nullptr && (p.image || !p.overlay.empty() || p.snapshot)) {
-        p.path = m->path;
+    } else if (!p.image && p.overlay.empty() && !p.snapshot) {
+        p.path.clear();
     }
     return p;
 }

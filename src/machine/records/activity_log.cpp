@@ -37,10 +37,7 @@ void ActivityLog::file_closed(const std::string& dos, const Place& where, FileTo
         c.supersedes = true;
     }
     c.dos = dos;
-    c.host = where.path;
-    c.image = where.image;
-    c.overlay = where.overlay;
-    c.snapshot = where.snapshot;
+    c.where = where;
     c.bytes = now.bytes;
     c.sha256 = now.sha256;
     c.dos_date = now.dos_date;
@@ -54,10 +51,7 @@ void ActivityLog::file_removed(const std::string& dos, const Place& where) {
     FileChange c;
     c.kind = FileChangeKind::removed;
     c.dos = dos;
-    c.host = where.path;
-    c.image = where.image;
-    c.overlay = where.overlay;
-    c.snapshot = where.snapshot;
+    c.where = where;
     file_changed(std::move(c));
 }
 
@@ -74,19 +68,19 @@ void ActivityLog::change_done(unsigned step) {
 void ActivityLog::file_changed(FileChange change) {
     for (ActivityListener* l : listeners_) l->file_changed(change);
     if (change.supersedes)
-        *latest(change.dos, change.host) = std::move(change); // where it was first told
+        *latest(change.dos, change.where.path) = std::move(change); // where it was first told
     else
         files_.push_back(std::move(change));
 }
 
 FileChange* ActivityLog::latest(const std::string& dos, const std::string& where) {
     for (auto it = files_.rbegin(); it != files_.rend(); ++it)
-        if (it->dos == dos && it->host == where) return &*it;
+        if (it->dos == dos && it->where.path == where) return &*it;
     return nullptr;
 }
 
 void ActivityLog::dir_made(const std::string& dos, const Place& where) {
-    DirMade d{dos, where.path, where.image, where.overlay, where.snapshot};
+    DirMade d{dos, where};
     for (ActivityListener* l : listeners_) l->dir_made(d);
     dirs_.push_back(std::move(d));
 }

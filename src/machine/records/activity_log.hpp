@@ -27,11 +27,8 @@ struct Place {
 
 struct DiskChange {
     char drive = 0;
-    int disk = -1;       // index into the drive's disks; -1: the drive is empty
-    std::string where;   // host folder or image of the disk; empty when none
-    bool image = false;  // where is a FAT image
-    std::string overlay; // that takes the disk's changes, or empty
-    bool snapshot = false;
+    int disk = -1; // index into the drive's disks; -1: the drive is empty
+    Place where;   // host folder or image of the disk; an empty path when none
 };
 
 enum class FileChangeKind { created, replaced, removed, restamped };
@@ -40,11 +37,8 @@ const char* change_name(FileChangeKind kind);
 
 struct FileChange {
     FileChangeKind kind = FileChangeKind::created;
-    std::string dos;       // canonical, e.g. "C:\TL5\TL5.MDM"
-    std::string host;      // the host file, or the image that holds it
-    bool image = false;    // host is the FAT image that holds it
-    std::string overlay;   // host is the medium whose overlay holds the file, or empty
-    bool snapshot = false; // ... whose snapshot held it for the run only
+    std::string dos; // canonical, e.g. "C:\TL5\TL5.MDM"
+    Place where;     // the host file, or the image (or medium of the overlay) that holds it
     std::uint64_t bytes = 0;
     std::string sha256; // of the content after the change, lower-case hex; empty when removed
                         // or when digests are off
@@ -58,10 +52,7 @@ struct FileChange {
 
 struct DirMade {
     std::string dos;
-    std::string host;    // the host folder, or the image that holds it
-    bool image = false;  // host is a FAT image
-    std::string overlay; // as in FileChange
-    bool snapshot = false;
+    Place where; // the host folder, or the image (or medium of the overlay) that holds it
 };
 
 struct ProgramStart {

@@ -38,9 +38,12 @@ const char* place_key(bool image) {
 }
 
 // A medium read through an overlay names it; a snapshot's is gone.
-void put_overlay(json& j, const std::string& overlay, bool snapshot) {
-    if (!overlay.empty()) j["overlay"] = absolute(overlay);
-    if (snapshot) j["snapshot"] = true;
+// Where a change went: "host" or "image", then the overlay or snapshot that
+// took it.
+void put_place(json& j, const Place& p) {
+    j[place_key(p.image)] = absolute(p.path);
+    if (!p.overlay.empty()) j["overlay"] = absolute(p.overlay);
+    if (p.snapshot) j["snapshot"] = true;
 }
 
 std::string line(const json& j) {
@@ -111,18 +114,14 @@ void InstallLog::disk_changed(const DiskChange& change) {
         j["disk"] = nullptr;
     } else {
         j["disk"] = change.disk + 1;
-        j[place_key(change.image)] = absolute(change.where);
-        put_overlay(j, change.overlay, change.snapshot);
+        put_place(j, change.where);
     }
     write(line(j));
 }
 
 void InstallLog::change_begun(const ChangeBegun& change) {
-    json j = {{"event", "begin"},
-              {"step", change.step},
-              {"dos", change.dos},
-              {place_key(change.where.image), absolute(change.where.path)}};
-    put_overlay(j, change.where.overlay, change.where.snapshot);
+    json j = {{"event", "begin"}, {"step", change.step}, {"dos", change.dos}};
+    put_place(j, change.where);
     write(line(j));
 }
 
@@ -131,18 +130,15 @@ void InstallLog::change_done(unsigned step) {
 }
 
 void InstallLog::file_changed(const FileChange& change) {
-    json j = {{"event", "file"},
-              {"change", change_name(change.kind)},
-              {"dos", change.dos},
-              {place_key(change.image), absolute(change.host)}};
-    put_overlay(j, change.overlay, change.snapshot);
+    json j = {{"event", "file"}, {"change", change_name(change.kind)}, {"dos", change.dos}};
+    put_place(j, change.where);
     if (change.kind != FileChangeKind::removed) {
         j["bytes"] = change.bytes;
         if (!change.sha256.empty()) j["sha256"] = change.sha256;
         j["date"] = dos_date_text(change.dos_date);
         j["time"] = dos_time_text(change.dos_time);
     }
-    const auto key = std::make_pair(change.dos, change.host);
+    const auto key = std::make_pair(change.dos, change.where.path);
     if (change.supersedes) {
         const auto at = file_lines_.find(key);
         if (at != file_lines_.end() && rewrite(at->second, line(j))) return;
@@ -152,8 +148,8 @@ void InstallLog::file_changed(const FileChange& change) {
 }
 
 void InstallLog::dir_made(const DirMade& dir) {
-    json j = {{"event", "dir"}, {"dos", dir.dos}, {place_key(dir.image), absolute(dir.host)}};
-    put_overlay(j, dir.overlay, dir.snapshot);
+    json j = {{"event", "dir"}, {"dos", dir.dos}};
+    put_place(j, dir.where);
     write(line(j));
 }
 

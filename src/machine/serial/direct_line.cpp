@@ -43,12 +43,7 @@ void DirectLine::connected(OwnedFd fd) {
 }
 
 void DirectLine::hang_up(const char* by) {
-    reporter_.report({.kind = LineEvent::Kind::HangUp,
-                      .port = port_,
-                      .text = by,
-                      .peer = call_->peer(),
-                      .sent = call_->sent(),
-                      .received = call_->received()});
+    reporter_.report(call_->hang_up(port_, by));
     call_.reset();
     to_terminal_.clear();
     join_.hang_up();

@@ -125,12 +125,7 @@ void Modem::call_up(TcpCall call, bool online, LineTime now) {
 
 void Modem::hang_up(const char* by) {
     if (!call_) return;
-    reporter_.report({.kind = LineEvent::Kind::HangUp,
-                      .port = port_,
-                      .text = by,
-                      .peer = call_->peer(),
-                      .sent = call_->sent(),
-                      .received = call_->received()});
+    reporter_.report(call_->hang_up(port_, by));
     call_.reset();
     off_hook_ = false;
     mode_ = Mode::Command;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "machine/host/owned_fd.hpp"
+#include "machine/records/line_events.hpp"
 #include "machine/serial/telnet.hpp"
 
 #include <cstdint>
@@ -32,6 +33,15 @@ class TcpCall {
     const std::string& peer() const { return peer_; }
     std::uint64_t sent() const { return sent_; }
     std::uint64_t received() const { return received_; }
+    // The line log's record of its end on COMn, ended by `by`.
+    LineEvent hang_up(int port, const char* by) const {
+        return {.kind = LineEvent::Kind::HangUp,
+                .port = port,
+                .text = by,
+                .peer = peer_,
+                .sent = sent_,
+                .received = received_};
+    }
 
   private:
     OwnedFd fd_;
