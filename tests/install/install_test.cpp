@@ -3,6 +3,7 @@
 // tl5ins that finds its disks.
 #include "support/child.hpp"
 #include "support/temp_dir.hpp"
+#include "support/tree_state.hpp"
 #include "support/unprivileged.hpp"
 
 #include <gtest/gtest.h>
@@ -30,37 +31,16 @@ int shell(const std::string& command) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Every path below dir (relative to it) with its bytes and, unless only the
-// bytes count, its mode and modification time.
-std::string tree_state(const std::string& dir, bool bytes_only = false) {
-    std::vector<fs::path> paths;
-    for (const auto& e : fs::recursive_directory_iterator(dir)) paths.push_back(e.path());
-    std::sort(paths.begin(), paths.end());
-    std::string out;
-    for (const fs::path& p : paths) {
-        struct stat st {};
-        ::lstat(p.c_str(), &st);
-        out += fs::relative(p, dir).string();
-        if (!bytes_only)
-            out += " " + std::to_string(st.st_mode) + " " + std::to_string(st.st_mtim.tv_sec) +
-                   "." + std::to_string(st.st_mtim.tv_nsec);
-        out += "\n";
-        if (fs::is_regular_file(p)) {
-            std::ifstream in(p, std::ios::binary);
-            out += std::string(std::istreambuf_iterator<char>(in), {}) + "\n";
-        }
-    }
-    return out;
+// `cmake --install` of this build into prefix, its output in install.log.
+int install_into(const tl5test::TempDir& dir, const std::string& prefix) {
+    return shell(std::string("'") + CMAKE_COMMAND + "' --install '" TL5_BUILD_DIR "' --prefix '" +
+                 prefix + "' >'" + (dir / "install.log") + "' 2>&1");
 }
 
 TEST(Install, PutsProgramsManPagesAndSampleSetsUnderThePrefix) {
     tl5test::TempDir dir;
     const std::string prefix = dir / "prefix";
-    ASSERT_EQ(shell(std::string("'") + CMAKE_COMMAND +
-                    "' --install '" TL5_BUILD_DIR "' --prefix '" + prefix + "' >'" +
-                    (dir / "install.log") + "' 2>&1"),
-              0)
-        << dir.read("install.log");
+    ASSERT_EQ(install_into(dir, prefix), 0) << dir.read("install.log");
     for (const char* file :
          {"bin/tl5ins", "bin/tl5pack", "bin/tl5prog", "bin/tl5shot", "share/man/man1/tl5ins.1",
           "share/man/man1/tl5pack.1", "share/man/man1/tl5prog.1", "share/man/man1/tl5shot.1",
@@ -92,15 +72,11 @@ TEST(Install, PutsProgramsManPagesAndSampleSetsUnderThePrefix) {
 TEST(Install, AUserWhoCannotWriteThePrefixInstallsAndThePrefixStaysAsBuilt) {
     tl5test::TempDir dir;
     const std::string prefix = dir / "prefix";
-    ASSERT_EQ(shell(std::string("'") + CMAKE_COMMAND +
-                    "' --install '" TL5_BUILD_DIR "' --prefix '" + prefix + "' >'" +
-                    (dir / "install.log") + "' 2>&1"),
-              0)
-        << dir.read("install.log");
+    ASSERT_EQ(install_into(dir, prefix), 0) << dir.read("install.log");
     const std::string shipped = prefix + "/share/tl5ins/dist/high";
     for (const char* disk : {"disk1", "disk2"})
-        EXPECT_EQ(tree_state(shipped + "/" + disk, true),
-                  tree_state(std::string(TL5_BUILD_DIR "/dist/high/") + disk, true))
+        EXPECT_EQ(tl5test::tree_state(shipped + "/" + disk, true),
+                  tl5test::tree_state(std::string(TL5_BUILD_DIR "/dist/high/") + disk, true))
             << disk;
     if (!tl5test::can_change_user()) {
         ASSERT_EQ(shell("chmod -R a-w '" + prefix + "'"), 0);
@@ -108,7 +84,7 @@ TEST(Install, AUserWhoCannotWriteThePrefixInstallsAndThePrefixStaysAsBuilt) {
     tl5test::open_to_others(dir.path());
     const std::string work = dir.mkdir("work");
     tl5test::hand_over(work);
-    const std::string before = tree_state(prefix);
+    const std::string before = tl5test::tree_state(prefix);
     std::string as;
     for (const std::string& w : tl5test::as_unprivileged()) as += w + " ";
     const std::string run =
@@ -118,7 +94,7 @@ TEST(Install, AUserWhoCannotWriteThePrefixInstallsAndThePrefixStaysAsBuilt) {
     EXPECT_EQ(shell(run), 0) << dir.read("work/err");
     EXPECT_NE(dir.read("work/err").find(" written to C:\\TL5 (host folder "), std::string::npos)
         << dir.read("work/err");
-    EXPECT_EQ(tree_state(prefix), before);
+    EXPECT_EQ(tl5test::tree_state(prefix), before);
     if (!tl5test::can_change_user()) shell("chmod -R u+w '" + prefix + "'");
 }
 

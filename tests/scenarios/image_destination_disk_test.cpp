@@ -1,6 +1,7 @@
 // The destination on the source drive with images: a blank destination image
 // made by mkfs.fat takes turns in A: with the distribution image that
 // tl5pack wrote, and the tools we did not write judge both afterwards.
+#include "support/child.hpp"
 #include "support/fat_tools.hpp"
 #include "support/host_run.hpp"
 #include "support/tool_run.hpp"
@@ -21,11 +22,6 @@ constexpr int HAYES_2400 = 19;
 // The core files and those of the DOS program, all on disk 1 of the set.
 constexpr std::size_t DOS_FILES = 24;
 const std::string PAYLOAD = TL5_BUILD_DIR "/dist/high/payload/";
-
-std::string read_host(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The DOS version alone, onto A:\TL5; a Hayes Smartmodem 2400 on COM2.
 std::string dialog_keys() {
@@ -99,7 +95,7 @@ TEST(ImageDestinationDisk, TakesTurnsWithTheSourceImageAndReadsBackWhole) {
         if (name == "INS_$$$") continue;
         SCOPED_TRACE(name);
         EXPECT_TRUE(mcopy_from(img.dest, "TL5/" + name, dir / "read-back") ==
-                    read_host(PAYLOAD + lower(name)));
+                    tl5test::read_file_or_empty(PAYLOAD + lower(name)));
         EXPECT_EQ(mdir_stamp(img.dest, "TL5/" + name), stamp);
     }
     EXPECT_EQ(mtype(img.dest, "TL5/INS_$$$").substr(0, 6), "COM2\r\n");
@@ -109,7 +105,8 @@ TEST(ImageDestinationDisk, TakesTurnsWithTheSourceImageAndReadsBackWhole) {
     EXPECT_NE(mtype(img.dest, "install.bat").find("\r\ntl5dos \"setport COM2\"\r\n"),
               std::string::npos);
     EXPECT_FALSE(mcopy_from(img.dest, "install.cmd", dir / "read-back"));
-    EXPECT_EQ(mtype(img.source, "install.bat"), read_host(PAYLOAD + "install.BAT"));
+    EXPECT_EQ(mtype(img.source, "install.bat"),
+              tl5test::read_file_or_empty(PAYLOAD + "install.BAT"));
     EXPECT_NE(r.err.find(" files, 793382 bytes written to A:\\TL5 (image " + img.dest + ")\n"),
               std::string::npos)
         << r.err;

@@ -1,6 +1,7 @@
 // Whole installations with FAT images as drives, judged by tools we did not
 // write: mkfs.fat makes the images, mcopy fills and reads them, mdir shows
 // the stamps, minfo the geometry, fsck.fat the consistency.
+#include "support/child.hpp"
 #include "support/fat_tools.hpp"
 #include "support/host_run.hpp"
 #include "support/tool_run.hpp"
@@ -25,11 +26,6 @@ namespace {
 // disk 2 when asked.
 constexpr const char* KEYS = "Up Enter Up Enter Enter Enter Enter Enter Enter disk A:2 Enter";
 const std::string SET = TL5_BUILD_DIR "/dist/high";
-
-std::string read_host(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<std::string> names_in(const std::string& dir) {
     std::vector<std::string> out;
@@ -128,7 +124,8 @@ TEST(ImageInstall, FloppyImagesOntoAFat16Image) {
     for (const std::string& name : names_in(SET + "/payload")) {
         if (name.rfind("install.", 0) == 0) continue;
         SCOPED_TRACE(name);
-        EXPECT_TRUE(read_back(c, "TL5/" + name, dir) == read_host(SET + "/payload/" + name));
+        EXPECT_TRUE(read_back(c, "TL5/" + name, dir) ==
+                    tl5test::read_file_or_empty(SET + "/payload/" + name));
         EXPECT_EQ(mdir_stamp(c, "TL5/" + name), stamp);
         const auto it = listed.find("TL5/" + upper_case(name));
         ASSERT_NE(it, listed.end());

@@ -2,6 +2,7 @@
 // sets up the port and hears the modem's OK, then dials out over TCP from
 // its terminal screen, all in one key script; a direct TCP line in place of
 // the modem carries only what the program sends.
+#include "support/com2_systems.hpp"
 #include "support/host_run.hpp"
 #include "support/tcp_peer.hpp"
 
@@ -16,16 +17,6 @@
 #include <string>
 
 namespace {
-
-constexpr int HAYES_2400 = 19;
-
-// Versions, optional files and destination answered with Enter, "Hayes
-// Smartmodem 2400", tone dialing, COM2 typed, then the colour scheme.
-std::string keys_to_com2() {
-    std::string k = "Enter Enter Enter";
-    for (int i = 0; i < HAYES_2400; ++i) k += " Down";
-    return k + " Enter Enter 'COM2' Enter Enter";
-}
 
 // The events of a line log, "kind:what" each: the command, the result, the
 // number called, who hung up.
@@ -51,21 +42,8 @@ std::string joined(const std::vector<std::string>& v) {
     return s;
 }
 
-struct SystemCase {
-    const char* name;
-    std::vector<std::string> args;
-    std::string keys;
-};
-
-// How a case is named in test names and messages.
-void PrintTo(const SystemCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-const SystemCase SYSTEMS[] = {
-    {"Dos", {}, keys_to_com2()},
-    {"Os2", {"--os", "os2"}, keys_to_com2() + " disk A:2 Enter"},
-};
+using tl5test::keys_to_com2;
+using tl5test::SystemCase;
 
 class ModemRun : public ::testing::TestWithParam<SystemCase> {};
 
@@ -93,7 +71,7 @@ TEST_P(ModemRun, ADirectLineCarriesOnlyWhatTheProgramSends) {
     EXPECT_EQ(peer.callers(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Systems, ModemRun, ::testing::ValuesIn(SYSTEMS),
+INSTANTIATE_TEST_SUITE_P(Systems, ModemRun, ::testing::ValuesIn(tl5test::COM2_SYSTEMS),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ModemCall, AWholeCallIsOneKeyScript) {

@@ -5,9 +5,11 @@
 // commit then gives an image that fsck.fat and mtools accept. The same with
 // folders; a snapshot leaves nothing behind; the default run leaves the
 // bundled set as built.
+#include "support/child.hpp"
 #include "support/fat_tools.hpp"
 #include "support/host_run.hpp"
 #include "support/tool_run.hpp"
+#include "support/tree_state.hpp"
 #include "support/unprivileged.hpp"
 
 #include <gtest/gtest.h>
@@ -28,27 +30,6 @@ namespace {
 
 constexpr const char* KEYS = "Up Enter Up Enter Enter Enter Enter Enter Enter disk A:2 Enter";
 const std::string SET = TL5_BUILD_DIR "/dist/high";
-
-std::string read_host(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Every path below dir with its bytes, mode and modification time.
-std::string tree_state(const std::string& dir) {
-    std::vector<fs::path> paths;
-    for (const auto& e : fs::recursive_directory_iterator(dir)) paths.push_back(e.path());
-    std::sort(paths.begin(), paths.end());
-    std::string out;
-    for (const fs::path& p : paths) {
-        struct stat st {};
-        ::lstat(p.c_str(), &st);
-        out += p.string() + " " + std::to_string(st.st_mode) + " " +
-               std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + "\n";
-        if (fs::is_regular_file(p)) out += read_host(p.string()) + "\n";
-    }
-    return out;
-}
 
 std::vector<std::string> payload_names() {
     std::vector<std::string> out;
@@ -118,7 +99,8 @@ void expect_installed(const std::string& where, const std::string& image_or_dir,
         const auto got = run_tool(
             "tl5pack", {"get", image_or_dir, "--overlay", overlay, "TL5/" + name, dir / "got"});
         ASSERT_EQ(got.status, 0) << where << got.err;
-        EXPECT_TRUE(read_host(dir / "got") == read_host(SET + "/payload/" + name));
+        EXPECT_TRUE(tl5test::read_file_or_empty(dir / "got") ==
+                    tl5test::read_file_or_empty(SET + "/payload/" + name));
     }
 }
 
@@ -131,7 +113,7 @@ TEST(OverlayInstall, ImagesStayAsTheyWereAndTheOverlaysHoldTheInstallation) {
     make_fat_image(c, 16384, {"-F", "16"});
     const std::vector<std::string> bases{a1, a2, c};
     std::vector<std::string> before;
-    for (const std::string& b : bases) before.push_back(read_host(b));
+    for (const std::string& b : bases) before.push_back(tl5test::read_file_or_empty(b));
     lock_down(dir, bases);
     const std::vector<std::string> args{"--os",    "dos",
                                         "--disk",  "A:=" + a1 + ",overlay=" + (dir / "ov/a1"),
@@ -147,10 +129,11 @@ TEST(OverlayInstall, ImagesStayAsTheyWereAndTheOverlaysHoldTheInstallation) {
     for (const std::string& w : as_unprivileged()) first.wrapper.push_back(w);
     const RunResult r = run_host(first);
     ASSERT_EQ(r.status, 0) << r.describe();
-    EXPECT_EQ(write_opens(read_host(trace), bases), "");
-    EXPECT_NE(read_host(trace).find("\"" + c + "\", O_RDONLY"), std::string::npos);
+    EXPECT_EQ(write_opens(tl5test::read_file_or_empty(trace), bases), "");
+    EXPECT_NE(tl5test::read_file_or_empty(trace).find("\"" + c + "\", O_RDONLY"),
+              std::string::npos);
     for (std::size_t i = 0; i < bases.size(); ++i)
-        EXPECT_TRUE(read_host(bases[i]) == before[i]) << bases[i];
+        EXPECT_TRUE(tl5test::read_file_or_empty(bases[i]) == before[i]) << bases[i];
     EXPECT_NE(
         r.err.find(" written to C:\\TL5 (image " + c + ", changes in " + (dir / "ov/c") + ")"),
         std::string::npos)
@@ -168,7 +151,7 @@ TEST(OverlayInstall, ImagesStayAsTheyWereAndTheOverlaysHoldTheInstallation) {
     const RunResult again = run_host(second);
     ASSERT_EQ(again.status, 0) << again.describe();
     EXPECT_NO_THROW(again.screen_with("may destroy the contents"));
-    const std::string log = read_host(second.dir->path() + "/work/second.jsonl");
+    const std::string log = tl5test::read_file_or_empty(second.dir->path() + "/work/second.jsonl");
     EXPECT_NE(log.find("\"change\":\"replaced\",\"dos\":\"C:\\\\TL5\\\\TL5.MDM\""),
               std::string::npos)
         << log.substr(0, 2000);
@@ -189,7 +172,7 @@ TEST(OverlayInstall, ImagesStayAsTheyWereAndTheOverlaysHoldTheInstallation) {
     EXPECT_EQ(fsck.status, 0) << fsck.out;
     for (const std::string& name : payload_names())
         EXPECT_EQ(mcopy_from(c, "TL5/" + name, dir / "back").value_or("(mcopy failed)"),
-                  read_host(SET + "/payload/" + name))
+                  tl5test::read_file_or_empty(SET + "/payload/" + name))
             << name;
     // The overlay belongs to the old disk now and says so.
     const auto stale = run_tool("tl5pack", {"ls", c, "--overlay", dir / "ov/c"});
@@ -235,7 +218,8 @@ TEST(OverlayInstall, FoldersStayAsTheyWereAndTheOverlaysHoldTheInstallation) {
             if (n == name) found = e.path().string();
         }
         ASSERT_FALSE(found.empty());
-        EXPECT_TRUE(read_host(found) == read_host(SET + "/payload/" + name));
+        EXPECT_TRUE(tl5test::read_file_or_empty(found) ==
+                    tl5test::read_file_or_empty(SET + "/payload/" + name));
     }
     EXPECT_EQ(dir.read("c/KEEP.TXT"), "kept");
 }

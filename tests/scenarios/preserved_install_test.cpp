@@ -4,6 +4,7 @@
 // images do and stays as it was; tl5pack convert gives the raw sectors
 // back; read-only, the disk is write-protected; a damaged file is refused
 // at the start.
+#include "support/child.hpp"
 #include "support/fat_tools.hpp"
 #include "support/host_run.hpp"
 #include "support/td0_compress.hpp"
@@ -26,11 +27,6 @@ namespace {
 
 constexpr const char* KEYS = "Up Enter Up Enter Enter Enter Enter Enter Enter disk A:2 Enter";
 
-std::string read_host(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void write_host(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -49,7 +45,7 @@ std::string installed(const std::string& dir) {
         const bool written_by_the_program = p.filename() == "ins_$$$";
         out += fs::relative(p, dir).string() + " " +
                (written_by_the_program ? "" : std::to_string(st.st_mtime)) + "\n" +
-               read_host(p.string()) + "\n";
+               tl5test::read_file_or_empty(p.string()) + "\n";
     }
     return out;
 }
@@ -69,7 +65,7 @@ struct Images {
                       0);
             const std::string td0 = dir / ("disk" + std::string(n) + ".td0");
             EXPECT_EQ(run_external({"dsktrans", "-otype", "tele", raw, td0}).status, 0);
-            const std::string plain = read_host(td0);
+            const std::string plain = tl5test::read_file_or_empty(td0);
             const auto packed = td0_advanced(std::vector<std::uint8_t>(plain.begin(), plain.end()));
             write_host(dir / ("disk" + std::string(n) + ".td"),
                        std::string(packed.begin(), packed.end()));
@@ -94,7 +90,7 @@ RunResult install(const std::vector<std::string>& disks) {
 
 TEST(PreservedInstall, EachFormatInstallsAsTheRawImagesAndStaysAsItWas) {
     Images images;
-    const std::string raw1 = read_host(images.dir / "disk1.img");
+    const std::string raw1 = tl5test::read_file_or_empty(images.dir / "disk1.img");
     const RunResult raw = install(images.disks(".img"));
     ASSERT_EQ(raw.status, 0) << raw.describe();
     const std::string expected = installed(raw.dir->path() + "/work/drive-c");
@@ -107,7 +103,7 @@ TEST(PreservedInstall, EachFormatInstallsAsTheRawImagesAndStaysAsItWas) {
                             Format{".td", "Teledisk (TD0, advanced compression)"}}) {
         SCOPED_TRACE(f.suffix);
         const std::string file = images.dir / ("disk2" + std::string(f.suffix));
-        const std::string before = read_host(file);
+        const std::string before = tl5test::read_file_or_empty(file);
         const RunResult r = install(images.disks(f.suffix));
         ASSERT_EQ(r.status, 0) << r.describe();
         EXPECT_TRUE(installed(r.dir->path() + "/work/drive-c") == expected);
@@ -119,13 +115,13 @@ TEST(PreservedInstall, EachFormatInstallsAsTheRawImagesAndStaysAsItWas) {
         EXPECT_NE(r.err.find(" written to A:\\ (image " + file + ", changes discarded at the end)"),
                   std::string::npos)
             << r.err;
-        EXPECT_TRUE(read_host(file) == before);
+        EXPECT_TRUE(tl5test::read_file_or_empty(file) == before);
         // The raw sectors come back.
         const auto back =
             run_tool("tl5pack", {"convert", images.dir / ("disk1" + std::string(f.suffix)),
                                  images.dir / "back.img"});
         ASSERT_EQ(back.status, 0) << back.err;
-        EXPECT_TRUE(read_host(images.dir / "back.img") == raw1);
+        EXPECT_TRUE(tl5test::read_file_or_empty(images.dir / "back.img") == raw1);
     }
 }
 
@@ -141,9 +137,9 @@ TEST(PreservedInstall, ReadOnlyItIsAWriteProtectedFloppy) {
 
 TEST(PreservedInstall, ADamagedFileIsRefusedAtTheStart) {
     Images images;
-    const std::string td0 = read_host(images.dir / "disk2.td0");
+    const std::string td0 = tl5test::read_file_or_empty(images.dir / "disk2.td0");
     write_host(images.dir / "cut.td0", td0.substr(0, td0.size() / 2));
-    const std::string packed = read_host(images.dir / "disk2.td");
+    const std::string packed = tl5test::read_file_or_empty(images.dir / "disk2.td");
     write_host(images.dir / "cut.td", packed.substr(0, packed.size() / 2));
     for (const char* name : {"cut.td0", "cut.td"}) {
         SCOPED_TRACE(name);

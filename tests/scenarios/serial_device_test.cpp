@@ -1,5 +1,6 @@
 // A whole run with COM2 on a host serial device: one end of a socat pty
 // pair, with the test as the modem at the other end.
+#include "support/com2_systems.hpp"
 #include "support/device_holder.hpp"
 #include "support/host_run.hpp"
 #include "support/modem_peer.hpp"
@@ -12,31 +13,8 @@
 
 namespace {
 
-constexpr int HAYES_2400 = 19;
-
-// Versions, optional files and destination answered with Enter, "Hayes
-// Smartmodem 2400", tone dialing, COM2 typed, then the colour scheme.
-std::string keys_to_com2() {
-    std::string k = "Enter Enter Enter";
-    for (int i = 0; i < HAYES_2400; ++i) k += " Down";
-    return k + " Enter Enter 'COM2' Enter Enter";
-}
-
-struct SystemCase {
-    const char* name;
-    std::vector<std::string> args;
-    std::string keys;
-};
-
-// How a case is named in test names and messages.
-void PrintTo(const SystemCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-const SystemCase SYSTEMS[] = {
-    {"Dos", {}, keys_to_com2()},
-    {"Os2", {"--os", "os2"}, keys_to_com2() + " disk A:2 Enter"},
-};
+using tl5test::keys_to_com2;
+using tl5test::SystemCase;
 
 class SerialDeviceRun : public ::testing::TestWithParam<SystemCase> {};
 
@@ -71,7 +49,7 @@ TEST_P(SerialDeviceRun, APortHeldByAnotherProgramIsInvalid) {
     EXPECT_EQ(modem.received(), "") << "the installer writes nothing to the line";
 }
 
-INSTANTIATE_TEST_SUITE_P(Systems, SerialDeviceRun, ::testing::ValuesIn(SYSTEMS),
+INSTANTIATE_TEST_SUITE_P(Systems, SerialDeviceRun, ::testing::ValuesIn(tl5test::COM2_SYSTEMS),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SerialDeviceOption, ARegularFileIsRefusedInOneLine) {
