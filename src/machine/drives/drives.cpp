@@ -180,10 +180,6 @@ const Medium* Drives::medium_of(VolumeId v) const {
     return &d->cfg.disks[static_cast<std::size_t>(v.disk)];
 }
 
-std::string Drives::where(const Resolved& r) const {
-    return place(r).path;
-}
-
 Place Drives::place(const Resolved& r) const {
     const Medium* m = medium_of(r.volume);
     Place p = m != nullptr ? medium_place(*m) : Place{};

@@ -105,10 +105,9 @@ class Drives {
     FsResult open(const Resolved& r, const OpenMode& mode, std::unique_ptr<OpenFile>& out);
     // Every byte of the file that resolve() just gave (the command processor's reads).
     FsResult read_whole(const Resolved& r, std::string& out);
-    // The host file of a resolved path, or the image that holds it, or the
-    // medium whose overlay holds it.
-    std::string where(const Resolved& r) const;
-    // The same with what the activity log tells of it.
+    // Where a resolved path's changes go, as the activity log tells it: the
+    // host file, or the image that holds it, or the medium whose overlay or
+    // snapshot holds it.
     Place place(const Resolved& r) const;
     // Space: total and free allocation units of the medium in a drive.
     FsResult space(char letter, DriveSpace& out) const;

@@ -21,7 +21,6 @@ class Telnet {
     void send(std::string_view data, std::string& out) const;
 
     bool binary_in() const { return remote_binary_; }
-    bool binary_out() const { return local_binary_; }
 
   private:
     enum class State { Data, Iac, Option, Sub, SubIac, AfterCr };
